@@ -1,0 +1,128 @@
+// harbour-days: the window game, or the headless automation console.
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/core/console.h"
+#include "app/core/game.h"
+#include "app/window/window.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: harbour-days [options]\n"
+    "  (no options)        open the game window\n"
+    "  --headless          run the automation console (on --script FILE, else standard input)\n"
+    "  --script FILE       console script to run headless\n"
+    "  --data-dir DIR      where the save store and the log live\n"
+    "  --seed N            seed of the random source (default: from the clock)\n"
+    "  --dt SECONDS        frame time (default 1/60)\n"
+    "  --scene NAME        first scene (window default \"Main\"; headless: none until `load`)\n"
+    "  --config FILE       settings file\n"
+    "  --fullscreen        start in full screen\n"
+    "  --verbose           debug log on standard error\n"
+    "  --help, --version\n";
+
+int usageError(const std::string& msg) {
+  std::cerr << "harbour-days: " << msg << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hd::GameOptions opts;
+  bool headless = false, fullscreen = false;
+  std::optional<std::string> script, scene, config, dataDir;
+  std::optional<std::uint64_t> seed;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      (void)name;
+      return std::string(argv[++i]);
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "harbour-days " << HD_VERSION << "\n";
+      return 0;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--fullscreen") {
+      fullscreen = true;
+    } else if (a == "--verbose") {
+      opts.verbose = true;
+    } else if (a == "--script" || a == "--data-dir" || a == "--seed" || a == "--dt" || a == "--scene" ||
+               a == "--config") {
+      auto v = value(a.c_str());
+      if (!v) return usageError(a + " needs a value");
+      if (a == "--script") script = *v;
+      if (a == "--data-dir") dataDir = *v;
+      if (a == "--scene") scene = *v;
+      if (a == "--config") config = *v;
+      if (a == "--seed") {
+        try {
+          std::size_t used = 0;
+          seed = std::stoull(*v, &used);
+          if (used != v->size()) throw std::invalid_argument("seed");
+        } catch (const std::exception&) {
+          return usageError("--seed takes a whole number");
+        }
+      }
+      if (a == "--dt") {
+        try {
+          std::size_t used = 0;
+          opts.dt = std::stod(*v, &used);
+          if (used != v->size() || !(opts.dt > 0 && opts.dt <= 1)) throw std::invalid_argument("dt");
+        } catch (const std::exception&) {
+          return usageError("--dt takes seconds between 0 and 1");
+        }
+      }
+    } else {
+      return usageError("unknown option " + a);
+    }
+  }
+
+  // Settings first: a bad file stops before any window opens.
+  const auto settingsFile = config ? std::filesystem::path(*config) : hd::defaultSettingsPath();
+  hd::SettingsResult settings = hd::loadSettings(settingsFile, config.has_value());
+  for (auto& w : settings.warnings) std::cerr << "harbour-days: warning: " << w << "\n";
+  if (!settings.ok) {
+    std::cerr << "harbour-days: " << settings.error << "\n";
+    return 2;
+  }
+  opts.settings = settings.settings;
+  opts.dataDir = dataDir ? std::filesystem::path(*dataDir) : hd::defaultDataDir();
+  opts.seed = seed ? *seed
+                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  if (const char* assets = std::getenv("HARBOUR_DAYS_ASSETS"); assets && *assets) opts.assetsDir = assets;
+
+  hd::Game game(opts);
+  if (!headless) {
+    if (!game.engine().loadScene(scene.value_or("Main"))) return 1;
+    return hd::runWindow(game, fullscreen);
+  }
+  if (scene && !game.engine().loadScene(*scene)) {
+    std::cerr << "harbour-days: " << game.engine().lastError() << "\n";
+    return 1;
+  }
+  hd::Console console(game, std::cout);
+  int status = 0;
+  if (script) {
+    std::ifstream in(*script);
+    if (!in) {
+      std::cerr << "harbour-days: cannot open script " << *script << "\n";
+      return 2;
+    }
+    status = console.run(in);
+  } else {
+    status = console.run(std::cin);
+  }
+  std::cout.flush();
+  return status;
+}

@@ -1,0 +1,212 @@
+#pragma once
+// Controllers: the behaviour components that sit on scene objects. Each class
+// describes its fields and parameterless operations in one small table, so
+// scene data can wire buttons by name ("HomeController.PlantOpen") and the
+// console can call and inspect them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/macros.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace hd {
+
+class Engine;
+struct World;
+class Controller;
+
+enum class FieldKind { Int, Float, Bool, String, Object, ObjectArray, ControllerRef };
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  std::function<void*(Controller&)> addr;
+  // ControllerRef only: the referenced class and a checked assignment.
+  std::string refClass;
+  std::function<bool(Controller& self, Controller* target)> assignRef;
+  std::function<Controller*(Controller& self)> readRef;
+};
+
+struct OpInfo {
+  std::string name;
+  std::function<void(Controller&)> call;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::function<std::unique_ptr<Controller>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  const FieldInfo* field(std::string_view n) const;
+  const OpInfo* op(std::string_view n) const;
+};
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class M>
+  ClassBuilder& field(std::string_view name, M T::*member) {
+    FieldInfo f;
+    f.name = std::string(name);
+    f.addr = [member](Controller& c) -> void* { return &(static_cast<T&>(c).*member); };
+    if constexpr (std::is_same_v<M, int>) {
+      f.kind = FieldKind::Int;
+    } else if constexpr (std::is_same_v<M, float>) {
+      f.kind = FieldKind::Float;
+    } else if constexpr (std::is_same_v<M, bool>) {
+      f.kind = FieldKind::Bool;
+    } else if constexpr (std::is_same_v<M, std::string>) {
+      f.kind = FieldKind::String;
+    } else if constexpr (std::is_same_v<M, GameObject*>) {
+      f.kind = FieldKind::Object;
+    } else if constexpr (std::is_same_v<M, std::vector<GameObject*>>) {
+      f.kind = FieldKind::ObjectArray;
+    } else if constexpr (std::is_pointer_v<M> && std::is_base_of_v<Controller, std::remove_pointer_t<M>>) {
+      using R = std::remove_pointer_t<M>;
+      f.kind = FieldKind::ControllerRef;
+      f.refClass = R::kClassName;
+      f.assignRef = [member](Controller& self, Controller* target) {
+        R* r = target ? dynamic_cast<R*>(target) : nullptr;
+        if (target && !r) return false;
+        static_cast<T&>(self).*member = r;
+        return true;
+      };
+      f.readRef = [member](Controller& self) -> Controller* { return static_cast<T&>(self).*member; };
+    } else {
+      static_assert(sizeof(M) == 0, "unsupported field type");
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  ClassBuilder& op(std::string_view name, void (T::*fn)()) {
+    info_.ops.push_back(OpInfo{std::string(name), [fn](Controller& c) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class F>
+  ClassBuilder& op(std::string_view name, F fn) {
+    info_.ops.push_back(OpInfo{std::string(name), [fn](Controller& c) { fn(static_cast<T&>(c)); }});
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+// Builds (once) the table of a controller class from its static Describe().
+template <class T>
+const ClassInfo& classInfoOf() {
+  static const ClassInfo info = [] {
+    ClassInfo i;
+    i.name = T::kClassName;
+    i.create = [] { return std::unique_ptr<Controller>(new T()); };
+    ClassBuilder<T> b(i);
+    T::Describe(b);
+    return i;
+  }();
+  return info;
+}
+
+class Controller {
+ public:
+  virtual ~Controller();
+  Controller() = default;
+  Controller(const Controller&) = delete;
+  Controller& operator=(const Controller&) = delete;
+
+  virtual const ClassInfo& classInfo() const = 0;
+  const std::string& className() const { return classInfo().name; }
+
+  // Engine callbacks, all optional.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter2D(GameObject& /*other*/) {}
+  virtual void OnTriggerExit2D(GameObject& /*other*/) {}
+  virtual void OnPointerDown() {}
+  virtual void OnPointerUp() {}
+
+  GameObject& gameObject() const { return *object_; }
+  World& world() const { return *world_; }
+  Engine& engine() const { return *engine_; }
+
+  RoutineId StartCoroutine(Routine r);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  bool enabled = true;
+  bool started() const { return started_; }
+  bool destroyed() const { return destroyed_; }
+  // Liveness token for handles that must notice destruction.
+  std::weak_ptr<void> life() const { return life_; }
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  GameObject* object_ = nullptr;
+  World* world_ = nullptr;
+  Engine* engine_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  std::shared_ptr<char> life_ = std::make_shared<char>(0);
+};
+
+// CRTP base: `class Timer : public ControllerOf<Timer>` with
+// `static constexpr const char* kClassName = "Timer";` and
+// `static void Describe(ClassBuilder<Timer>&);`.
+template <class T>
+class ControllerOf : public Controller {
+ public:
+  const ClassInfo& classInfo() const override { return classInfoOf<T>(); }
+};
+
+// A reference to a controller that notices when it is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(T* p) : p_(p), life_(p ? p->life() : std::weak_ptr<void>{}) {}  // NOLINT
+  T* get() const { return (p_ && !life_.expired() && !p_->destroyed()) ? p_ : nullptr; }
+  explicit operator bool() const { return get() != nullptr; }
+  T* operator->() const { return get(); }
+  void reset() { *this = Ref(); }
+
+ private:
+  T* p_ = nullptr;
+  std::weak_ptr<void> life_;
+};
+
+// The set of controller classes the scene files may name.
+class Registry {
+ public:
+  template <class T>
+  void add() {
+    add(classInfoOf<T>());
+  }
+  void add(const ClassInfo& info);
+  const ClassInfo* find(std::string_view name) const;
+  const std::vector<const ClassInfo*>& all() const { return classes_; }
+
+ private:
+  std::vector<const ClassInfo*> classes_;
+};
+
+}  // namespace hd
+
+// Field and operation lists: HD_FIELDS(b, Self, a, b, c) registers Self::a ...
+#define HD_FIELD_ONE(b_, Self_, f_) b_.field(#f_, &Self_::f_);
+#define HD_OP_ONE(b_, Self_, f_) b_.op(#f_, &Self_::f_);
+#define HD_FIELDS(b_, Self_, ...) HD_FOR_EACH2(HD_FIELD_ONE, b_, Self_, __VA_ARGS__)
+#define HD_OPS(b_, Self_, ...) HD_FOR_EACH2(HD_OP_ONE, b_, Self_, __VA_ARGS__)

@@ -1,0 +1,644 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace hd {
+
+namespace {
+constexpr double kStepEpsilon = 1e-9;
+
+bool contains(const GameObject& o, Vec2 rectCentre, Vec2 size, Vec2 p) {
+  (void)o;
+  return size.x > 0 && size.y > 0 && p.x >= rectCentre.x - size.x / 2 && p.x <= rectCentre.x + size.x / 2 &&
+         p.y >= rectCentre.y - size.y / 2 && p.y <= rectCentre.y + size.y / 2;
+}
+
+bool usable(const Controller* c) {
+  return c && !c->destroyed() && c->enabled && c->gameObject().activeInHierarchy();
+}
+
+struct Box {
+  float l, t, r, b;
+};
+
+Box colliderBox(const GameObject& o) {
+  const Vec2 c = o.worldPos() + o.collider->offset;
+  const Vec2 h = o.collider->size * 0.5f;
+  return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
+}
+
+bool colliderLive(const GameObject* o) {
+  return o->activeInHierarchy() && !o->destroyed() && o->collider && o->collider->enabled &&
+         o->collider->size.x > 0 && o->collider->size.y > 0;
+}
+}  // namespace
+
+Engine::Engine(World& world, const Registry& registry, EngineConfig config)
+    : world_(world), registry_(registry), config_(std::move(config)) {
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+  persistent_->engine = this;
+  time_.fixedDeltaTime = static_cast<float>(config_.fixedStep);
+}
+
+Engine::~Engine() {
+  scheduler_.stopEverything();
+  unloadCurrent();
+  if (persistent_) {
+    for (Controller* c : persistent_->controllers()) {
+      c->destroyed_ = true;
+      c->OnDestroy();
+    }
+  }
+  scheduler_.stopEverything();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::reportSceneError(const std::string& message) {
+  if (config_.log)
+    config_.log->error(message);
+  lastError_ = message;
+}
+
+int Engine::loadCount(std::string_view name) const {
+  auto it = loadCounts_.find(name);
+  return it == loadCounts_.end() ? 0 : it->second;
+}
+
+bool Engine::loadScene(std::string_view name) {
+  if (inFrame_) {
+    // Like an engine's immediate load: it takes effect at the end of the frame.
+    if (!std::filesystem::exists(scenePath(name))) {
+      reportSceneError("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
+      return false;
+    }
+    pendingImmediate_ = std::string(name);
+    return true;
+  }
+  std::unique_ptr<Scene> next;
+  try {
+    next = buildScene(name);
+  } catch (const SceneError& e) {
+    reportSceneError(e.what());
+    return false;
+  }
+  switchTo(std::move(next));
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name) {
+  if (async_) return async_;
+  async_ = std::make_shared<AsyncOperation>();
+  async_->scene = std::string(name);
+  return async_;
+}
+
+void Engine::processAsync() {
+  if (!async_) return;
+  if (async_->framesWaited == 0) {
+    async_->progress = 0.9f;
+    async_->framesWaited = 1;
+    return;
+  }
+  auto op = std::move(async_);
+  async_.reset();
+  std::unique_ptr<Scene> next;
+  try {
+    next = buildScene(op->scene);
+  } catch (const SceneError& e) {
+    reportSceneError(e.what());
+    return;
+  }
+  op->progress = 1.0f;
+  op->isDone = true;
+  switchTo(std::move(next));
+}
+
+void Engine::dontDestroyOnLoad(GameObject& obj) {
+  if (obj.scene() == persistent_.get() || !obj.scene()) return;
+  pendingPersist_.push_back(&obj);
+}
+
+GameObject& Engine::createObject(std::string name) {
+  Scene* target = scene_ ? scene_.get() : persistent_.get();
+  GameObject& o = target->addRoot(std::make_unique<GameObject>(std::move(name)));
+  o.refreshActive(true);
+  return o;
+}
+
+void Engine::unloadCurrent() {
+  if (!scene_) return;
+  // Routines end with their scene; then every controller is told it goes.
+  for (Controller* c : scene_->controllers()) scheduler_.stopAll(c);
+  for (Controller* c : scene_->controllers()) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+  }
+  contacts_.clear();
+  pressedButton_ = nullptr;
+  std::erase_if(pendingPersist_, [&](GameObject* o) { return o->scene() == scene_.get(); });
+  std::erase_if(toDestroy_, [&](GameObject* o) { return o->scene() == scene_.get(); });
+  std::erase_if(controllersToDestroy_, [&](Controller* c) { return c->gameObject().scene() == scene_.get(); });
+  scene_.reset();
+}
+
+void Engine::switchTo(std::unique_ptr<Scene> next) {
+  unloadCurrent();
+  pendingImmediate_.clear();
+  async_.reset();
+  scene_ = std::move(next);
+  ++loadCounts_[scene_->name()];
+  activateRoots(*scene_);
+  finishDestroys();
+}
+
+void Engine::activateRoots(Scene& s) {
+  // Copy the root list: a waking controller may add or move roots.
+  std::vector<GameObject*> roots;
+  for (auto& r : s.roots()) roots.push_back(r.get());
+  for (GameObject* r : roots) r->refreshActive(true);
+}
+
+void Engine::setupController(Controller& c, GameObject& obj) {
+  c.object_ = &obj;
+  c.world_ = &world_;
+  c.engine_ = this;
+}
+
+void Engine::awake(Controller& c) {
+  if (c.destroyed_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (!c.destroyed_) c.OnEnable();
+}
+
+void Engine::objectActivated(GameObject& obj, bool active) {
+  if (active) {
+    // Index loop: Awake may add controllers to this object.
+    for (std::size_t i = 0; i < obj.controllers_.size(); ++i) awake(*obj.controllers_[i]);
+    return;
+  }
+  if (pressedButton_ == &obj) pressedButton_ = nullptr;
+  for (auto& c : obj.controllers_) {
+    scheduler_.stopAll(c.get());
+    if (c->awoken_ && !c->destroyed_) c->OnDisable();
+  }
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::startPending() {
+  for (Controller* c : snapshot_) {
+    if (c->started_ || !c->awoken_ || !usable(c)) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Engine::frame() {
+  inFrame_ = true;
+  const double dt = config_.frameDt;
+  ++time_.frameCount;
+  time_.time += dt;
+  time_.deltaTime = static_cast<float>(dt);
+  time_.unscaledFrameDt = static_cast<float>(dt);
+  time_.fixedDeltaTime = static_cast<float>(config_.fixedStep);
+  scheduler_.beginFrame(time_.time, time_.frameCount);
+
+  auto takeSnapshot = [&] {
+    snapshot_.clear();
+    if (scene_)
+      for (Controller* c : scene_->controllers()) snapshot_.push_back(c);
+    for (Controller* c : persistent_->controllers()) snapshot_.push_back(c);
+  };
+
+  takeSnapshot();
+  startPending();
+  applyInput();
+
+  accumulator_ += dt;
+  while (accumulator_ + kStepEpsilon >= config_.fixedStep) {
+    accumulator_ -= config_.fixedStep;
+    time_.deltaTime = static_cast<float>(config_.fixedStep);
+    takeSnapshot();
+    for (Controller* c : snapshot_)
+      if (c->started_ && usable(c)) c->FixedUpdate();
+    physicsStep();
+  }
+  time_.deltaTime = static_cast<float>(dt);
+
+  takeSnapshot();
+  for (Controller* c : snapshot_)
+    if (c->started_ && usable(c)) c->Update();
+  scheduler_.resumeFrame();
+  if (onRender) onRender();
+  scheduler_.resumeEndOfFrame();
+
+  finishDestroys();
+  if (!pendingImmediate_.empty()) {
+    std::string name = std::move(pendingImmediate_);
+    pendingImmediate_.clear();
+    inFrame_ = false;
+    loadScene(name);
+    inFrame_ = true;
+  } else {
+    processAsync();
+  }
+  endFrameInput();
+  inFrame_ = false;
+  if (onEndFrame) onEndFrame();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::find(std::string_view name) const {
+  if (scene_)
+    if (GameObject* o = scene_->find(name)) return o;
+  return persistent_->find(name);
+}
+
+Controller* Engine::findController(std::string_view className) const {
+  if (scene_)
+    if (Controller* c = scene_->findController(className)) return c;
+  return persistent_->findController(className);
+}
+
+std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
+                                              std::vector<std::pair<const GameObject*, GameObject*>>& map) {
+  auto o = std::make_unique<GameObject>(src.name);
+  o->tag = src.tag;
+  o->localPos = src.localPos;
+  o->rotation = src.rotation;
+  o->size = src.size;
+  o->label = src.label;
+  o->slider = src.slider;
+  o->image = src.image;
+  o->button = src.button;
+  o->animator = src.animator;
+  o->collider = src.collider;
+  o->activeSelf_ = src.activeSelf_;
+  map.emplace_back(&src, o.get());
+  for (auto& c : src.children_) {
+    auto child = cloneTree(*c, map);
+    child->parent_ = o.get();
+    o->children_.push_back(std::move(child));
+  }
+  for (auto& c : src.controllers_) {
+    const ClassInfo& info = c->classInfo();
+    std::unique_ptr<Controller> copy = info.create();
+    setupController(*copy, *o);
+    copy->enabled = c->enabled;
+    for (const FieldInfo& f : info.fields) {
+      void* from = f.addr(*c);
+      void* to = f.addr(*copy);
+      switch (f.kind) {
+        case FieldKind::Int: *static_cast<int*>(to) = *static_cast<int*>(from); break;
+        case FieldKind::Float: *static_cast<float*>(to) = *static_cast<float*>(from); break;
+        case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<bool*>(from); break;
+        case FieldKind::String: *static_cast<std::string*>(to) = *static_cast<std::string*>(from); break;
+        case FieldKind::Object: *static_cast<GameObject**>(to) = *static_cast<GameObject**>(from); break;
+        case FieldKind::ObjectArray:
+          *static_cast<std::vector<GameObject*>*>(to) = *static_cast<std::vector<GameObject*>*>(from);
+          break;
+        case FieldKind::ControllerRef: f.assignRef(*copy, f.readRef(*c)); break;
+      }
+    }
+    o->controllers_.push_back(std::move(copy));
+  }
+  return o;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
+  std::vector<std::pair<const GameObject*, GameObject*>> map;
+  std::unique_ptr<GameObject> copy = cloneTree(original, map);
+  copy->name = original.name + "(Clone)";
+  // References into the copied subtree point at the copies.
+  auto remap = [&](GameObject* p) -> GameObject* {
+    for (auto& [from, to] : map)
+      if (from == p) return to;
+    return p;
+  };
+  for (auto& [from, to] : map) {
+    (void)from;
+    for (auto& c : to->controllers_) {
+      for (const FieldInfo& f : c->classInfo().fields) {
+        if (f.kind == FieldKind::Object) {
+          auto** slot = static_cast<GameObject**>(f.addr(*c));
+          *slot = remap(*slot);
+        } else if (f.kind == FieldKind::ObjectArray) {
+          for (auto*& p : *static_cast<std::vector<GameObject*>*>(f.addr(*c))) p = remap(p);
+        }
+      }
+    }
+  }
+  Scene* target = parent ? parent->scene() : scene_.get();
+  if (!target) target = persistent_.get();
+  GameObject& placed = parent ? target->addChild(*parent, std::move(copy)) : target->addRoot(std::move(copy));
+  placed.refreshActive(parent ? parent->activeInHierarchy() : true);
+  return &placed;
+}
+
+Controller* Engine::addController(GameObject& obj, std::string_view className) {
+  const ClassInfo* info = registry_.find(className);
+  if (!info) return nullptr;
+  std::unique_ptr<Controller> c = info->create();
+  setupController(*c, obj);
+  Controller* raw = c.get();
+  obj.controllers_.push_back(std::move(c));
+  if (obj.scene()) obj.scene()->structureChanged();
+  if (obj.activeInHierarchy()) awake(*raw);
+  return raw;
+}
+
+void Engine::destroy(GameObject* obj) {
+  if (!obj || obj->destroyed_) return;
+  std::vector<GameObject*> stack{obj};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroyed_ = true;
+    for (auto& c : o->controllers_) {
+      c->destroyed_ = true;
+      scheduler_.stopAll(c.get());
+    }
+    for (auto& ch : o->children_) stack.push_back(ch.get());
+  }
+  if (pressedButton_ && pressedButton_->destroyed_) pressedButton_ = nullptr;
+  toDestroy_.push_back(obj);
+  if (!inFrame_) finishDestroys();
+}
+
+void Engine::destroy(Controller* c) {
+  if (!c || c->destroyed_) return;
+  c->destroyed_ = true;
+  scheduler_.stopAll(c);
+  controllersToDestroy_.push_back(c);
+  if (!inFrame_) finishDestroys();
+}
+
+void Engine::finishDestroys() {
+  while (!pendingPersist_.empty()) {
+    GameObject* o = pendingPersist_.back();
+    pendingPersist_.pop_back();
+    if (o->destroyed() || !o->scene() || o->scene() == persistent_.get()) continue;
+    const Vec2 at = o->worldPos();
+    std::unique_ptr<GameObject> owned = o->scene()->detach(*o);
+    if (!owned) continue;
+    owned->localPos = at;
+    GameObject& placed = persistent_->addRoot(std::move(owned));
+    placed.refreshActive(true);
+  }
+  while (!controllersToDestroy_.empty()) {
+    Controller* c = controllersToDestroy_.back();
+    controllersToDestroy_.pop_back();
+    GameObject& o = c->gameObject();
+    if (c->awoken_) c->OnDestroy();
+    auto& list = o.controllers_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() != c) continue;
+      list.erase(it);
+      break;
+    }
+    if (o.scene()) o.scene()->structureChanged();
+  }
+  while (!toDestroy_.empty()) {
+    GameObject* o = toDestroy_.back();
+    toDestroy_.pop_back();
+    destroyNow(o);
+  }
+}
+
+void Engine::destroyNow(GameObject* obj) {
+  std::vector<GameObject*> all;
+  std::vector<GameObject*> stack{obj};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    all.push_back(o);
+    for (auto& ch : o->children_) stack.push_back(ch.get());
+  }
+  for (GameObject* o : all)
+    for (auto& c : o->controllers_)
+      if (c->awoken_) c->OnDestroy();
+  std::erase_if(contacts_, [&](auto& pr) {
+    return std::find(all.begin(), all.end(), pr.first) != all.end() ||
+           std::find(all.begin(), all.end(), pr.second) != all.end();
+  });
+  std::erase_if(toDestroy_, [&](GameObject* o) { return std::find(all.begin(), all.end(), o) != all.end(); });
+  Scene* s = obj->scene();
+  if (s) {
+    std::unique_ptr<GameObject> owned = s->detach(*obj);
+    owned.reset();
+  }
+}
+
+// ---------------------------------------------------------------- physics
+
+void Engine::physicsStep() {
+  contactsScratch_.clear();
+  auto gather = [&](const Scene& s, std::vector<GameObject*>& out) {
+    for (GameObject* o : s.colliders())
+      if (colliderLive(o)) out.push_back(o);
+  };
+  auto& live = liveScratch_;
+  live.clear();
+  if (scene_) gather(*scene_, live);
+  gather(*persistent_, live);
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    const Box a = colliderBox(*live[i]);
+    for (std::size_t j = i + 1; j < live.size(); ++j) {
+      if (!live[i]->collider->isTrigger && !live[j]->collider->isTrigger) continue;
+      const Box b = colliderBox(*live[j]);
+      if (a.l <= b.r && b.l <= a.r && a.t <= b.b && b.t <= a.b) {
+        GameObject* x = live[i];
+        GameObject* y = live[j];
+        if (y < x) std::swap(x, y);
+        contactsScratch_.emplace_back(x, y);
+      }
+    }
+  }
+  std::sort(contactsScratch_.begin(), contactsScratch_.end());
+  auto notify = [&](GameObject* a, GameObject* b, bool enter) {
+    for (std::size_t k = 0; k < a->controllers_.size(); ++k) {
+      Controller* c = a->controllers_[k].get();
+      if (!c->started_ || !usable(c)) continue;
+      if (enter)
+        c->OnTriggerEnter2D(*b);
+      else
+        c->OnTriggerExit2D(*b);
+    }
+  };
+  // Ends first, then beginnings, each in a stable order.
+  std::size_t i = 0, j = 0;
+  auto& old = contacts_;
+  auto& now = contactsScratch_;
+  std::swap(old, now);  // contacts_ now holds the new set; `now` holds the old one
+  auto& prev = now;
+  auto& cur = contacts_;
+  while (i < prev.size() || j < cur.size()) {
+    if (j >= cur.size() || (i < prev.size() && prev[i] < cur[j])) {
+      auto [a, b] = prev[i++];
+      if (!a->destroyed() && !b->destroyed()) {
+        notify(a, b, false);
+        notify(b, a, false);
+      }
+    } else if (i >= prev.size() || cur[j] < prev[i]) {
+      auto [a, b] = cur[j++];
+      notify(a, b, true);
+      notify(b, a, true);
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+}
+
+GameObject* Engine::raycast(Vec2 p) const {
+  auto search = [&](const Scene& s) -> GameObject* {
+    const auto& cs = s.colliders();
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
+      GameObject* o = *it;
+      if (!colliderLive(o)) continue;
+      const Box b = colliderBox(*o);
+      if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b) return o;
+    }
+    return nullptr;
+  };
+  if (GameObject* o = search(*persistent_)) return o;
+  return scene_ ? search(*scene_) : nullptr;
+}
+
+// ---------------------------------------------------------------- input
+
+void Engine::mouseDown(Vec2 p) { pendingInput_.push_back({PendingInput::MouseDown, p}); }
+void Engine::mouseUp(Vec2 p) { pendingInput_.push_back({PendingInput::MouseUp, p}); }
+void Engine::mouseMove(Vec2 p) { pendingInput_.push_back({PendingInput::MouseMove, p}); }
+void Engine::touchBegin(Vec2 p) { pendingInput_.push_back({PendingInput::TouchBegin, p}); }
+void Engine::touchMove(Vec2 p) { pendingInput_.push_back({PendingInput::TouchMove, p}); }
+void Engine::touchEnd(Vec2 p) { pendingInput_.push_back({PendingInput::TouchEnd, p}); }
+
+GameObject* Engine::pointerTarget(Vec2 p) const {
+  auto search = [&](const Scene& s, bool& blocked) -> GameObject* {
+    const auto& objs = s.objects();
+    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+      GameObject* o = *it;
+      if (!o->activeInHierarchy() || o->destroyed()) continue;
+      const bool target = o->button.has_value() || (o->image && o->image->raycastTarget);
+      if (!target || !contains(*o, o->worldPos(), o->size, p)) continue;
+      if (o->button) return o;
+      blocked = true;
+      return nullptr;
+    }
+    return nullptr;
+  };
+  bool blocked = false;
+  if (GameObject* o = search(*persistent_, blocked)) return o;
+  if (blocked || !scene_) return nullptr;
+  return search(*scene_, blocked);
+}
+
+void Engine::pointerDownOn(GameObject& obj) {
+  if (obj.button) obj.button->pressed = true;
+  for (std::size_t k = 0; k < obj.controllers_.size(); ++k) {
+    Controller* c = obj.controllers_[k].get();
+    if (c->started_ && usable(c)) c->OnPointerDown();
+  }
+  if (obj.button)
+    for (std::size_t k = 0; k < obj.button->onDown.size(); ++k) obj.button->onDown[k]();
+}
+
+void Engine::pointerUpOn(GameObject& obj, bool click) {
+  if (obj.button) obj.button->pressed = false;
+  for (std::size_t k = 0; k < obj.controllers_.size(); ++k) {
+    Controller* c = obj.controllers_[k].get();
+    if (c->started_ && usable(c)) c->OnPointerUp();
+  }
+  if (!obj.button) return;
+  for (std::size_t k = 0; obj.button && k < obj.button->onUp.size(); ++k) obj.button->onUp[k]();
+  if (!click || !obj.activeInHierarchy() || obj.destroyed() || !obj.button->interactable) return;
+  // Index loop: a handler may add listeners; handlers never remove them.
+  for (std::size_t k = 0; k < obj.button->onClick.size(); ++k) obj.button->onClick[k]();
+}
+
+bool Engine::press(GameObject& obj) {
+  if (!obj.activeInHierarchy() || obj.destroyed() || !obj.button || !obj.button->interactable) return false;
+  pointerDownOn(obj);
+  pointerUpOn(obj, true);
+  return true;
+}
+
+void Engine::applyInput() {
+  bool down = false, touchBegan = false;
+  std::size_t used = 0;
+  for (; used < pendingInput_.size(); ++used) {
+    const PendingInput ev = pendingInput_[used];
+    // A press and its release never land in the same frame.
+    if (ev.kind == PendingInput::MouseUp && down) break;
+    if (ev.kind == PendingInput::TouchEnd && touchBegan) break;
+    switch (ev.kind) {
+      case PendingInput::MouseDown:
+      case PendingInput::TouchBegin: {
+        if (ev.kind == PendingInput::MouseDown) {
+          input_.mouseDown_ = input_.mouseHeld_ = true;
+          input_.mousePos_ = ev.p;
+          down = true;
+        } else {
+          input_.touchActive_ = true;
+          input_.touch_ = {TouchPhase::Began, ev.p};
+          touchBegan = true;
+        }
+        GameObject* t = pointerTarget(ev.p);
+        if (t && t->button && t->button->interactable) {
+          pressedButton_ = t;
+          pointerDownOn(*t);
+        }
+        break;
+      }
+      case PendingInput::MouseUp:
+      case PendingInput::TouchEnd: {
+        if (ev.kind == PendingInput::MouseUp) {
+          input_.mouseUp_ = true;
+          input_.mouseHeld_ = false;
+          input_.mousePos_ = ev.p;
+        } else {
+          input_.touch_ = {TouchPhase::Ended, ev.p};
+        }
+        if (GameObject* pressed = pressedButton_) {
+          pressedButton_ = nullptr;
+          pointerUpOn(*pressed, pointerTarget(ev.p) == pressed);
+        }
+        break;
+      }
+      case PendingInput::MouseMove: {
+        input_.mousePos_ = ev.p;
+        GameObject* t = pointerTarget(ev.p);
+        if (scene_)
+          for (GameObject* o : scene_->objects())
+            if (o->button) o->button->hovered = (o == t);
+        break;
+      }
+      case PendingInput::TouchMove:
+        if (input_.touchActive_) input_.touch_ = {TouchPhase::Moved, ev.p};
+        break;
+    }
+  }
+  pendingInput_.erase(pendingInput_.begin(), pendingInput_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void Engine::endFrameInput() {
+  input_.mouseDown_ = false;
+  input_.mouseUp_ = false;
+  if (input_.touchActive_) {
+    if (input_.touch_.phase == TouchPhase::Ended || input_.touch_.phase == TouchPhase::Canceled)
+      input_.touchActive_ = false;
+    else
+      input_.touch_.phase = TouchPhase::Stationary;
+  }
+}
+
+}  // namespace hd

@@ -1,0 +1,211 @@
+#pragma once
+// The frame loop and the platform the controllers stand on: scenes and their
+// loading, physics steps and trigger contacts, input and pointer events,
+// timed routines. Nothing here knows about a window; the window front end
+// feeds input in and draws the current scene.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/controller.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+namespace hd {
+
+struct World;
+class Log;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;
+};
+
+// The input state of the current frame.
+class Input {
+ public:
+  int touchCount() const { return touchActive_ ? 1 : 0; }
+  const Touch& GetTouch(int /*i*/) const { return touch_; }
+  bool GetMouseButtonDown(int b) const { return b == 0 && mouseDown_; }
+  bool GetMouseButton(int b) const { return b == 0 && mouseHeld_; }
+  bool GetMouseButtonUp(int b) const { return b == 0 && mouseUp_; }
+  Vec2 mousePosition() const { return mousePos_; }
+
+ private:
+  friend class Engine;
+  bool touchActive_ = false;
+  Touch touch_;
+  bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
+  Vec2 mousePos_;
+};
+
+struct Time {
+  double time = 0;            // game time at the start of this frame
+  float deltaTime = 0;        // this frame's step (the fixed step inside FixedUpdate)
+  float unscaledFrameDt = 0;  // this frame's step, always
+  float fixedDeltaTime = 0.02f;
+  std::uint64_t frameCount = 0;
+};
+
+// An asynchronous scene load: progress rises to 0.9 while loading, and the
+// scene switches (isDone) on a later frame.
+struct AsyncOperation {
+  std::string scene;
+  float progress = 0;
+  bool isDone = false;
+  int framesWaited = 0;
+};
+
+struct EngineConfig {
+  double frameDt = 1.0 / 60.0;
+  double fixedStep = 0.02;
+  std::filesystem::path assetsDir;
+  Log* log = nullptr;
+};
+
+class Engine {
+ public:
+  Engine(World& world, const Registry& registry, EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  World& world() { return world_; }
+  const Registry& registry() const { return registry_; }
+  const EngineConfig& config() const { return config_; }
+  void setFrameDt(double dt) { config_.frameDt = dt; }
+
+  // --- scenes
+  // Loads a scene. Between frames it switches at once; during a frame the
+  // switch happens at the end of that frame. Returns false (and logs why) when
+  // the scene file is missing or invalid; the current scene then stays.
+  bool loadScene(std::string_view name);
+  std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
+  Scene* scene() const { return scene_.get(); }
+  std::string sceneName() const { return scene_ ? scene_->name() : std::string(); }
+  int loadCount(std::string_view name) const;
+  // Parses a scene file into a fresh scene, without switching (tests, tools).
+  std::unique_ptr<Scene> buildScene(std::string_view name);
+  std::filesystem::path scenePath(std::string_view name) const;
+  // The last scene-file problem reported (empty when none).
+  const std::string& lastError() const { return lastError_; }
+  // Detaches the object from its parent and keeps it across loads (takes
+  // effect at the next safe point of the frame).
+  void dontDestroyOnLoad(GameObject& obj);
+  // A new empty object at the root of the current scene.
+  GameObject& createObject(std::string name);
+  Scene& persistent() { return *persistent_; }
+
+  // --- frames
+  void frame();
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  const Time& time() const { return time_; }
+  float deltaTime() const { return time_.deltaTime; }
+  Scheduler& scheduler() { return scheduler_; }
+  bool inFrame() const { return inFrame_; }
+  // Called once per frame between the updates and the end-of-frame routines
+  // (the window draws here).
+  std::function<void()> onRender;
+  // Called at the very end of every frame (the game flushes the store here).
+  std::function<void()> onEndFrame;
+
+  // --- objects
+  GameObject* find(std::string_view name) const;
+  Controller* findController(std::string_view className) const;
+  template <class T>
+  T* findObjectOfType() const {
+    return dynamic_cast<T*>(findController(T::kClassName));
+  }
+  GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+  void destroy(GameObject* obj);
+  void destroy(Controller* c);
+  // Adds a controller to an object at run time (awakened at once if active).
+  Controller* addController(GameObject& obj, std::string_view className);
+
+  // --- physics
+  // Top-most active collider at a screen point (a zero-length 2D ray).
+  GameObject* raycast(Vec2 screenPoint) const;
+  Vec2 screenToWorld(Vec2 p) const { return p; }
+
+  // --- input (applied at the start of the next frame)
+  void mouseDown(Vec2 p);
+  void mouseUp(Vec2 p);
+  void mouseMove(Vec2 p);
+  void touchBegin(Vec2 p);
+  void touchMove(Vec2 p);
+  void touchEnd(Vec2 p);
+  const Input& input() const { return input_; }
+  // Top-most active button (or pointer-blocking image) under a point.
+  GameObject* pointerTarget(Vec2 p) const;
+  // A player's press on a button: pointer down, up, click. False when the
+  // object is hidden or not interactable.
+  bool press(GameObject& obj);
+  void pointerDownOn(GameObject& obj);
+  void pointerUpOn(GameObject& obj, bool click);
+
+  // --- process
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Called when an object becomes hidden/shown in the hierarchy.
+  void objectActivated(GameObject& obj, bool active);
+
+ private:
+  friend class SceneReader;
+  struct PendingInput {
+    enum Kind { MouseDown, MouseUp, MouseMove, TouchBegin, TouchMove, TouchEnd } kind;
+    Vec2 p;
+  };
+  void switchTo(std::unique_ptr<Scene> next);
+  void unloadCurrent();
+  void awakeTree(GameObject& root);
+  void awake(Controller& c);
+  void startPending();
+  void applyInput();
+  void endFrameInput();
+  void physicsStep();
+  void finishDestroys();
+  void processAsync();
+  void destroyNow(GameObject* obj);
+  void setupController(Controller& c, GameObject& obj);
+  std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::vector<std::pair<const GameObject*, GameObject*>>& map);
+  void activateRoots(Scene& s);
+  std::vector<Controller*> snapshot_;
+  std::vector<GameObject*> liveScratch_;
+  std::vector<GameObject*> pendingPersist_;
+  std::string lastError_;
+  void reportSceneError(const std::string& message);
+
+  World& world_;
+  const Registry& registry_;
+  EngineConfig config_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Scene> persistent_;
+  Scheduler scheduler_;
+  Time time_;
+  Input input_;
+  std::vector<PendingInput> pendingInput_;
+  GameObject* pressedButton_ = nullptr;
+  std::vector<GameObject*> toDestroy_;
+  std::vector<Controller*> controllersToDestroy_;
+  std::shared_ptr<AsyncOperation> async_;
+  std::string pendingImmediate_;
+  std::map<std::string, int, std::less<>> loadCounts_;
+  std::vector<std::pair<GameObject*, GameObject*>> contacts_;
+  std::vector<std::pair<GameObject*, GameObject*>> contactsScratch_;
+  double accumulator_ = 0;
+  bool inFrame_ = false;
+  bool quitRequested_ = false;
+};
+
+}  // namespace hd

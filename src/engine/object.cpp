@@ -1,0 +1,99 @@
+#include "engine/object.h"
+
+#include "engine/controller.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+
+namespace hd {
+
+std::optional<Color> parseColor(std::string_view t) {
+  if (t.size() != 7 && t.size() != 9) return std::nullopt;
+  if (t[0] != '#') return std::nullopt;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::uint8_t v[4] = {0, 0, 0, 255};
+  for (std::size_t i = 1, k = 0; i + 1 < t.size() + 1 && k < (t.size() - 1) / 2; i += 2, ++k) {
+    int hi = hex(t[i]), lo = hex(t[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    v[k] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return Color{v[0], v[1], v[2], v[3]};
+}
+
+void Animator::SetBool(std::string_view name, bool v) {
+  auto it = bools.find(name);
+  if (it == bools.end())
+    bools.emplace(std::string(name), v);
+  else
+    it->second = v;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  auto it = bools.find(name);
+  return it != bools.end() && it->second;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  auto it = triggers.find(name);
+  if (it == triggers.end())
+    triggers.emplace(std::string(name), 1);
+  else
+    ++it->second;
+}
+
+int Animator::triggerCount(std::string_view name) const {
+  auto it = triggers.find(name);
+  return it == triggers.end() ? 0 : it->second;
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
+  refreshActive(parentActive);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  const bool now = parentActive && activeSelf_ && !destroyed_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    if (scene_ && scene_->engine) scene_->engine->objectActivated(*this, now);
+  }
+  for (auto& c : children_) c->refreshActive(activeInHierarchy_);
+}
+
+GameObject* GameObject::child(std::string_view n) const {
+  for (auto& c : children_)
+    if (c->name == n) return c.get();
+  return nullptr;
+}
+
+Vec2 GameObject::worldPos() const {
+  Vec2 p = localPos;
+  for (const GameObject* o = parent_; o; o = o->parent_) p = p + o->localPos;
+  return p;
+}
+
+void GameObject::setWorldPos(Vec2 p) { localPos = parent_ ? p - parent_->worldPos() : p; }
+
+Controller* GameObject::controller(std::string_view className) const {
+  for (auto& c : controllers_)
+    if (c->className() == className) return c.get();
+  return nullptr;
+}
+
+void SetText(GameObject* o, std::string_view text) {
+  if (o && o->label) o->label->setText(text);
+}
+
+void SetInteractable(GameObject* o, bool v) {
+  if (o && o->button) o->button->interactable = v;
+}
+
+}  // namespace hd

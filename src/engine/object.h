@@ -1,0 +1,192 @@
+#pragma once
+// Scene objects: a named tree of objects with a position, a rotation, a tag
+// and optional parts (label, slider, image, button, animator, collider).
+// Screen and world space are the same here: reference pixels (1280 x 720),
+// origin top-left, y pointing down. A position is the centre of the object.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hd {
+
+class Controller;
+class Scene;
+class Engine;
+
+struct Vec2 {
+  float x = 0, y = 0;
+  friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+  friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+  friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+  friend bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+};
+
+struct Color {
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  friend bool operator==(Color, Color) = default;
+};
+
+// Parses "#rrggbb" or "#rrggbbaa"; nullopt when malformed.
+std::optional<Color> parseColor(std::string_view text);
+
+struct Label {
+  // Changing the text through setText bumps `version`, so the renderer
+  // re-renders a label only when it changed.
+  void setText(std::string_view t) {
+    if (t == text_) return;
+    text_.assign(t.data(), t.size());
+    ++version;
+  }
+  const std::string& text() const { return text_; }
+  void setColor(Color c) {
+    if (c == color) return;
+    color = c;
+    ++version;
+  }
+  Color color{20, 20, 20, 255};
+  float fontSize = 24;
+  int align = 0;       // -1 left, 0 centre, 1 right
+  bool debug = false;  // a debug read-out: drawn only with the debug overlay
+  std::uint64_t version = 0;
+
+ private:
+  std::string text_;
+};
+
+struct Slider {
+  float minValue = 0, maxValue = 1;
+  float value() const { return value_; }
+  // Like a UI slider, the value is kept inside [min, max].
+  void setValue(float v) {
+    if (v < minValue) v = minValue;
+    if (v > maxValue) v = maxValue;
+    value_ = v;
+  }
+  bool vertical = false;
+
+ private:
+  float value_ = 0;
+};
+
+enum class Shape : std::uint8_t { None, Rect, Rounded, Circle };
+
+struct Image {
+  std::string sprite;  // an emoji, or a PNG path under assets/
+  Color color{255, 255, 255, 255};
+  Shape shape = Shape::None;
+  float fill = 1;              // fill fraction 0..1 (bars)
+  bool fillVertical = false;
+  bool raycastTarget = false;  // blocks pointer hits to buttons underneath
+};
+
+struct Button {
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+  std::vector<std::function<void()>> onDown;
+  std::vector<std::function<void()>> onUp;
+  std::vector<std::string> wiring;  // "Class.Operation" texts from scene data, for diagnostics
+  bool hovered = false;             // pointer over it (drawn highlighted)
+  bool pressed = false;
+};
+
+struct Animator {
+  std::map<std::string, bool, std::less<>> bools;
+  std::map<std::string, int, std::less<>> triggers;  // how often each trigger fired
+  void SetBool(std::string_view name, bool v);
+  bool GetBool(std::string_view name) const;
+  void SetTrigger(std::string_view name);
+  int triggerCount(std::string_view name) const;
+};
+
+struct Collider2D {
+  Vec2 size{0, 0};
+  Vec2 offset{0, 0};
+  bool isTrigger = true;
+  bool enabled = true;
+};
+
+class GameObject {
+ public:
+  explicit GameObject(std::string name) : name(std::move(name)) {}
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag;
+  Vec2 localPos;
+  float rotation = 0;  // degrees about the screen axis
+  Vec2 size{0, 0};     // rectangle for drawing and pointer hits
+
+  std::optional<Label> label;
+  std::optional<Slider> slider;
+  std::optional<Image> image;
+  std::optional<Button> button;
+  std::optional<Animator> animator;
+  std::optional<Collider2D> collider;
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Shows or hides the object; hiding stops the routines of every controller
+  // below it, showing wakes controllers that never woke.
+  void SetActive(bool active);
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  GameObject* child(std::string_view name) const;
+  Scene* scene() const { return scene_; }
+  bool destroyed() const { return destroyed_; }
+
+  Vec2 worldPos() const;
+  void setWorldPos(Vec2 p);
+
+  const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }
+  Controller* controller(std::string_view className) const;
+  template <class T>
+  T* get() const {
+    for (auto& c : controllers_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+
+  // Animator helpers that ignore objects without an animator.
+  void SetBool(std::string_view flag, bool v) {
+    if (animator) animator->SetBool(flag, v);
+  }
+  void SetTrigger(std::string_view trigger) {
+    if (animator) animator->SetTrigger(trigger);
+  }
+
+  // Stable identity, used by reference handles.
+  std::uint64_t id() const { return id_; }
+
+ private:
+  friend class Scene;
+  friend class Engine;
+  friend class SceneReader;
+  void refreshActive(bool parentActive);
+
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // becomes true once placed in a live scene
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::uint64_t id_ = 0;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Controller>> controllers_;
+};
+
+// Null-safe show/hide and label helpers; scene data may leave references empty.
+inline void SetActive(GameObject* o, bool v) {
+  if (o) o->SetActive(v);
+}
+inline bool IsActive(const GameObject* o) { return o && o->activeInHierarchy(); }
+void SetText(GameObject* o, std::string_view text);
+void SetInteractable(GameObject* o, bool v);
+
+}  // namespace hd

@@ -1,0 +1,417 @@
+#include "engine/prefs_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "engine/log.h"
+
+namespace hd {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+constexpr const char* kFile = "prefs.json";
+constexpr const char* kTmp = "prefs.json.tmp";
+constexpr const char* kBak = "prefs.json.bak";
+constexpr const char* kBakTmp = "prefs.json.bak.tmp";
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Strict UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF): the same
+// rules the JSON parser applies on load, so a key we write can always be read.
+bool validUtf8(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    const auto c1 = static_cast<unsigned char>(s[i + 1]);
+    if (c1 < lo || c1 > hi) return false;
+    for (std::size_t k = 2; k < len; ++k) {
+      const auto ck = static_cast<unsigned char>(s[i + k]);
+      if (ck < 0x80 || ck > 0xBF) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+// Hand-assembled because flush runs every frame with writes; nlohmann only
+// reads. Keys are known to be valid UTF-8, so only quoting is needed.
+void serialize(const Values& values, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.clear();
+  out.reserve(values.size() * 32 + 4);
+  out.push_back('{');
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    if (!first) out.push_back(',');
+    first = false;
+    out.push_back('"');
+    for (const char ch : key) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        out.push_back('\\');
+        out.push_back(ch);
+      } else if (c < 0x20) {
+        out.append("\\u00");
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xF]);
+      } else {
+        out.push_back(ch);
+      }
+    }
+    out.append("\":");
+    char num[16];
+    const auto res = std::to_chars(num, num + sizeof num, value);
+    out.append(num, res.ptr);
+  }
+  out.append("}\n");
+}
+
+// Reads a whole file. nullopt with `err` set when it does not exist or
+// cannot be read.
+std::optional<std::string> readWhole(const fs::path& path, int& err) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    text.append(buf, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+// Parses and validates a store. Returns what is wrong, or nullopt when good.
+std::optional<std::string> parseStore(const std::string& text, Values& out) {
+  if (text.empty()) return "the file is empty";
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    return std::string("not valid JSON: ") + e.what();
+  }
+  if (!j.is_object()) return std::string("expected a JSON object, found ") + j.type_name();
+  Values parsed;
+  for (const auto& [key, value] : j.items()) {
+    bool ok = false;
+    if (value.is_number_unsigned()) {
+      ok = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    } else if (value.is_number_integer()) {
+      const auto v = value.get<std::int64_t>();
+      ok = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    }
+    if (!ok) {
+      std::string shown = value.dump();
+      if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+      return "value of \"" + key + "\" is " + shown + ", not a 32-bit integer";
+    }
+    parsed.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
+  }
+  out = std::move(parsed);
+  return std::nullopt;
+}
+
+// A free name `<path>.damaged-<UTC time>` to keep a bad file under.
+fs::path damagedName(const fs::path& path) {
+  char stamp[32] = "unknown-time";
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  if (gmtime_r(&now, &tm)) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+  const std::string base = path.string() + ".damaged-" + stamp;
+  fs::path candidate = base;
+  for (int n = 1;; ++n) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+    candidate = base + "-" + std::to_string(n);
+  }
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Writes `data` to a new file and syncs it. Returns 0 or the errno.
+int writeFileSynced(const fs::path& path, const std::string& data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int err = 0;
+  if (!writeAll(fd, data.data(), data.size()) || ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) ::unlink(path.c_str());
+  return err;
+}
+
+int syncDir(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = 0;
+  // Some filesystems cannot sync a directory; the rename is still in place.
+  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  ::close(fd);
+  return err;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::filesystem::path dataDir, Log* log) : dir_(std::move(dataDir)), log_(log) {
+  if (dir_.empty()) return;
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  if (ec || !fs::is_directory(dir_)) {
+    report("harbour-days: cannot create data directory " + dir_.string() + ": " +
+           (ec ? ec.message() : std::string("not a directory")) +
+           "; preferences will not be saved this session");
+    dir_.clear();
+    return;
+  }
+  load();
+}
+
+std::int32_t PrefsStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? defaultValue : it->second;
+}
+
+bool PrefsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefsStore::setInt(std::string_view key, std::int32_t value) {
+  ++writes_;
+  const auto it = values_.find(key);
+  if (it != values_.end()) {
+    // Same value: nothing for the next flush to do.
+    if (it->second != value) {
+      it->second = value;
+      dirty_ = true;
+    }
+    return;
+  }
+  // A key the JSON reader would reject would damage the whole file.
+  if (!validUtf8(key)) {
+    report("harbour-days: ignoring preference with a key that is not valid UTF-8");
+    return;
+  }
+  values_.emplace(key, value);
+  dirty_ = true;
+}
+
+bool PrefsStore::flush() {
+  if (!dirty_) return true;
+  if (!fileBacked()) {
+    dirty_ = false;
+    return true;
+  }
+  const fs::path target = file();
+  const fs::path tmp = dir_ / kTmp;
+  const fs::path bak = dir_ / kBak;
+  const fs::path bakTmp = dir_ / kBakTmp;
+
+  // Only the first of a run of failures is reported: flush is retried every
+  // frame and a full disk should not flood the log.
+  const auto fail = [&](const std::string& what, const fs::path& path, int err) {
+    if (!flushFailing_)
+      report("harbour-days: cannot save preferences: " + what + " " + path.string() + ": " + errnoText(err));
+    flushFailing_ = true;
+    return false;
+  };
+
+  serialize(values_, buffer_);
+  if (const int err = writeFileSynced(tmp, buffer_)) return fail("writing", tmp, err);
+
+  // Keep the previous good file as the backup. Linking means prefs.json is
+  // never absent, and each rename replaces its target in one step.
+  const auto backupFailed = [&](int err) {
+    // The main save matters more than the backup; carry on without it.
+    ::unlink(bakTmp.c_str());
+    if (!backupFailing_)
+      report("harbour-days: cannot back up preferences to " + bak.string() + ": " + errnoText(err));
+    backupFailing_ = true;
+  };
+  ::unlink(bakTmp.c_str());
+  bool haveBakTmp = ::link(target.c_str(), bakTmp.c_str()) == 0;
+  if (!haveBakTmp && errno != ENOENT) {  // ENOENT: first save, nothing to keep yet
+    // No hard links on this filesystem: copy instead.
+    int err = 0;
+    const auto old = readWhole(target, err);
+    if (old) err = writeFileSynced(bakTmp, *old);
+    if (err == 0) {
+      haveBakTmp = true;
+    } else if (err != ENOENT) {
+      backupFailed(err);
+    }
+  }
+  if (haveBakTmp) {
+    if (::rename(bakTmp.c_str(), bak.c_str()) == 0) {
+      backupFailing_ = false;
+    } else {
+      backupFailed(errno);
+    }
+  }
+
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    return fail("replacing", target, err);
+  }
+  if (const int err = syncDir(dir_)) return fail("syncing directory of", target, err);
+
+  if (flushFailing_ && log_) log_->debug("prefs: saving works again");
+  flushFailing_ = false;
+  dirty_ = false;
+  return true;
+}
+
+void PrefsStore::load() {
+  const fs::path target = file();
+  const fs::path bak = dir_ / kBak;
+  // Leftovers of a flush that was cut short; the files they were meant to
+  // replace are still whole.
+  ::unlink((dir_ / kTmp).c_str());
+  ::unlink((dir_ / kBakTmp).c_str());
+
+  // Moves a bad file aside rather than letting a later flush overwrite it.
+  // Returns the new name, or empty (with `err` set) when it could not move.
+  const auto moveAside = [](const fs::path& path, int& err) -> fs::path {
+    const fs::path aside = damagedName(path);
+    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    err = errno;
+    return {};
+  };
+
+  enum class Backup { Loaded, Missing, Bad };
+  std::string backupProblem;
+  const auto fromBackup = [&]() {
+    int err = 0;
+    const auto text = readWhole(bak, err);
+    if (!text) {
+      if (err == ENOENT) return Backup::Missing;
+      backupProblem = "cannot read it: " + errnoText(err);
+      return Backup::Bad;
+    }
+    if (auto bad = parseStore(*text, values_)) {
+      backupProblem = *bad;
+      return Backup::Bad;
+    }
+    // prefs.json is gone or bad: write the recovered state back soon.
+    dirty_ = true;
+    return Backup::Loaded;
+  };
+
+  int err = 0;
+  const auto text = readWhole(target, err);
+  if (!text && err == ENOENT) {
+    switch (fromBackup()) {
+      case Backup::Loaded:
+        if (log_) log_->debug("prefs: " + target.string() + " missing, restored from " + bak.string());
+        return;
+      case Backup::Missing:
+        return;  // first run
+      case Backup::Bad: {
+        // An orphaned bad backup: keep it for inspection, start fresh.
+        int moveErr = 0;
+        const fs::path aside = moveAside(bak, moveErr);
+        report("harbour-days: preferences backup " + bak.string() + " is damaged (" + backupProblem + "); " +
+               (aside.empty() ? "could not move it aside (" + errnoText(moveErr) + ")"
+                              : "moved it aside to " + aside.string()) +
+               "; starting with empty preferences");
+        return;
+      }
+    }
+  }
+
+  std::string problem;
+  if (!text) {
+    problem = "cannot read it: " + errnoText(err);
+  } else if (auto bad = parseStore(*text, values_)) {
+    problem = *bad;
+  } else {
+    return;
+  }
+
+  std::string msg = "harbour-days: preferences file " + target.string() + " is damaged (" + problem + "); ";
+  int moveErr = 0;
+  const fs::path aside = moveAside(target, moveErr);
+  if (aside.empty()) {
+    // Never let a flush overwrite a save we could not set aside.
+    msg += "could not move it aside (" + errnoText(moveErr) + "), so preferences will not be saved this session; ";
+    dir_.clear();
+  } else {
+    msg += "moved it aside to " + aside.string() + "; ";
+  }
+  switch (fromBackup()) {
+    case Backup::Loaded:
+      msg += "continuing from backup " + bak.string();
+      break;
+    case Backup::Missing:
+      msg += "no backup, starting with empty preferences";
+      break;
+    case Backup::Bad:
+      msg += "backup " + bak.string() + " is unusable too (" + backupProblem + "), starting with empty preferences";
+      break;
+  }
+  report(msg);
+}
+
+void PrefsStore::report(const std::string& message) {
+  if (log_) {
+    log_->error(message);
+  } else {
+    std::cerr << message << "\n";
+  }
+}
+
+}  // namespace hd

@@ -1,0 +1,104 @@
+#include "engine/scene.h"
+
+#include "engine/controller.h"
+
+namespace hd {
+
+Scene::~Scene() = default;
+
+void Scene::adopt(GameObject& obj, GameObject* parent) {
+  obj.scene_ = this;
+  obj.parent_ = parent;
+  if (!obj.id_) obj.id_ = nextObjectId();
+  for (auto& c : obj.children_) adopt(*c, &obj);
+}
+
+GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj) {
+  adopt(*obj, nullptr);
+  roots_.push_back(std::move(obj));
+  dirty_ = true;
+  return *roots_.back();
+}
+
+GameObject& Scene::addChild(GameObject& parent, std::unique_ptr<GameObject> obj) {
+  adopt(*obj, &parent);
+  parent.children_.push_back(std::move(obj));
+  dirty_ = true;
+  return *parent.children_.back();
+}
+
+void Scene::addTemplate(std::unique_ptr<GameObject> obj) {
+  // Templates are never part of the live tree: their scene stays unset so
+  // they neither wake nor update.
+  obj->activeInHierarchy_ = false;
+  templates_.push_back(std::move(obj));
+}
+
+std::unique_ptr<GameObject> Scene::detach(GameObject& obj) {
+  auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() != &obj) continue;
+    std::unique_ptr<GameObject> out = std::move(*it);
+    list.erase(it);
+    out->parent_ = nullptr;
+    dirty_ = true;
+    return out;
+  }
+  return nullptr;
+}
+
+void Scene::rebuild() const {
+  if (!dirty_) return;
+  objects_.clear();
+  controllers_.clear();
+  colliders_.clear();
+  byName_.clear();
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    objects_.push_back(o);
+    byName_.emplace(std::string_view(o->name), o);
+    for (auto& c : o->controllers()) controllers_.push_back(c.get());
+    if (o->collider) colliders_.push_back(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+  }
+  dirty_ = false;
+}
+
+const std::vector<GameObject*>& Scene::objects() const {
+  rebuild();
+  return objects_;
+}
+
+const std::vector<Controller*>& Scene::controllers() const {
+  rebuild();
+  return controllers_;
+}
+
+const std::vector<GameObject*>& Scene::colliders() const {
+  rebuild();
+  return colliders_;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+  rebuild();
+  auto it = byName_.find(name);
+  if (it != byName_.end() && !it->second->destroyed()) return it->second;
+  return findTemplate(name);
+}
+
+GameObject* Scene::findTemplate(std::string_view name) const {
+  for (auto& t : templates_)
+    if (t->name == name) return t.get();
+  return nullptr;
+}
+
+Controller* Scene::findController(std::string_view className) const {
+  for (Controller* c : controllers())
+    if (!c->destroyed() && c->className() == className) return c;
+  return nullptr;
+}
+
+}  // namespace hd

@@ -1,0 +1,71 @@
+#pragma once
+// A loaded scene: its object tree (in draw order), its templates, and lookups.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace hd {
+
+class Controller;
+class Engine;
+
+// A scene file that cannot be used: the message names the file and the entry.
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Scene {
+ public:
+  explicit Scene(std::string name) : name_(std::move(name)) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  Engine* engine = nullptr;
+  std::string file;  // where it was read from, for messages
+
+  GameObject& addRoot(std::unique_ptr<GameObject> obj);
+  GameObject& addChild(GameObject& parent, std::unique_ptr<GameObject> obj);
+  void addTemplate(std::unique_ptr<GameObject> obj);
+  std::unique_ptr<GameObject> detach(GameObject& obj);
+
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  const std::vector<std::unique_ptr<GameObject>>& templates() const { return templates_; }
+
+  // First object of that name (templates last); nullptr when absent.
+  GameObject* find(std::string_view name) const;
+  GameObject* findTemplate(std::string_view name) const;
+  // First controller of that class in tree order.
+  Controller* findController(std::string_view className) const;
+
+  // Every object / controller in tree order, rebuilt lazily after changes.
+  const std::vector<GameObject*>& objects() const;
+  const std::vector<Controller*>& controllers() const;
+  const std::vector<GameObject*>& colliders() const;
+  void structureChanged() { dirty_ = true; }
+
+  std::uint64_t nextObjectId() { return ++lastId_; }
+
+ private:
+  void rebuild() const;
+  void adopt(GameObject& obj, GameObject* parent);
+
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<GameObject>> templates_;
+  mutable bool dirty_ = true;
+  mutable std::vector<GameObject*> objects_;
+  mutable std::vector<Controller*> controllers_;
+  mutable std::vector<GameObject*> colliders_;
+  mutable std::unordered_map<std::string_view, GameObject*> byName_;
+  std::uint64_t lastId_ = 0;
+};
+
+}  // namespace hd

@@ -1,0 +1,497 @@
+// Reading scene data files: the object tree, its parts, which controller sits
+// on which object with which field values, and the button wiring. A file
+// that names an unknown controller, field, operation or object is rejected
+// with a message naming the file and the entry.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/engine.h"
+
+namespace hd {
+
+using nlohmann::json;
+
+class SceneReader {
+ public:
+  SceneReader(Engine& engine, std::filesystem::path file) : e_(engine), path_(std::move(file)) {
+    std::error_code ec;
+    auto rel = std::filesystem::relative(path_, engine.config().assetsDir.parent_path(), ec);
+    file_ = (ec || rel.empty()) ? path_.string() : rel.string();
+  }
+
+  std::unique_ptr<Scene> read(std::string_view sceneName) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) fail("scene \"" + std::string(sceneName) + "\"", "cannot open the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json doc;
+    try {
+      doc = json::parse(ss.str(), nullptr, true, true);
+    } catch (const json::parse_error& err) {
+      fail("file", std::string("not valid JSON: ") + err.what());
+    }
+    if (!doc.is_object()) fail("file", "the top level must be an object");
+    static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "comment"};
+    for (auto& [k, v] : doc.items())
+      if (!kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
+    if (doc.contains("styles")) {
+      if (!doc["styles"].is_object()) fail("styles", "must be an object");
+      styles_ = doc["styles"];
+    }
+    auto scene = std::make_unique<Scene>(std::string(sceneName));
+    scene->engine = &e_;
+    scene->file = file_;
+    if (doc.contains("objects")) {
+      const json& objs = doc["objects"];
+      if (!objs.is_array()) fail("objects", "must be an array");
+      readList(objs, *scene, nullptr, false);
+    }
+    if (doc.contains("templates")) {
+      const json& objs = doc["templates"];
+      if (!objs.is_array()) fail("templates", "must be an array");
+      readList(objs, *scene, nullptr, true);
+    }
+    for (auto& p : controllers_) resolveFields(*scene, p);
+    for (auto& b : buttons_) resolveButton(*scene, b);
+    return scene;
+  }
+
+ private:
+  struct PendingController {
+    Controller* c;
+    json fields;
+    std::string where;
+  };
+  struct PendingButton {
+    GameObject* o;
+    json spec;
+    std::string where;
+  };
+
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+    throw SceneError("scene file " + file_ + ": " + where + ": " + what);
+  }
+
+  json applyStyle(const json& j, const std::string& where) {
+    if (!j.contains("style")) return j;
+    std::vector<std::string> names;
+    if (j["style"].is_string())
+      names.push_back(j["style"].get<std::string>());
+    else if (j["style"].is_array())
+      for (auto& n : j["style"]) {
+        if (!n.is_string()) fail(where, "style names must be texts");
+        names.push_back(n.get<std::string>());
+      }
+    else
+      fail(where, "\"style\" must be a text or a list of texts");
+    json merged = json::object();
+    auto mergeIn = [](json& into, const json& from) {
+      for (auto& [k, v] : from.items()) {
+        if (v.is_object() && into.contains(k) && into[k].is_object())
+          for (auto& [k2, v2] : v.items()) into[k][k2] = v2;
+        else
+          into[k] = v;
+      }
+    };
+    for (auto& n : names) {
+      if (!styles_.contains(n)) fail(where, "unknown style \"" + n + "\"");
+      mergeIn(merged, applyStyle(styles_[n], "style \"" + n + "\""));
+    }
+    json own = j;
+    own.erase("style");
+    mergeIn(merged, own);
+    return merged;
+  }
+
+  void readList(const json& arr, Scene& scene, GameObject* parent, bool templates) {
+    for (const json& raw : arr) {
+      if (!raw.is_object()) fail(parent ? "object \"" + parent->name + "\"" : "objects", "entries must be objects");
+      if (raw.contains("repeat")) {
+        const json& r = raw["repeat"];
+        const std::string base = raw.value("name", std::string("?"));
+        if (!r.is_object() || !r.contains("count") || !r["count"].is_number_integer())
+          fail("object \"" + base + "\"", "\"repeat\" needs an integer \"count\"");
+        const int count = r["count"].get<int>();
+        const int first = r.value("first", 0);
+        Vec2 step{};
+        if (r.contains("step")) step = vec(r["step"], "object \"" + base + "\" repeat step");
+        for (int i = 0; i < count; ++i) {
+          json one = raw;
+          one.erase("repeat");
+          const int idx = first + i;
+          one["name"] = base + "[" + std::to_string(idx) + "]";
+          Vec2 p = one.contains("pos") ? vec(one["pos"], "object \"" + base + "\" pos") : Vec2{};
+          one["pos"] = {p.x + step.x * static_cast<float>(i), p.y + step.y * static_cast<float>(i)};
+          if (one.contains("label") && one["label"].contains("text") && one["label"]["text"].is_string()) {
+            std::string t = one["label"]["text"].get<std::string>();
+            for (std::size_t at; (at = t.find("{i}")) != std::string::npos;) t.replace(at, 3, std::to_string(idx));
+            one["label"]["text"] = t;
+          }
+          place(one, scene, parent, templates);
+        }
+        continue;
+      }
+      place(raw, scene, parent, templates);
+    }
+  }
+
+  void place(const json& raw, Scene& scene, GameObject* parent, bool templates) {
+    std::unique_ptr<GameObject> obj = readObject(raw, scene);
+    GameObject* o = obj.get();
+    json children = obj_children_;
+    if (templates && !parent)
+      scene.addTemplate(std::move(obj));
+    else if (parent)
+      scene.addChild(*parent, std::move(obj));
+    else
+      scene.addRoot(std::move(obj));
+    if (!children.is_null()) readList(children, scene, o, templates);
+  }
+
+  Vec2 vec(const json& j, const std::string& where) const {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+      fail(where, "expected [x, y] numbers");
+    return {j[0].get<float>(), j[1].get<float>()};
+  }
+
+  Color color(const json& j, const std::string& where) const {
+    if (!j.is_string()) fail(where, "a colour is a text like \"#rrggbb\"");
+    auto c = parseColor(j.get<std::string>());
+    if (!c) fail(where, "bad colour \"" + j.get<std::string>() + "\"");
+    return *c;
+  }
+
+  template <class T>
+  T num(const json& j, const char* key, T def, const std::string& where) const {
+    if (!j.contains(key)) return def;
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!j[key].is_boolean()) fail(where, std::string("\"") + key + "\" must be true or false");
+    } else {
+      if (!j[key].is_number()) fail(where, std::string("\"") + key + "\" must be a number");
+    }
+    return j[key].get<T>();
+  }
+
+  std::unique_ptr<GameObject> readObject(const json& rawIn, Scene& scene) {
+    if (!rawIn.contains("name") || !rawIn["name"].is_string()) fail("objects", "an object without a \"name\"");
+    const std::string name = rawIn["name"].get<std::string>();
+    const std::string where = "object \"" + name + "\"";
+    const json j = applyStyle(rawIn, where);
+    static const std::set<std::string> kKeys = {"name",     "tag",      "active",   "pos",         "size",
+                                                "rotation", "label",    "slider",   "image",       "button",
+                                                "animator", "collider", "children", "controllers", "comment"};
+    for (auto& [k, v] : j.items())
+      if (!kKeys.count(k)) fail(where, "unknown entry \"" + k + "\"");
+    auto o = std::make_unique<GameObject>(name);
+    o->id_ = scene.nextObjectId();
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) fail(where, "\"tag\" must be a text");
+      o->tag = j["tag"].get<std::string>();
+    }
+    o->activeSelf_ = num<bool>(j, "active", true, where);
+    if (j.contains("pos")) o->localPos = vec(j["pos"], where + " pos");
+    if (j.contains("size")) o->size = vec(j["size"], where + " size");
+    o->rotation = num<float>(j, "rotation", 0.f, where);
+    if (j.contains("label")) {
+      const json& l = j["label"];
+      const std::string w = where + " label";
+      if (!l.is_object()) fail(w, "must be an object");
+      Label lab;
+      if (l.contains("text")) {
+        if (!l["text"].is_string()) fail(w, "\"text\" must be a text");
+        lab.setText(l["text"].get<std::string>());
+      }
+      if (l.contains("color")) lab.color = color(l["color"], w);
+      lab.fontSize = num<float>(l, "size", 24.f, w);
+      lab.debug = num<bool>(l, "debug", false, w);
+      if (l.contains("align")) {
+        const std::string a = l["align"].is_string() ? l["align"].get<std::string>() : "";
+        if (a == "left")
+          lab.align = -1;
+        else if (a == "right")
+          lab.align = 1;
+        else if (a == "center")
+          lab.align = 0;
+        else
+          fail(w, "\"align\" is left, center or right");
+      }
+      o->label = std::move(lab);
+    }
+    if (j.contains("slider")) {
+      const json& s = j["slider"];
+      const std::string w = where + " slider";
+      if (!s.is_object()) fail(w, "must be an object");
+      Slider sl;
+      sl.minValue = num<float>(s, "min", 0.f, w);
+      sl.maxValue = num<float>(s, "max", 1.f, w);
+      sl.vertical = num<bool>(s, "vertical", false, w);
+      sl.setValue(num<float>(s, "value", sl.minValue, w));
+      o->slider = sl;
+    }
+    if (j.contains("image")) {
+      const json& im = j["image"];
+      const std::string w = where + " image";
+      if (!im.is_object()) fail(w, "must be an object");
+      Image img;
+      if (im.contains("sprite")) {
+        if (!im["sprite"].is_string()) fail(w, "\"sprite\" must be a text");
+        img.sprite = im["sprite"].get<std::string>();
+      }
+      if (im.contains("color")) img.color = color(im["color"], w);
+      if (im.contains("shape")) {
+        const std::string sh = im["shape"].is_string() ? im["shape"].get<std::string>() : "";
+        if (sh == "rect")
+          img.shape = Shape::Rect;
+        else if (sh == "rounded")
+          img.shape = Shape::Rounded;
+        else if (sh == "circle")
+          img.shape = Shape::Circle;
+        else if (sh == "none")
+          img.shape = Shape::None;
+        else
+          fail(w, "\"shape\" is rect, rounded, circle or none");
+      }
+      img.fill = num<float>(im, "fill", 1.f, w);
+      img.fillVertical = num<bool>(im, "fillVertical", false, w);
+      img.raycastTarget = num<bool>(im, "raycast", false, w);
+      o->image = img;
+    }
+    if (j.contains("button")) {
+      const json& b = j["button"];
+      const std::string w = where + " button";
+      if (!b.is_object()) fail(w, "must be an object");
+      Button btn;
+      btn.interactable = num<bool>(b, "interactable", true, w);
+      o->button = std::move(btn);
+      buttons_.push_back({o.get(), b, w});
+    }
+    if (j.contains("animator")) {
+      const json& a = j["animator"];
+      const std::string w = where + " animator";
+      if (!a.is_object()) fail(w, "must be an object");
+      Animator an;
+      if (a.contains("flags")) {
+        if (!a["flags"].is_object()) fail(w, "\"flags\" must be an object of true/false");
+        for (auto& [k, v] : a["flags"].items()) {
+          if (!v.is_boolean()) fail(w, "flag \"" + k + "\" must be true or false");
+          an.SetBool(k, v.get<bool>());
+        }
+      }
+      o->animator = std::move(an);
+    }
+    if (j.contains("collider")) {
+      const json& c = j["collider"];
+      const std::string w = where + " collider";
+      if (!c.is_object()) fail(w, "must be an object");
+      Collider2D col;
+      col.size = c.contains("size") ? vec(c["size"], w + " size") : o->size;
+      if (c.contains("offset")) col.offset = vec(c["offset"], w + " offset");
+      col.isTrigger = num<bool>(c, "trigger", true, w);
+      o->collider = col;
+    }
+    if (j.contains("controllers")) {
+      const json& cs = j["controllers"];
+      if (!cs.is_array()) fail(where, "\"controllers\" must be a list");
+      for (const json& c : cs) {
+        std::string cls;
+        json fields;
+        bool enabled = true;
+        if (c.is_string()) {
+          cls = c.get<std::string>();
+        } else if (c.is_object() && c.contains("class") && c["class"].is_string()) {
+          cls = c["class"].get<std::string>();
+          for (auto& [k, v] : c.items())
+            if (k != "class" && k != "fields" && k != "enabled")
+              fail(where + " controller " + cls, "unknown entry \"" + k + "\"");
+          if (c.contains("fields")) fields = c["fields"];
+          enabled = num<bool>(c, "enabled", true, where);
+        } else {
+          fail(where, "a controller is a class name or {\"class\": ...}");
+        }
+        const ClassInfo* info = e_.registry().find(cls);
+        if (!info) fail(where, "unknown controller \"" + cls + "\"");
+        std::unique_ptr<Controller> ctl = info->create();
+        e_.setupController(*ctl, *o);
+        ctl->enabled = enabled;
+        if (!fields.is_null() && !fields.is_object()) fail(where + " controller " + cls, "\"fields\" must be an object");
+        controllers_.push_back({ctl.get(), fields, where + " controller " + cls});
+        o->controllers_.push_back(std::move(ctl));
+      }
+    }
+    obj_children_ = json();
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) fail(where, "\"children\" must be a list");
+      obj_children_ = j["children"];
+    }
+    return o;
+  }
+
+  GameObject* objectNamed(Scene& s, const json& v, const std::string& where) const {
+    if (v.is_null()) return nullptr;
+    if (!v.is_string()) fail(where, "an object reference is an object name or null");
+    GameObject* o = s.find(v.get<std::string>());
+    if (!o) fail(where, "unknown object \"" + v.get<std::string>() + "\"");
+    return o;
+  }
+
+  void resolveFields(Scene& s, PendingController& p) {
+    const ClassInfo& info = p.c->classInfo();
+    if (p.fields.is_object())
+      for (auto& [k, v] : p.fields.items())
+        if (!info.field(k)) fail(p.where, "unknown field \"" + k + "\"");
+    for (const FieldInfo& f : info.fields) {
+      void* slot = f.addr(*p.c);
+      const bool given = p.fields.is_object() && p.fields.contains(f.name);
+      const std::string where = p.where + " field " + f.name;
+      const json v = given ? p.fields[f.name] : json();
+      switch (f.kind) {
+        case FieldKind::Int:
+          if (given) {
+            if (!v.is_number_integer()) fail(where, "must be an integer");
+            *static_cast<int*>(slot) = v.get<int>();
+          }
+          break;
+        case FieldKind::Float:
+          if (given) {
+            if (!v.is_number()) fail(where, "must be a number");
+            *static_cast<float*>(slot) = v.get<float>();
+          }
+          break;
+        case FieldKind::Bool:
+          if (given) {
+            if (!v.is_boolean()) fail(where, "must be true or false");
+            *static_cast<bool*>(slot) = v.get<bool>();
+          }
+          break;
+        case FieldKind::String:
+          if (given) {
+            if (!v.is_string()) fail(where, "must be a text");
+            *static_cast<std::string*>(slot) = v.get<std::string>();
+          }
+          break;
+        case FieldKind::Object:
+          *static_cast<GameObject**>(slot) = given ? objectNamed(s, v, where) : s.find(f.name);
+          break;
+        case FieldKind::ObjectArray: {
+          auto& arr = *static_cast<std::vector<GameObject*>*>(slot);
+          arr.clear();
+          if (given) {
+            if (!v.is_array()) fail(where, "must be a list of object names");
+            for (const json& n : v) arr.push_back(objectNamed(s, n, where));
+          } else {
+            // By name: the objects called field[0], field[1], ...; gaps stay empty.
+            const std::string prefix = f.name + "[";
+            for (GameObject* o : s.objects()) indexInto(arr, o, prefix);
+            for (auto& t : s.templates()) indexInto(arr, t.get(), prefix);
+          }
+          break;
+        }
+        case FieldKind::ControllerRef: {
+          Controller* target = nullptr;
+          if (given) {
+            GameObject* o = objectNamed(s, v, where);
+            if (o) {
+              target = o->controller(f.refClass);
+              if (!target) fail(where, "object \"" + o->name + "\" has no " + f.refClass);
+            }
+          } else {
+            target = s.findController(f.refClass);
+            if (!target) target = e_.persistent().findController(f.refClass);
+          }
+          if (!f.assignRef(*p.c, target)) fail(where, "not a " + f.refClass);
+          break;
+        }
+      }
+    }
+  }
+
+  static void indexInto(std::vector<GameObject*>& arr, GameObject* o, const std::string& prefix) {
+    const std::string& n = o->name;
+    if (n.size() <= prefix.size() + 1 || n.compare(0, prefix.size(), prefix) != 0 || n.back() != ']') return;
+    std::size_t idx = 0;
+    for (std::size_t i = prefix.size(); i + 1 < n.size(); ++i) {
+      if (n[i] < '0' || n[i] > '9') return;
+      idx = idx * 10 + static_cast<std::size_t>(n[i] - '0');
+      if (idx > 4096) return;
+    }
+    if (arr.size() <= idx) arr.resize(idx + 1, nullptr);
+    if (!arr[idx]) arr[idx] = o;
+  }
+
+  void resolveButton(Scene& s, PendingButton& b) {
+    static const std::set<std::string> kKeys = {"interactable", "onClick", "onDown", "onUp"};
+    for (auto& [k, v] : b.spec.items())
+      if (!kKeys.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
+    auto wireList = [&](const char* key, std::vector<std::function<void()>>& out) {
+      if (!b.spec.contains(key)) return;
+      const json& list = b.spec[key];
+      if (!list.is_array()) fail(b.where, std::string("\"") + key + "\" must be a list of \"Class.Operation\" texts");
+      for (const json& entry : list) {
+        if (!entry.is_string()) fail(b.where, "a wiring entry is a text \"Class.Operation\"");
+        const std::string text = entry.get<std::string>();
+        std::string objName, rest = text;
+        if (auto slash = text.find('/'); slash != std::string::npos) {
+          objName = text.substr(0, slash);
+          rest = text.substr(slash + 1);
+        }
+        const auto dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size())
+          fail(b.where, "\"" + text + "\" is not \"Class.Operation\"");
+        const std::string cls = rest.substr(0, dot), opName = rest.substr(dot + 1);
+        const ClassInfo* info = e_.registry().find(cls);
+        if (!info) fail(b.where, "\"" + text + "\": unknown controller \"" + cls + "\"");
+        const OpInfo* op = info->op(opName);
+        if (!op) fail(b.where, "\"" + text + "\": unknown operation \"" + opName + "\" of " + cls);
+        Controller* target = nullptr;
+        if (!objName.empty()) {
+          GameObject* o = s.find(objName);
+          if (!o) fail(b.where, "\"" + text + "\": unknown object \"" + objName + "\"");
+          target = o->controller(cls);
+          if (!target) fail(b.where, "\"" + text + "\": object \"" + objName + "\" has no " + cls);
+        } else {
+          target = s.findController(cls);
+          if (!target) target = e_.persistent().findController(cls);
+          if (!target) fail(b.where, "\"" + text + "\": no " + cls + " in the scene");
+        }
+        Ref<Controller> ref(target);
+        out.push_back([ref, op] {
+          if (Controller* c = ref.get()) op->call(*c);
+        });
+        b.o->button->wiring.push_back(text);
+      }
+    };
+    wireList("onClick", b.o->button->onClick);
+    wireList("onDown", b.o->button->onDown);
+    wireList("onUp", b.o->button->onUp);
+  }
+
+  Engine& e_;
+  std::filesystem::path path_;
+  std::string file_;
+  json styles_ = json::object();
+  json obj_children_;
+  std::vector<PendingController> controllers_;
+  std::vector<PendingButton> buttons_;
+};
+
+std::filesystem::path Engine::scenePath(std::string_view name) const {
+  return config_.assetsDir / "scenes" / (std::string(name) + ".json");
+}
+
+std::unique_ptr<Scene> Engine::buildScene(std::string_view name) {
+  // Scene names come from scripts and scene data: keep them plain so they
+  // can only name files in the scenes folder.
+  if (name.empty() || name.size() > 64) throw SceneError("scene name \"" + std::string(name) + "\" is not valid");
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+      throw SceneError("scene name \"" + std::string(name) + "\" is not valid");
+  const auto path = scenePath(name);
+  if (!std::filesystem::exists(path))
+    throw SceneError("scene \"" + std::string(name) + "\": no scene file " + path.string());
+  SceneReader reader(*this, path);
+  return reader.read(name);
+}
+
+}  // namespace hd

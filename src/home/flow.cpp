@@ -1,0 +1,130 @@
+#include "home/flow.h"
+
+#include <charconv>
+
+#include "engine/engine.h"
+#include "home/scene_change.h"
+#include "services/services.h"
+#include "state/world.h"
+
+namespace hd {
+
+// ---- title
+
+void MainController::Describe(ClassBuilder<MainController>& b) {
+  HD_OPS(b, MainController, StartGame, Quit, OnButtonShowLeaderboard)
+}
+
+void MainController::StartGame() { StartCoroutine(LoadAsyncRoutine(*this, "Home")); }
+
+void MainController::Quit() { engine().requestQuit(); }
+
+void MainController::OnButtonShowLeaderboard() {
+  world().log.debug("showing leaderboard");
+  if (world().services) world().services->games().showLeaderboard(world().settings.leaderboard_id);
+}
+
+// ---- loading screen
+
+void LevelLoader::Describe(ClassBuilder<LevelLoader>& b) { HD_FIELDS(b, LevelLoader, transition, timeDelay, DelayText) }
+
+void LevelLoader::Start() { timeDelay = 1.0f; }
+
+void LevelLoader::Update() {
+  if (timeDelay > 0) {
+    timeDelay -= engine().deltaTime() / 5.0f;
+    // Plain decimal, shortest form that reads back the same value.
+    auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_ - 1, timeDelay, std::chars_format::fixed);
+    if (ec == std::errc()) SetText(DelayText, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+  }
+  if (timeDelay <= 0 && !loading_) {
+    loading_ = true;
+    StartCoroutine(ChangeSceneRoutine(*this, "Game", SceneChange{transition, nullptr, nullptr, true}));
+  }
+}
+
+void Load100::Describe(ClassBuilder<Load100>& b) {
+  HD_FIELDS(b, Load100, CatLoading, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, FestivalMake, Kitchen, RodBoat,
+            Tank, Engine)
+}
+
+namespace {
+GameObject* at(const std::vector<GameObject*>& v, std::size_t i) { return i < v.size() ? v[i] : nullptr; }
+
+// Index [1] shown exactly when the item in use is the second one.
+void showPair(const std::vector<GameObject*>& v, bool second) {
+  SetActive(at(v, 1), second);
+  SetActive(at(v, 0), !second);
+}
+}  // namespace
+
+void Load100::Start() {
+  const auto& d = world().DataSave;
+  SetActive(CatLoading, !(d.Survey1 == 1 || d.Survey2 == 1 || d.Survey3 == 1 || d.Survey4 == 1));
+  const int farm = d.Farm;
+  SetActive(FarmBase, farm >= 1);
+  SetActive(FarmBaseLv2, farm == 2);
+  SetActive(FarmBaseLv3, farm >= 3);
+  const int stove = d.Stove;
+  SetActive(KitchenBase, stove >= 1);
+  for (std::size_t i = 0; i < 3; ++i) SetActive(at(Kitchen, i), stove >= 1 && static_cast<int>(i) == std::min(stove, 3) - 1);
+  showPair(RodBoat, d.RodChange == 1);
+  showPair(Tank, d.TankChange == 1);
+  showPair(Engine, d.EngineChange == 1);
+  const int day = world().HomeController.Endofday;
+  SetActive(FestivalMake, day == 6 || day == 13 || day == 20 || day == 27);
+}
+
+// ---- trip return
+
+void LoadBackHome::Describe(ClassBuilder<LoadBackHome>& b) {
+  HD_FIELDS(b, LoadBackHome, transition)
+  HD_OPS(b, LoadBackHome, BackHome)
+}
+
+void LoadBackHome::BackHome() {
+  // The trip may ask on every frame while an ending holds; only the first counts.
+  if (started_) return;
+  started_ = true;
+  StartCoroutine(ChangeSceneRoutine(*this, "Endday", SceneChange{transition, nullptr, nullptr, true}));
+}
+
+// ---- generic scene button
+
+void SceneSwitcherButton::Describe(ClassBuilder<SceneSwitcherButton>& b) {
+  HD_FIELDS(b, SceneSwitcherButton, targetScene, switchButton)
+}
+
+void SceneSwitcherButton::Awake() {
+  switchButton = gameObject().button ? &gameObject() : nullptr;
+  if (!switchButton) return;
+  switchButton->button->onClick.clear();
+  switchButton->button->wiring.clear();
+  Ref<Controller> self(this);
+  switchButton->button->onClick.push_back([self] {
+    if (auto* me = static_cast<SceneSwitcherButton*>(self.get())) me->engine().loadScene(me->targetScene);
+  });
+}
+
+// ---- single UI manager
+
+void UIManager::Describe(ClassBuilder<UIManager>& b) { HD_FIELDS(b, UIManager, MoneyUI, RewardPanel) }
+
+void UIManager::Awake() {
+  Ref<Controller>& slot = world().UIManager.instance;
+  if (Controller* c = slot.get(); c && c != this) {
+    engine().destroy(this);
+    return;
+  }
+  slot = Ref<Controller>(this);
+}
+
+// ---- screenshot hook
+
+void GameHandler::Describe(ClassBuilder<GameHandler>& b) { HD_OPS(b, GameHandler, TakeCap) }
+
+void GameHandler::TakeCap() {
+  world().log.debug("camera capture requested: Renders/CameraScreenshot.png (500 x 500)");
+}
+
+}  // namespace hd

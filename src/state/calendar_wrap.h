@@ -1,0 +1,23 @@
+#pragma once
+#include "state/world.h"
+
+namespace hd {
+
+// Day rollovers only add 1 to the day; the home scene wraps day 29 into the
+// next season, and season 4 into the next year.
+inline void CalendarWrap(World& w) {
+  auto& h = w.HomeController;
+  if (h.Endofday > 28) {
+    h.Season += 1;
+    h.Endofday = 1;
+  }
+  if (h.Season > 3) {
+    h.Year += 1;
+    h.Season = 1;
+  }
+}
+
+// The day of the week, 1..7 (W1..W7).
+inline int DayClass(int endofday) { return ((endofday - 1) % 7 + 7) % 7 + 1; }
+
+}  // namespace hd
