@@ -51,8 +51,10 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-  template <class M>
-  ClassBuilder& field(std::string_view name, M T::*member) {
+  // `member` may belong to T or to one of its bases (a controller split into parts).
+  template <class M, class B>
+  ClassBuilder& field(std::string_view name, M B::*member) {
+    static_assert(std::is_base_of_v<B, T>, "field of another class");
     FieldInfo f;
     f.name = std::string(name);
     f.addr = [member](Controller& c) -> void* { return &(static_cast<T&>(c).*member); };
@@ -86,7 +88,9 @@ class ClassBuilder {
     return *this;
   }
 
-  ClassBuilder& op(std::string_view name, void (T::*fn)()) {
+  template <class B>
+  ClassBuilder& op(std::string_view name, void (B::*fn)()) {
+    static_assert(std::is_base_of_v<B, T>, "operation of another class");
     info_.ops.push_back(OpInfo{std::string(name), [fn](Controller& c) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }

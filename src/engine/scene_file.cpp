@@ -21,9 +21,9 @@ class SceneReader {
     file_ = (ec || rel.empty()) ? path_.string() : rel.string();
   }
 
-  std::unique_ptr<Scene> read(std::string_view sceneName) {
+  json parseFile() {
     std::ifstream in(path_, std::ios::binary);
-    if (!in) fail("scene \"" + std::string(sceneName) + "\"", "cannot open the file");
+    if (!in) fail("file", "cannot open the file");
     std::stringstream ss;
     ss << in.rdbuf();
     json doc;
@@ -33,25 +33,53 @@ class SceneReader {
       fail("file", std::string("not valid JSON: ") + err.what());
     }
     if (!doc.is_object()) fail("file", "the top level must be an object");
-    static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "comment"};
-    for (auto& [k, v] : doc.items())
-      if (!kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
+    return doc;
+  }
+
+  void readBody(const json& doc, Scene& scene) {
     if (doc.contains("styles")) {
       if (!doc["styles"].is_object()) fail("styles", "must be an object");
-      styles_ = doc["styles"];
+      for (auto& [k, v] : doc["styles"].items()) styles_[k] = v;
     }
-    auto scene = std::make_unique<Scene>(std::string(sceneName));
-    scene->engine = &e_;
-    scene->file = file_;
     if (doc.contains("objects")) {
       const json& objs = doc["objects"];
       if (!objs.is_array()) fail("objects", "must be an array");
-      readList(objs, *scene, nullptr, false);
+      readList(objs, scene, nullptr, false);
     }
     if (doc.contains("templates")) {
       const json& objs = doc["templates"];
       if (!objs.is_array()) fail("templates", "must be an array");
-      readList(objs, *scene, nullptr, true);
+      readList(objs, scene, nullptr, true);
+    }
+  }
+
+  std::unique_ptr<Scene> read(std::string_view sceneName) {
+    json doc = parseFile();
+    static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "include", "comment"};
+    for (auto& [k, v] : doc.items())
+      if (!kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
+    auto scene = std::make_unique<Scene>(std::string(sceneName));
+    scene->engine = &e_;
+    scene->file = file_;
+    readBody(doc, *scene);
+    // Parts of a scene kept in their own files (one per subsystem), read in order.
+    if (doc.contains("include")) {
+      if (!doc["include"].is_array()) fail("include", "must be a list of file names");
+      for (const json& inc : doc["include"]) {
+        if (!inc.is_string()) fail("include", "must be a list of file names");
+        const std::string n = inc.get<std::string>();
+        if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
+          fail("include", "\"" + n + "\" must be a file name in the scenes folder");
+        SceneReader part(e_, path_.parent_path() / n);
+        part.styles_ = styles_;
+        json partDoc = part.parseFile();
+        for (auto& [k, v] : partDoc.items())
+          if (k != "objects" && k != "templates" && k != "styles" && k != "comment")
+            part.fail("top level", "unknown entry \"" + k + "\"");
+        part.readBody(partDoc, *scene);
+        for (auto& c : part.controllers_) controllers_.push_back(std::move(c));
+        for (auto& b : part.buttons_) buttons_.push_back(std::move(b));
+      }
     }
     for (auto& p : controllers_) resolveFields(*scene, p);
     for (auto& b : buttons_) resolveButton(*scene, b);

@@ -11,8 +11,10 @@ namespace hd {
 
 void HomeController::Describe(ClassBuilder<HomeController>& b) {
   HD_FIELDS(b, HomeController, FirstHome, Ratecount, getFishCaught1, getFishCaught10, getCookFrist, getFirstDive,
-            getDeliveryFristTime, getHarvestFristTime, getExchangeFristTime, scoreToPost, SaveAllData)
-  HD_OPS(b, HomeController, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain)
+            getDeliveryFristTime, getHarvestFristTime, getExchangeFristTime, scoreToPost, SaveAllData, CheckMoneyUI)
+  HD_OPS(b, HomeController, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain, CheckMoney, CloseCheckMoney)
+  describeHomeFestival(b);
+  describeHomeAds(b);
 }
 
 void HomeController::Start() {
@@ -61,6 +63,10 @@ void HomeController::PlayGame200() {
 }
 
 void HomeController::GoSleep() { StartCoroutine(LeaveHome("Sleep", false)); }
+
+void HomeController::CheckMoney() { SetActive(CheckMoneyUI, true); }
+
+void HomeController::CloseCheckMoney() { SetActive(CheckMoneyUI, false); }
 
 void HomeController::BackToMain() { StartCoroutine(LeaveHome("Main", true)); }
 

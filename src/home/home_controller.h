@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "days/home_festival.h"
 #include "engine/controller.h"
+#include "services/home_ads.h"
 
 namespace hd {
 
 class DataSave;
 
-class HomeController : public ControllerOf<HomeController> {
+class HomeController : public ControllerOf<HomeController>, public HomeFestivalPart, public HomeAdsPart {
  public:
   static constexpr const char* kClassName = "HomeController";
   static void Describe(ClassBuilder<HomeController>& b);
@@ -34,6 +36,10 @@ class HomeController : public ControllerOf<HomeController> {
   void PlayGame200();
   void GoSleep();
   void BackToMain();
+  // The not-enough popup (every Part that spends coins or food calls it).
+  void CheckMoney();
+  void CloseCheckMoney();
+  GameObject* CheckMoneyUI = nullptr;
 
  private:
   Routine LeaveHome(std::string scene, bool postScore);
