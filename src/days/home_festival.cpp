@@ -4,6 +4,10 @@
 
 namespace hd {
 
-void describeHomeFestival(ClassBuilder<HomeController>& b) { (void)b; }
+HomeController& HomeFestivalPart::self() { return static_cast<HomeController&>(*this); }
+
+void HomeFestivalPart::CheckButtonVegetable() {}
+
+void describeHomeFestival(ClassBuilder<HomeController>& b) { b.op("CheckButtonVegetable", &HomeFestivalPart::CheckButtonVegetable); }
 
 }  // namespace hd

@@ -7,7 +7,14 @@ class HomeController;
 template <class T>
 class ClassBuilder;
 
-struct HomeFestivalPart {};
+struct HomeFestivalPart {
+  // The festival entry check: each vegetable button enabled exactly when that
+  // vegetable is in stock. Called by the day layout on festival days.
+  void CheckButtonVegetable();
+
+ protected:
+  HomeController& self();
+};
 
 void describeHomeFestival(ClassBuilder<HomeController>& b);
 

@@ -4,6 +4,8 @@
 
 namespace hd {
 
+HomeController& HomeAdsPart::self() { return static_cast<HomeController&>(*this); }
+
 void describeHomeAds(ClassBuilder<HomeController>& b) { (void)b; }
 
 }  // namespace hd

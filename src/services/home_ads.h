@@ -7,7 +7,10 @@ class HomeController;
 template <class T>
 class ClassBuilder;
 
-struct HomeAdsPart {};
+struct HomeAdsPart {
+ protected:
+  HomeController& self();
+};
 
 void describeHomeAds(ClassBuilder<HomeController>& b);
 
