@@ -6,7 +6,7 @@
 namespace hd::testing {
 namespace {
 
-class EndDayTest : public DaysTest {
+class EndOfDaySceneTest : public DaysTest {
  protected:
   // The end-of-day scene from the greeting to the shown next-day button.
   void playSheet() {
@@ -22,7 +22,7 @@ struct SaleCase {
   const char* flag;
 };
 
-TEST_F(EndDayTest, SaleAndRatingByScore) {
+TEST_F(EndOfDaySceneTest, SaleAndRatingByScore) {
   const SaleCase cases[] = {
       {4, 0, 1, false, "Bad"},        {500, 100, 1, false, "Bad"},   {1200, 240, 2, false, "Normal"},
       {2000, 400, 3, false, "Good"},  {2001, 500, 4, true, "Bast"},
@@ -43,7 +43,7 @@ TEST_F(EndDayTest, SaleAndRatingByScore) {
   }
 }
 
-TEST_F(EndDayTest, MoneyCountWaitsForTheScoreAndNextDayWaitsForBoth) {
+TEST_F(EndOfDaySceneTest, MoneyCountWaitsForTheScoreAndNextDayWaitsForBoth) {
   w().GameController.SumScoreFish = 1000;  // 2 s of score, then 0.4 s of money
   load("Endday");
   EXPECT_TRUE(active("PopupUI"));
@@ -64,7 +64,7 @@ TEST_F(EndDayTest, MoneyCountWaitsForTheScoreAndNextDayWaitsForBoth) {
   EXPECT_EQ(sheet->ShowMoney, 200);
 }
 
-TEST_F(EndDayTest, BestFishPictureIsTheHighestSpeciesKept) {
+TEST_F(EndOfDaySceneTest, BestFishPictureIsTheHighestSpeciesKept) {
   struct Case {
     std::array<int, 7> tallies;
     int picture;
@@ -86,7 +86,7 @@ TEST_F(EndDayTest, BestFishPictureIsTheHighestSpeciesKept) {
   }
 }
 
-TEST_F(EndDayTest, NextDayPressedTwiceCreditsOnce) {
+TEST_F(EndOfDaySceneTest, NextDayPressedTwiceCreditsOnce) {
   auto& h = w().HomeController;
   auto& d = w().DataSave;
   h.Endofday = 5;
@@ -122,7 +122,7 @@ TEST_F(EndDayTest, NextDayPressedTwiceCreditsOnce) {
   EXPECT_EQ(h.Money, 190);
 }
 
-TEST_F(EndDayTest, WayHomeFadesWaitsAndShowsProgress) {
+TEST_F(EndOfDaySceneTest, WayHomeFadesWaitsAndShowsProgress) {
   playSheet();
   e().press(obj("NextDayButton"));
   EXPECT_EQ(obj("Transition").animator->triggerCount("Start"), 1);
@@ -133,7 +133,7 @@ TEST_F(EndDayTest, WayHomeFadesWaitsAndShowsProgress) {
   ASSERT_TRUE(reach("Home", 3));
 }
 
-TEST_F(EndDayTest, DecorFollowsTheSavedEquipment) {
+TEST_F(EndOfDaySceneTest, DecorFollowsTheSavedEquipment) {
   struct Case {
     int farm, stove, rod, tank, engine, season;
     std::vector<const char*> shown, hidden;
@@ -163,7 +163,7 @@ TEST_F(EndDayTest, DecorFollowsTheSavedEquipment) {
   }
 }
 
-TEST_F(EndDayTest, FestivalDecorOnlyOnTheEve) {
+TEST_F(EndOfDaySceneTest, FestivalDecorOnlyOnTheEve) {
   for (int day = 1; day <= 29; ++day) {
     w().HomeController.Endofday = day;
     load("Endday");

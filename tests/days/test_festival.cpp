@@ -7,7 +7,7 @@
 namespace hd::testing {
 namespace {
 
-class FestivalTest : public DaysTest {
+class VegetableFestivalTest : public DaysTest {
  protected:
   HomeController& home() { return *e().findObjectOfType<HomeController>(); }
 
@@ -32,7 +32,7 @@ class FestivalTest : public DaysTest {
   }
 };
 
-TEST_F(FestivalTest, RankCountsOnlyStrictlyBetterContestants) {
+TEST_F(VegetableFestivalTest, RankCountsOnlyStrictlyBetterContestants) {
   struct Case {
     int player;
     std::array<int, 3> contestants;
@@ -51,7 +51,7 @@ TEST_F(FestivalTest, RankCountsOnlyStrictlyBetterContestants) {
   }
 }
 
-TEST_F(FestivalTest, BellPepperBeatsEveryDraw) {
+TEST_F(VegetableFestivalTest, BellPepperBeatsEveryDraw) {
   enter(10, {9, 9, 9});
   for (int a = 1; a <= kContestantVegetables; ++a)
     for (int b = 1; b <= kContestantVegetables; ++b)
@@ -64,7 +64,7 @@ TEST_F(FestivalTest, BellPepperBeatsEveryDraw) {
       }
 }
 
-TEST_F(FestivalTest, EntryAndContestantsShowOnTheStage) {
+TEST_F(VegetableFestivalTest, EntryAndContestantsShowOnTheStage) {
   enter(3, {1, 9, 5});
   EXPECT_TRUE(active("ShowIconTable2Vegetable[0]"));
   EXPECT_TRUE(active("ShowIconTable3Vegetable[8]"));
@@ -73,7 +73,7 @@ TEST_F(FestivalTest, EntryAndContestantsShowOnTheStage) {
   EXPECT_FALSE(active("ShowIconTable3Vegetable[9]"));
 }
 
-TEST_F(FestivalTest, EntryTakesOneFromItsOwnStockOnly) {
+TEST_F(VegetableFestivalTest, EntryTakesOneFromItsOwnStockOnly) {
   for (int k = 1; k <= 10; ++k) {
     SCOPED_TRACE(k);
     for (const auto& v : kFestivalVegetables) w().DataSave.*v.stock = 2;
@@ -90,7 +90,7 @@ TEST_F(FestivalTest, EntryTakesOneFromItsOwnStockOnly) {
   }
 }
 
-TEST_F(FestivalTest, AnEmptyVegetableCannotBePickedOrEntered) {
+TEST_F(VegetableFestivalTest, AnEmptyVegetableCannotBePickedOrEntered) {
   w().HomeController.Endofday = 7;
   load("Home");
   home().NextToPopupVegetableFestival2();
@@ -110,7 +110,7 @@ TEST_F(FestivalTest, AnEmptyVegetableCannotBePickedOrEntered) {
   EXPECT_FALSE(active("CheckVegetable"));
 }
 
-TEST_F(FestivalTest, ResultRewardsByRank) {
+TEST_F(VegetableFestivalTest, ResultRewardsByRank) {
   struct Case {
     int rank, reward;
     const char* flag;
@@ -137,7 +137,7 @@ TEST_F(FestivalTest, ResultRewardsByRank) {
   }
 }
 
-TEST_F(FestivalTest, NoRankShowsNoTrophyAndPaysNothing) {
+TEST_F(VegetableFestivalTest, NoRankShowsNoTrophyAndPaysNothing) {
   w().prefs.setInt("RankingVegetable", 0);
   load("EndFestival");
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(active("IconTrophy[" + std::to_string(i) + "]"));
@@ -146,7 +146,7 @@ TEST_F(FestivalTest, NoRankShowsNoTrophyAndPaysNothing) {
   EXPECT_EQ(w().EndFestivalControl.FestTotolMoney, 0);
 }
 
-TEST_F(FestivalTest, TwoWinsGiveTwoTrophies) {
+TEST_F(VegetableFestivalTest, TwoWinsGiveTwoTrophies) {
   for (int festival = 0; festival < 2; ++festival) {
     enter(10, {4, 5, 6});
     runShow();
@@ -162,7 +162,7 @@ TEST_F(FestivalTest, TwoWinsGiveTwoTrophies) {
   EXPECT_EQ(stored("Money"), 2000);
 }
 
-TEST_F(FestivalTest, ShowSavesHomeAndSwitchesAfterTheGovernor) {
+TEST_F(VegetableFestivalTest, ShowSavesHomeAndSwitchesAfterTheGovernor) {
   w().HomeController.Money = 42;
   enter(2, {1, 1, 1});
   e().press(obj("StartFestivalButton"));
@@ -185,7 +185,7 @@ TEST_F(FestivalTest, ShowSavesHomeAndSwitchesAfterTheGovernor) {
   EXPECT_EQ(e().loadCount("EndFestival"), 1);
 }
 
-TEST_F(FestivalTest, HomeStartStopsARunningShow) {
+TEST_F(VegetableFestivalTest, HomeStartStopsARunningShow) {
   enter(2, {1, 1, 1});
   e().press(obj("StartFestivalButton"));
   e().frames(30);

@@ -20,9 +20,9 @@ const Advance kAdvances[] = {
     {"EndFestival", [](Engine& e) { e.findObjectOfType<LoadEndFestivalVegetable>()->BackHome(); }},
 };
 
-class RolloverTest : public DaysTest, public ::testing::WithParamInterface<Advance> {};
+class DayRolloverTest : public DaysTest, public ::testing::WithParamInterface<Advance> {};
 
-TEST_P(RolloverTest, DayTwentyEightOfTheRainySeasonStartsANewYear) {
+TEST_P(DayRolloverTest, DayTwentyEightOfTheRainySeasonStartsANewYear) {
   auto& h = w().HomeController;
   h.Endofday = 28;
   h.Season = 3;
@@ -49,10 +49,10 @@ TEST_P(RolloverTest, DayTwentyEightOfTheRainySeasonStartsANewYear) {
   EXPECT_EQ(e().loadCount("Home"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAdvance, RolloverTest, ::testing::ValuesIn(kAdvances),
+INSTANTIATE_TEST_SUITE_P(EachAdvance, DayRolloverTest, ::testing::ValuesIn(kAdvances),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-class CalendarTest : public DaysTest {
+class CalendarPanelTest : public DaysTest {
  protected:
   void openCalendar() {
     obj("CalenderUI").SetActive(true);
@@ -66,7 +66,7 @@ class CalendarTest : public DaysTest {
   }
 };
 
-TEST_F(CalendarTest, ReReadingTheUnwrappedDayBeforeASaveCountsTheSeasonOnce) {
+TEST_F(CalendarPanelTest, ReReadingTheUnwrappedDayBeforeASaveCountsTheSeasonOnce) {
   struct Case {
     int season, year, wantSeason, wantYear;
     const char* name;
@@ -91,7 +91,7 @@ TEST_F(CalendarTest, ReReadingTheUnwrappedDayBeforeASaveCountsTheSeasonOnce) {
   }
 }
 
-TEST_F(CalendarTest, MarksTheStoredDayAndEachDateOperationMarksOne) {
+TEST_F(CalendarPanelTest, MarksTheStoredDayAndEachDateOperationMarksOne) {
   w().prefs.setInt("Endofday", 17);
   load("Home");
   openCalendar();
@@ -106,7 +106,7 @@ TEST_F(CalendarTest, MarksTheStoredDayAndEachDateOperationMarksOne) {
   EXPECT_EQ(cal->classInfo().op("Date29"), nullptr);
 }
 
-TEST(SeasonNames, AsShownAndNothingOutsideTheThree) {
+TEST(CalendarSeasonNames, AsShownAndNothingOutsideTheThree) {
   EXPECT_EQ(SeasonName(1), "Sping");
   EXPECT_EQ(SeasonName(2), "Summer");
   EXPECT_EQ(SeasonName(3), "Rainy");
