@@ -1,6 +1,6 @@
 #include "days/end_day.h"
 
-#include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "days/decor.h"
@@ -23,11 +23,11 @@ constexpr const char* kGreetings[] = {
 
 constexpr const char* kRatingFlags[4] = {"Bad", "Normal", "Good", "Bast"};
 
-void tallies(const World& w, int (&out)[7]) {
-  const auto& g = w.GameController;
-  const int t[7] = {g.FishEndday1, g.FishEndday2, g.FishEndday3, g.FishEndday4,
-                    g.FishEndday5, g.FishEndday6, g.FishEndday7};
-  std::copy(std::begin(t), std::end(t), out);
+// The trip's kept fish per species 1..7.
+std::array<int*, 7> tripTallies(World& w) {
+  auto& g = w.GameController;
+  return {&g.FishEndday1, &g.FishEndday2, &g.FishEndday3, &g.FishEndday4,
+          &g.FishEndday5, &g.FishEndday6, &g.FishEndday7};
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ void EndDayScript::Start() {
   World& w = world();
   auto& day = w.EndDayScript;
   int t[7];
-  tallies(w, t);
+  const auto tally = tripTallies(w);
+  for (int i = 0; i < 7; ++i) t[i] = *tally[i];
   GameObject* const fishText[7] = {FishEndday1Text, FishEndday2Text, FishEndday3Text, FishEndday4Text,
                                    FishEndday5Text, FishEndday6Text, FishEndday7Text};
   char buf[16];
@@ -151,10 +152,7 @@ void LoadEndgame::BackHome() {
   });
   if (!advanced) return;
   SetActive(EndGameUI, false);
-  auto& g = w.GameController;
-  for (int* t : {&g.FishEndday1, &g.FishEndday2, &g.FishEndday3, &g.FishEndday4, &g.FishEndday5, &g.FishEndday6,
-                 &g.FishEndday7})
-    *t = 0;
+  for (int* t : tripTallies(w)) *t = 0;
   goHome(*this);
 }
 

@@ -42,7 +42,6 @@ class EndDayScript : public ControllerOf<EndDayScript> {
  private:
   Routine StartScoreCount();
   CountUp scoreCount_, moneyCount_;
-  char totalScoreBuf_[32] = {};
   char totalMoneyBuf_[16] = {};
 };
 
