@@ -174,6 +174,7 @@ void Engine::awake(Controller& c) {
   if (c.destroyed_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
+    startsPending_ = true;
     c.Awake();
   }
   if (!c.destroyed_) c.OnEnable();
@@ -195,11 +196,21 @@ void Engine::objectActivated(GameObject& obj, bool active) {
 // ---------------------------------------------------------------- frames
 
 void Engine::startPending() {
+  // Most frames nobody waits to start: skip the pass over every controller.
+  if (!startsPending_) return;
+  // Cleared first: a Start below may wake new controllers, which set it again.
+  startsPending_ = false;
+  bool waiting = false;
   for (Controller* c : snapshot_) {
-    if (c->started_ || !c->awoken_ || !usable(c)) continue;
+    if (c->started_ || !c->awoken_ || c->destroyed_) continue;
+    if (!usable(c)) {
+      waiting = true;  // awake but disabled or hidden again: starts once usable
+      continue;
+    }
     c->started_ = true;
     c->Start();
   }
+  if (waiting) startsPending_ = true;
 }
 
 void Engine::frame() {
@@ -214,9 +225,8 @@ void Engine::frame() {
 
   auto takeSnapshot = [&] {
     snapshot_.clear();
-    if (scene_)
-      for (Controller* c : scene_->controllers()) snapshot_.push_back(c);
-    for (Controller* c : persistent_->controllers()) snapshot_.push_back(c);
+    if (scene_) snapshot_.assign(scene_->controllers().begin(), scene_->controllers().end());
+    snapshot_.insert(snapshot_.end(), persistent_->controllers().begin(), persistent_->controllers().end());
   };
 
   takeSnapshot();
@@ -355,8 +365,15 @@ Controller* Engine::addController(GameObject& obj, std::string_view className) {
   Controller* raw = c.get();
   obj.controllers_.push_back(std::move(c));
   if (obj.scene()) obj.scene()->structureChanged();
-  if (obj.activeInHierarchy()) awake(*raw);
-  return raw;
+  if (!obj.activeInHierarchy()) return raw;
+  // Its Awake may remove it again (a second single instance): the removal
+  // waits until Awake is over, and the caller then gets nothing.
+  bool gone = false;
+  dispatch([&] {
+    awake(*raw);
+    gone = raw->destroyed();
+  });
+  return gone ? nullptr : raw;
 }
 
 void Engine::destroy(GameObject* obj) {

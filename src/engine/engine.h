@@ -209,6 +209,7 @@ class Engine {
   double accumulator_ = 0;
   bool inFrame_ = false;
   int dispatchDepth_ = 0;
+  bool startsPending_ = false;  // some awake controller has not started yet
   bool quitRequested_ = false;
 };
 
