@@ -170,11 +170,15 @@ void Engine::setupController(Controller& c, GameObject& obj) {
 
 void Engine::awake(Controller& c) {
   if (c.destroyed_) return;
+  // A controller may destroy itself (or its object) while waking; the removal
+  // waits until the caller is done with it.
+  ++awakeDepth_;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
   }
   if (!c.destroyed_) c.OnEnable();
+  --awakeDepth_;
 }
 
 void Engine::objectActivated(GameObject& obj, bool active) {
@@ -370,7 +374,7 @@ void Engine::destroy(GameObject* obj) {
   }
   if (pressedButton_ && pressedButton_->destroyed_) pressedButton_ = nullptr;
   toDestroy_.push_back(obj);
-  if (!inFrame_) finishDestroys();
+  if (!inFrame_ && awakeDepth_ == 0) finishDestroys();
 }
 
 void Engine::destroy(Controller* c) {
@@ -378,7 +382,7 @@ void Engine::destroy(Controller* c) {
   c->destroyed_ = true;
   scheduler_.stopAll(c);
   controllersToDestroy_.push_back(c);
-  if (!inFrame_) finishDestroys();
+  if (!inFrame_ && awakeDepth_ == 0) finishDestroys();
 }
 
 void Engine::finishDestroys() {

@@ -205,6 +205,7 @@ class Engine {
   std::vector<std::pair<GameObject*, GameObject*>> contactsScratch_;
   double accumulator_ = 0;
   bool inFrame_ = false;
+  int awakeDepth_ = 0;
   bool quitRequested_ = false;
 };
 
