@@ -96,6 +96,12 @@ void NewUpdatesPopupUI::OnDestroy() {
 
 void NewUpdatesPopupUI::ShowPopup() {
   Ref<Controller> self(this);
+  // One handler each, however often the popup is shown.
+  for (GameObject* o : {uiNotNowButton, uiUpdateButton})
+    if (o && o->button) {
+      o->button->onClick.clear();
+      o->button->wiring.clear();
+    }
   if (uiNotNowButton && uiNotNowButton->button)
     uiNotNowButton->button->onClick.push_back([self] {
       if (auto* me = static_cast<NewUpdatesPopupUI*>(self.get())) me->HidePopup();
