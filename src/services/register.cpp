@@ -1,5 +1,18 @@
 #include "engine/controller.h"
+#include "services/admanager.h"
+#include "services/bundle_store.h"
+#include "services/play_game.h"
+#include "services/updates.h"
 
 namespace hd {
-void registerServices(Registry& r) { (void)r; }
+void registerServices(Registry& r) {
+  r.add<Admanager>();
+  r.add<HouseAdView>();
+  r.add<PlayGameController>();
+  r.add<LeaderboardView>();
+  r.add<UpgradeSystem::NewUpdatesPopupUI>();
+  r.add<VersionCheck>();
+  r.add<InAppReview>();
+  r.add<BundleStore>();
+}
 }  // namespace hd
