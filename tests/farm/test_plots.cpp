@@ -142,6 +142,23 @@ TEST_F(PlotTest, TwoFlagsOnOnePlotRestoreAsEmpty) {
   EXPECT_FALSE(shown("DelayBar1"));
 }
 
+// The flags are walked mushroom .. bell pepper, eggplant, broccoli, tomato.
+TEST_F(PlotTest, FlagOrderDecidesSliderAndMark) {
+  ds("PlantEggPlant1") = 1;
+  ds("PlantBroccoli1") = 1;
+  Enter();
+  EXPECT_EQ(obj("sliderFarm1")->slider->maxValue, 5.f) << "broccoli comes after eggplant and wins";
+
+  ds("PlantBroccoli1") = 0;
+  ds("Farm1Day") = 7;       // eggplant ripe on plot 1
+  ds("PlantBroccoli2") = 1;  // broccoli flagged on a harvested plot 2
+  ds("Farm2Day") = 0;
+  Enter();
+  game.engine().frame();
+  EXPECT_FALSE(shown("FarmMark")) << "the later broccoli flag hides the mark again";
+  EXPECT_FALSE(shown("BroccoliObjectUI2"));
+}
+
 TEST_F(PlotTest, SeedGoesToTheLowestPendingPlot) {
   ds("CarrotSeed") = 1;
   ds("MushroomSeed") = 1;
