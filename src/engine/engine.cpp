@@ -446,11 +446,21 @@ void Engine::destroyNow(GameObject* obj) {
   for (GameObject* o : all)
     for (auto& c : o->controllers_)
       if (c->awoken_) c->OnDestroy();
-  std::erase_if(contacts_, [&](auto& pr) {
-    return std::find(all.begin(), all.end(), pr.first) != all.end() ||
-           std::find(all.begin(), all.end(), pr.second) != all.end();
-  });
-  std::erase_if(toDestroy_, [&](GameObject* o) { return std::find(all.begin(), all.end(), o) != all.end(); });
+  // A contact with a removed object ends for the side that stays, as it does
+  // when the object is hidden: a zone must not think the fish is still in it.
+  auto gone = [&](const GameObject* o) { return std::find(all.begin(), all.end(), o) != all.end(); };
+  std::vector<std::pair<GameObject*, GameObject*>> ended;  // (stays, removed)
+  for (auto& [a, b] : contacts_)
+    if (gone(a) != gone(b)) ended.emplace_back(gone(a) ? b : a, gone(a) ? a : b);
+  std::erase_if(contacts_, [&](auto& pr) { return gone(pr.first) || gone(pr.second); });
+  ++dispatchDepth_;  // what the handlers remove or load waits for the caller
+  for (auto [stays, removed] : ended)
+    for (std::size_t k = 0; k < stays->controllers_.size(); ++k) {
+      Controller* c = stays->controllers_[k].get();
+      if (c->started_ && usable(c)) c->OnTriggerExit2D(*removed);
+    }
+  --dispatchDepth_;
+  std::erase_if(toDestroy_, [&](GameObject* o) { return gone(o); });
   Scene* s = obj->scene();
   if (s) {
     std::unique_ptr<GameObject> owned = s->detach(*obj);
