@@ -164,6 +164,7 @@ constexpr Collected kCollected[] = {
 void HomeController::Start() {
   World& w = world();
   StopAllCoroutines();
+  LabelCounters();
   w.HomeController.clickReady = true;
   w.HomeController.StartFestivalGovernor = 0;
   storeReadAll(w, keys::kHomeStartReads, this);

@@ -183,6 +183,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   // Shows the counter icon `index` of a family and starts its hide routine.
   void ShowCounter(IconFamily f, int index);
   void StartDelay(IconFamily f);
+  // Writes each counter icon's amount on it (scene data repeats one icon).
+  void LabelCounters();
   // Bundle grants: 0 starter, 1 gems, 2..4 level packs (see the grant table).
   void Grant(int bundle);
   // Achievements: collect the reward of row i of the achievement table.

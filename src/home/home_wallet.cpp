@@ -1,5 +1,7 @@
 // The wallet: counter icons and their hide routines, the coin and gem shop,
 // the exchanges, the bundle grants and the achievement rewards.
+#include <string>
+
 #include "engine/engine.h"
 #include "home/home_controller.h"
 #include "home/home_parts.h"
@@ -26,6 +28,19 @@ constexpr FamilySpec kFamilies[] = {
 static_assert(std::size(kFamilies) == static_cast<std::size_t>(IconFamily::Count));
 
 constexpr int kNoIcon = -1;
+
+// The amount each icon index shows (0 = index not used), and its sign.
+struct Amounts {
+  const char* sign;
+  int amount[19];
+};
+constexpr Amounts kAmounts[] = {
+    {"+", {100, 200, 300, 400, 500, 600, 700, 0, 0, 1000, 2000, 0, 0, 5000, 0, 0, 0, 0, 10000}},
+    {"-", {100, 0, 0, 0, 500, 0, 0, 0, 0, 1000, 2000, 3000, 4000, 0, 0, 0, 0, 0, 9999}},
+    {"+", {1, 0, 0, 0, 0, 10, 20, 30, 40, 0, 100}},
+    {"-", {0, 0, 0, 0, 0, 10}},
+    {"+", {5, 10, 15, 20, 25, 30, 0, 50, 100, 300}},
+};
 
 struct GrantSpec {
   const char* op;
@@ -76,6 +91,15 @@ constexpr Achievement kAchievements[] = {
 std::vector<GameObject*>* HomeController::familyObjects(IconFamily f) {
   auto icons = kFamilies[static_cast<int>(f)].icons;
   return icons ? &(this->*icons) : nullptr;
+}
+
+void HomeController::LabelCounters() {
+  for (int f = 0; f < static_cast<int>(std::size(kAmounts)); ++f) {
+    const auto& icons = *familyObjects(static_cast<IconFamily>(f));
+    for (int i = 0; i < static_cast<int>(icons.size()) && i < 19; ++i)
+      if (kAmounts[f].amount[i] > 0)
+        SetText(icons[static_cast<std::size_t>(i)], std::string(kAmounts[f].sign) + std::to_string(kAmounts[f].amount[i]));
+  }
 }
 
 void HomeController::ShowCounter(IconFamily f, int index) {
