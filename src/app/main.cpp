@@ -18,6 +18,7 @@ const char* kUsage =
     "  --headless          run the automation console (on --script FILE, else standard input)\n"
     "  --script FILE       console script to run headless\n"
     "  --data-dir DIR      where the save store and the log live\n"
+    "  --fresh-data        start from an empty save store (with --data-dir)\n"
     "  --seed N            seed of the random source (default: from the clock)\n"
     "  --dt SECONDS        frame time (default 1/60)\n"
     "  --scene NAME        first scene (window default \"Main\"; headless: none until `load`)\n"
@@ -35,7 +36,7 @@ int usageError(const std::string& msg) {
 
 int main(int argc, char** argv) {
   hd::GameOptions opts;
-  bool headless = false, fullscreen = false;
+  bool headless = false, fullscreen = false, freshData = false;
   std::optional<std::string> script, scene, config, dataDir;
   std::optional<std::uint64_t> seed;
   for (int i = 1; i < argc; ++i) {
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--fresh-data") {
+      freshData = true;
     } else if (a == "--fullscreen") {
       fullscreen = true;
     } else if (a == "--verbose") {
@@ -98,6 +101,12 @@ int main(int argc, char** argv) {
   }
   opts.settings = settings.settings;
   opts.dataDir = dataDir ? std::filesystem::path(*dataDir) : hd::defaultDataDir();
+  if (freshData) {
+    // Only the game's own files go, never the folder: it may be any folder.
+    if (!dataDir) return usageError("--fresh-data needs --data-dir");
+    std::error_code ec;
+    for (const char* f : {"prefs.json", "prefs.json.bak", "harbour-days.log"}) std::filesystem::remove(opts.dataDir / f, ec);
+  }
   opts.seed = seed ? *seed
                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const char* assets = std::getenv("HARBOUR_DAYS_ASSETS"); assets && *assets) opts.assetsDir = assets;
