@@ -171,27 +171,100 @@ TEST(Crafting, MachinesNeedEveryMaterialAndAPlotButUseOnlyCoins) {
   }
 }
 
-struct FacilityCase {
-  int stove, farm;
-  int kitchenShown;  // index of Kitchen[] shown, -1 none
-  int plots;         // FarmUI[] shown
-  bool cookIcon, harvestIcon;
+// The kitchen and farm panels live in other scene files; stand-ins carry
+// the names the facility display drives.
+struct Facility {
+  explicit Facility(Hub& hub) : hub(hub) {
+    HomeController& h = *hub.home;
+    for (auto* v : {&h.IconCook, &h.BuyStoveButton, &h.BuyFarmPotButton, &h.FarmUI}) v->clear();
+    for (int i = 0; i < 3; ++i) {
+      h.IconCook.push_back(make("IconCookStandIn" + std::to_string(i)));
+      h.BuyStoveButton.push_back(make("BuyStoveButton" + std::to_string(i)));
+      h.BuyFarmPotButton.push_back(make("BuyFarmPotButton" + std::to_string(i)));
+      h.FarmUI.push_back(make("FarmUI" + std::to_string(i)));
+    }
+    for (auto m : {&HomeController::StoveLVText, &HomeController::BuyGarnishUI, &HomeController::NoteBuyStove,
+                   &HomeController::BuyStove, &HomeController::FarmLVText, &HomeController::BuyFarm,
+                   &HomeController::BuySeedUI, &HomeController::NoteBuyFarm})
+      h.*m = make("StandIn" + std::to_string(n++));
+    h.StoveLVText->label.emplace();
+    h.FarmLVText->label.emplace();
+    h.StoveLVText->label->setText("untouched");
+    h.FarmLVText->label->setText("untouched");
+  }
+  GameObject* make(const std::string& name) { return &hub.engine().createObject(name); }
+  // Which of three shows, as "-" (none) or the index.
+  static std::string one(const std::vector<GameObject*>& v) {
+    std::string r;
+    for (int i = 0; i < 3; ++i)
+      if (IsActive(v[static_cast<std::size_t>(i)])) r += std::to_string(i);
+    return r.empty() ? "-" : r;
+  }
+  Hub& hub;
+  int n = 0;
 };
 
-TEST(Facilities, HarbourDecorFollowsTheLevels) {
-  const FacilityCase cases[] = {
-      {0, 0, -1, 0, false, false}, {1, 1, 0, 1, true, true}, {2, 2, 1, 2, true, true},
-      {3, 3, 2, 3, true, true},    {4, 5, 2, 3, true, true}, {-1, -2, -1, 0, false, false},
+struct StoveCase {
+  int level;
+  const char *cookIcon, *buyButton, *kitchen, *text;
+  bool base, garnish, note, buyStove;
+};
+
+TEST(Facilities, StoveLevelsDriveTheKitchenShopAndTheHarbour) {
+  const StoveCase cases[] = {
+      {-1, "0", "0", "-", "untouched", false, false, true, true},
+      {0, "0", "0", "-", "untouched", false, false, true, true},
+      {1, "1", "1", "0", "Stove   LV 2", true, true, false, true},
+      {2, "2", "2", "1", "Stove   LV 3", true, true, false, true},
+      {3, "-", "-", "2", "untouched", true, true, false, false},
+      {4, "-", "-", "2", "untouched", true, true, false, false},
   };
-  for (const FacilityCase& c : cases) {
-    Hub hub({{"FirstHome", 1}, {"Stove", c.stove}, {"Farm", c.farm}});
-    EXPECT_EQ(hub.shown("KitchenBase"), c.stove >= 1) << c.stove;
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(hub.shown("Kitchen[" + std::to_string(i) + "]"), i == c.kitchenShown) << c.stove << " " << i;
-      EXPECT_EQ(hub.shown("FarmUI[" + std::to_string(i) + "]"), i < c.plots) << c.farm << " " << i;
-    }
-    EXPECT_EQ(hub.shown("IconCookButton"), c.cookIcon);
-    EXPECT_EQ(hub.shown("IconHarvest"), c.harvestIcon);
+  for (const StoveCase& c : cases) {
+    Hub hub({{"FirstHome", 1}});
+    Facility f(hub);
+    HomeController& h = *hub.home;
+    hub.world().DataSave.Stove = c.level;
+    h.CheckBuyItem();
+    EXPECT_EQ(Facility::one(h.IconCook), c.cookIcon) << c.level;
+    EXPECT_EQ(Facility::one(h.BuyStoveButton), c.buyButton) << c.level;
+    EXPECT_EQ(Facility::one(h.Kitchen), c.kitchen) << c.level;
+    EXPECT_EQ(h.StoveLVText->label->text(), c.text) << c.level;
+    EXPECT_EQ(IsActive(h.KitchenBase), c.base) << c.level;
+    EXPECT_EQ(IsActive(h.IconCookButton), c.base) << c.level;
+    EXPECT_EQ(IsActive(h.BuyGarnishUI), c.garnish) << c.level;
+    EXPECT_EQ(IsActive(h.NoteBuyStove), c.note) << c.level;
+    EXPECT_EQ(IsActive(h.BuyStove), c.buyStove) << c.level;
+  }
+}
+
+struct FarmCase {
+  int level;
+  const char *buyButton, *text;
+  int plots;
+  bool icon, buyFarm, seeds, note;
+};
+
+TEST(Facilities, FarmLevelsDriveTheSeedShopAndThePlots) {
+  const FarmCase cases[] = {
+      {0, "0", "Planting plot   LV 1", 0, false, true, false, true},
+      {1, "1", "Planting plot   LV 2", 1, true, true, true, false},
+      {2, "2", "Planting plot   LV 3", 2, true, true, true, false},
+      {3, "-", "untouched", 3, true, false, true, false},
+      {5, "-", "untouched", 3, true, false, true, false},
+  };
+  for (const FarmCase& c : cases) {
+    Hub hub({{"FirstHome", 1}});
+    Facility f(hub);
+    HomeController& h = *hub.home;
+    hub.world().DataSave.Farm = c.level;
+    h.CheckBuyItem();
+    EXPECT_EQ(Facility::one(h.BuyFarmPotButton), c.buyButton) << c.level;
+    EXPECT_EQ(h.FarmLVText->label->text(), c.text) << c.level;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(IsActive(h.FarmUI[static_cast<std::size_t>(i)]), i < c.plots) << c.level;
+    EXPECT_EQ(IsActive(h.IconHarvest), c.icon) << c.level;
+    EXPECT_EQ(IsActive(h.BuyFarm), c.buyFarm) << c.level;
+    EXPECT_EQ(IsActive(h.BuySeedUI), c.seeds) << c.level;
+    EXPECT_EQ(IsActive(h.NoteBuyFarm), c.note) << c.level;
   }
 }
 
