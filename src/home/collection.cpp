@@ -7,9 +7,6 @@
 
 namespace hd {
 
-const char* const kSpeciesNames[7] = {"RedFish",    "Green Jobfish", "Moses Perch", "Red Snapper",
-                                      "Spinefoot", "Sturgeon",      "Flounter"};
-
 namespace {
 
 using C = Collection;

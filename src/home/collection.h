@@ -26,7 +26,4 @@ class Collection : public ControllerOf<Collection> {
   void Start() override;
 };
 
-// The species names, index 0 = species 1.
-extern const char* const kSpeciesNames[7];
-
 }  // namespace hd

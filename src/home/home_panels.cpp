@@ -172,7 +172,7 @@ enum CloseFlag : unsigned {
   kLotteryClose = 1u << 5,     // the knob result clears and the trash count is stored
 };
 
-struct PanelSpec {
+struct PanelRow {
   Obj panel;
   const char* opener;
   const char* closer;
@@ -183,7 +183,7 @@ struct PanelSpec {
   unsigned close;
 };
 
-constexpr PanelSpec kPanels[] = {
+constexpr PanelRow kPanels[] = {
     {&H::PlantUI, "PlantOpen", "PlantClose", kPlantPageBack1, kNone, 0, kNone, kCloseSelectgame},
     {&H::BuyUI, "BuyItemOpen", "BuyItemClose", kBuyEngine, kNone, kOpenSelectgame, kNone, kCloseSelectgame},
     {&H::CollectionUI, "CollectionOpen", "CollectionClose", kCollection1, kNone, kOpenSelectgame, kNone,
@@ -260,12 +260,12 @@ bool contains(const std::array<Obj, N>& list, Obj o) {
 GameObject* HomeController::panelObject(Panel p) const { return this->*kPanels[static_cast<int>(p)].panel; }
 
 void HomeController::OpenPanel(Panel p) {
-  const PanelSpec& s = kPanels[static_cast<int>(p)];
+  const PanelRow& s = kPanels[static_cast<int>(p)];
   GameObject* panel = this->*s.panel;
   SetActive(panel, true);
   apply(*this, s.firstPage);
   apply(*this, s.secondPage);
-  for (const PanelSpec& other : kPanels)
+  for (const PanelRow& other : kPanels)
     if (other.panel != s.panel) SetActive(this->*other.panel, false);
   if (!(s.open & kSkipMenuSteps)) {
     if (s.open & kOpenSelectgame) Selectgame();
@@ -281,7 +281,7 @@ void HomeController::OpenPanel(Panel p) {
 }
 
 void HomeController::ClosePanel(Panel p) {
-  const PanelSpec& s = kPanels[static_cast<int>(p)];
+  const PanelRow& s = kPanels[static_cast<int>(p)];
   if (!(s.close & kKeepPanel)) SetActive(this->*s.panel, false);
   apply(*this, s.closeExtra);
   if (!(s.close & kCloseSkipAds)) SetActive(IconAdsButton, true);
@@ -298,7 +298,7 @@ void HomeController::ClosePanel(Panel p) {
 void HomeController::MainMenuOpen() {
   if (MainMenu) MainMenu->SetActive(!MainMenu->activeSelf());
   const bool menuShown = IsActive(MainMenu);
-  for (const PanelSpec& s : kPanels) SetActive(this->*s.panel, false);
+  for (const PanelRow& s : kPanels) SetActive(this->*s.panel, false);
   SetActive(IconAdsButton, !menuShown);
   SetActive(SelectButton, false);
   SetActive(CatSelectButton, false);
@@ -320,7 +320,7 @@ void HomeController::Startgame() {
   SetActive(CatSurvayButton, false);
   SetActive(CatSelectButton, false);
   SetActive(SelectButton, true);
-  for (const PanelSpec& s : kPanels) SetActive(this->*s.panel, false);
+  for (const PanelRow& s : kPanels) SetActive(this->*s.panel, false);
   for (Obj o : kDayIcons) SetActive(this->*o, false);
   SetActive(IconAdsButton, false);
   SetActive(RightMenu, true);

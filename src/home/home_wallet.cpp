@@ -15,12 +15,12 @@ using H = HomeController;
 
 // One row per family: its objects, the operation that starts its hide
 // routine, and how long the icons stay.
-struct FamilySpec {
+struct FamilyRow {
   std::vector<GameObject*> H::*icons;  // null for the single gift icon
   const char* delayOp;
   double seconds;
 };
-constexpr FamilySpec kFamilies[] = {
+constexpr FamilyRow kFamilies[] = {
     {&H::IconAddMoney, "DelayMoney", 0.5}, {&H::IconDelMoney, "DelayDelMoney", 0.5},
     {&H::IconAddGem, "DelayGem", 0.5},     {&H::IconDelGem, "DelayDelGem", 0.5},
     {&H::IconAddFood, "DelayFood", 0.5},   {nullptr, "DelayGiftItem", 3.0},
@@ -42,14 +42,14 @@ constexpr Amounts kAmounts[] = {
     {"+", {5, 10, 15, 20, 25, 30, 0, 50, 100, 300}},
 };
 
-struct GrantSpec {
+struct GrantRow {
   const char* op;
   const char* forwarder;  // DataManager's operation
   int coins, gems, food;
   int coinIcon, gemIcon, foodIcon;
   bool starter;  // second rod, tank and engine, and a stove and farm level
 };
-constexpr GrantSpec kGrants[] = {
+constexpr GrantRow kGrants[] = {
     {"StarterChange", "AddStarterPackage", 1000, 10, 100, 9, 5, 8, true},
     {"DaimondPackage", "AddDiamondPackage", 0, 100, 0, kNoIcon, 10, kNoIcon, false},
     {"Lv3Package", "AddLv3Package", 2000, 20, 50, 10, 6, 7, false},
@@ -177,7 +177,7 @@ std::string_view grantName(int bundle) {
 
 void GrantBundle(World& w, HomeController* home, int bundle) {
   if (bundle < 0 || bundle >= kGrantCount) return;
-  const GrantSpec& g = kGrants[bundle];
+  const GrantRow& g = kGrants[bundle];
   auto& h = w.HomeController;
   h.Money += g.coins;
   h.Diamond += g.gems;
