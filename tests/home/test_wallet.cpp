@@ -144,6 +144,24 @@ TEST(Wallet, AGrantOutsideTheHubStillLands) {
   EXPECT_EQ(hub.world().HomeController.Diamond, 100);
 }
 
+TEST(Wallet, OneDataManagerAtATime) {
+  Hub hub({{"FirstHome", 1}});
+  DataManager* first = DataManager::Instance(hub.engine());
+  EXPECT_EQ(first, hub.engine().findObjectOfType<DataManager>());
+  GameObject& extra = hub.engine().createObject("ExtraDataManager");
+  hub.engine().addController(extra, "DataManager");
+  hub.engine().frame();
+  EXPECT_EQ(hub.engine().find("ExtraDataManager"), nullptr) << "a second instance removes itself";
+  EXPECT_EQ(DataManager::Instance(hub.engine()), first);
+  // A new visit of the hub brings its own instance; the old one went with its scene.
+  hub.load();
+  DataManager* again = DataManager::Instance(hub.engine());
+  ASSERT_NE(again, nullptr);
+  again->Add(0);
+  EXPECT_EQ(hub.world().HomeController.Money, 1000);
+  EXPECT_TRUE(hub.shown("IconAddMoney[9]"));
+}
+
 struct AchievementCase {
   const char* op;
   const char* counter;
