@@ -355,8 +355,15 @@ Controller* Engine::addController(GameObject& obj, std::string_view className) {
   Controller* raw = c.get();
   obj.controllers_.push_back(std::move(c));
   if (obj.scene()) obj.scene()->structureChanged();
-  if (obj.activeInHierarchy()) awake(*raw);
-  return raw;
+  if (!obj.activeInHierarchy()) return raw;
+  // Awake may destroy its own object (a second single instance does): keep
+  // it alive until Awake has returned, and hand back no dangling pointer.
+  ++dispatchDepth_;
+  awake(*raw);
+  --dispatchDepth_;
+  const bool gone = raw->destroyed_;
+  if (dispatchDepth_ == 0 && !inFrame_) finishDestroys();
+  return gone ? nullptr : raw;
 }
 
 void Engine::destroy(GameObject* obj) {
