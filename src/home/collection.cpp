@@ -19,10 +19,10 @@ struct Species {
   int CollectionRecord::*number;
   int CollectionRecord::*weight;
 };
-#define HD_SPECIES(n)                                                                                    \
-  Species {                                                                                              \
-    &C::Fish##n, &C::FishName##n, &C::Fish##n##Text, &C::Fish##n##WeightText, &C::Fish##n##ShowWeight,   \
-        &CollectionRecord::Fish##n##Number, &CollectionRecord::Fish##n##Weight                           \
+#define HD_SPECIES(n)                                                                                  \
+  Species {                                                                                            \
+    &C::Fish##n, &C::FishName##n, &C::Fish##n##Text, &C::Fish##n##WeightText, &C::Fish##n##ShowWeight, \
+        &CollectionRecord::Fish##n##Number, &CollectionRecord::Fish##n##Weight                         \
   }
 constexpr Species kSpecies[7] = {HD_SPECIES(1), HD_SPECIES(2), HD_SPECIES(3), HD_SPECIES(4),
                                  HD_SPECIES(5), HD_SPECIES(6), HD_SPECIES(7)};
@@ -31,11 +31,10 @@ constexpr Species kSpecies[7] = {HD_SPECIES(1), HD_SPECIES(2), HD_SPECIES(3), HD
 }  // namespace
 
 void Collection::Describe(ClassBuilder<Collection>& b) {
-  HD_FIELDS(b, Collection, Fish1, Fish2, Fish3, Fish4, Fish5, Fish6, Fish7, FishName1, FishName2, FishName3,
-            FishName4, FishName5, FishName6, FishName7)
-  HD_FIELDS(b, Collection, Fish1Text, Fish2Text, Fish3Text, Fish4Text, Fish5Text, Fish6Text, Fish7Text,
-            Fish1WeightText, Fish2WeightText, Fish3WeightText, Fish4WeightText, Fish5WeightText, Fish6WeightText,
-            Fish7WeightText)
+  HD_FIELDS(b, Collection, Fish1, Fish2, Fish3, Fish4, Fish5, Fish6, Fish7, FishName1, FishName2, FishName3, FishName4,
+            FishName5, FishName6, FishName7)
+  HD_FIELDS(b, Collection, Fish1Text, Fish2Text, Fish3Text, Fish4Text, Fish5Text, Fish6Text, Fish7Text, Fish1WeightText,
+            Fish2WeightText, Fish3WeightText, Fish4WeightText, Fish5WeightText, Fish6WeightText, Fish7WeightText)
   HD_FIELDS(b, Collection, Fish1ShowWeight, Fish2ShowWeight, Fish3ShowWeight, Fish4ShowWeight, Fish5ShowWeight,
             Fish6ShowWeight, Fish7ShowWeight)
 }

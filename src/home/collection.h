@@ -7,11 +7,11 @@ namespace hd {
 
 class Collection : public ControllerOf<Collection> {
  public:
-  static constexpr const char* kClassName = "Collection";
-  static void Describe(ClassBuilder<Collection>& b);
+  static constexpr const char *kClassName = "Collection";
+  static void Describe(ClassBuilder<Collection> &b);
 
-  GameObject *Fish1 = nullptr, *Fish2 = nullptr, *Fish3 = nullptr, *Fish4 = nullptr, *Fish5 = nullptr,
-             *Fish6 = nullptr, *Fish7 = nullptr;
+  GameObject *Fish1 = nullptr, *Fish2 = nullptr, *Fish3 = nullptr, *Fish4 = nullptr, *Fish5 = nullptr, *Fish6 = nullptr,
+             *Fish7 = nullptr;
   GameObject *FishName1 = nullptr, *FishName2 = nullptr, *FishName3 = nullptr, *FishName4 = nullptr,
              *FishName5 = nullptr, *FishName6 = nullptr, *FishName7 = nullptr;
   GameObject *Fish1Text = nullptr, *Fish2Text = nullptr, *Fish3Text = nullptr, *Fish4Text = nullptr,

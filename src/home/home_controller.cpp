@@ -34,14 +34,14 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             TrashShowText, MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText,
             FestivalVegetableChooseText, RankingVegetableText, Trophy1Text, SeasonText)
   HD_FIELDS(b, H, IronOreNumberText, CopperOreNumberNumberText, WoodBoardNumberText, IronOreNumber2Text,
-            WoodBoard2NumberText, StoneNumberText, GoldOreNumberText, LogWoodNumberText, PeopleTipText,
-            KitchenTipText, PlantTipText, ConservationistText, ExchangeTipText)
+            WoodBoard2NumberText, StoneNumberText, GoldOreNumberText, LogWoodNumberText, PeopleTipText, KitchenTipText,
+            PlantTipText, ConservationistText, ExchangeTipText)
   HD_FIELDS(b, H, FishCaught1Button, FishCaught10Button, CookFristButton, BastCookOneStarButton,
             DeliveryFristTimeButton, HarvestFristTimeButton, ExchangeFristTimeButton, FishCaught1ButtonObject,
             FishCaught10ButtonObject, CookFristButtonObject, BastFirstDiveButtonObject, DeliveryFristTimeButtonObject,
-            HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject, FishCaught1CheckPoint,
-            FishCaught10CheckPoint, CookFristCheckPoint, BastFirstDiveCheckPoint, DeliveryFristTimeCheckPoint,
-            HarvestFristTimeCheckPoint, ExchangeFristTimeCheckPoint)
+            HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject, FishCaught1CheckPoint, FishCaught10CheckPoint,
+            CookFristCheckPoint, BastFirstDiveCheckPoint, DeliveryFristTimeCheckPoint, HarvestFristTimeCheckPoint,
+            ExchangeFristTimeCheckPoint)
   HD_FIELDS(b, H, PlantPage1, PlantPage2, CookPage1, wikiPage1, IngredientsPage1, FishcagePage1, HowToPlayPage1,
             HowToPlayPage2, HowToPlayPage3, HowToPlayPage4, HowToPlayPage5, HarvestPage1, FarmInfo, Floor2Info,
             Floor3Info, SeedsInfo, SeedsInfo2, Page1, Page2, Page3, Page4, Page5)
@@ -51,8 +51,8 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             UseTank1Button, BuyTank2Button, OwnTank2Button, UseTank2Button, OwnEngine1Button, UseEngine1Button,
             BuyEngine2Button, OwnEngine2Button, UseEngine2Button, Go200mButton)
   HD_FIELDS(b, H, WaterFillerButton, FermentationTankButton, CheeseMakerButton, WaterFiller, WaterFillerOk,
-            WaterFillerObject, FermentationTank, FermentationTankOk, FermentationTankObject, CheeseMaker,
-            CheeseMakerOk, CheeseMakerObject)
+            WaterFillerObject, FermentationTank, FermentationTankOk, FermentationTankObject, CheeseMaker, CheeseMakerOk,
+            CheeseMakerObject)
   HD_FIELDS(b, H, IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI, NoteBuyStove, BuyStove, IconHarvest,
             FarmLVText, BuyFarm, BuySeedUI, NoteBuyFarm)
   HD_FIELDS(b, H, SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood, RodBoat,
@@ -91,7 +91,8 @@ constexpr std::string_view kTips[6][5] = {
      "Emery : Hello, You know, eating vegetables will improve your digestive system."},
     {"Thomas: Food delivery will earn you money and points.",
      "Ponzi: Hi, Must buy a stove first Until you can start cooking",
-     "Luna: Vegetables do not have the same time to grow.", "Conservationist: Hello, Give it a spin. Reminds of the past",
+     "Luna: Vegetables do not have the same time to grow.",
+     "Conservationist: Hello, Give it a spin. Reminds of the past",
      "Emery : vegetables that grow on water There will be many vitamins."},
     {"Thomas: Change engine Will allow him to go deep-sea fishing.", "Ponzi: Hi, Cooking gets points.",
      "Luna: Don't forget, vegetables are life.", "Conservationist: Hello, Kak kak, Do you remember this sound?",
@@ -255,8 +256,7 @@ Routine HomeController::LeaveHome(std::string scene, bool postScore) {
   SaveData();
   if (postScore) {
     scoreToPost = world().HomeController.Score;
-    if (world().services)
-      world().services->games().reportScore(scoreToPost, world().settings.leaderboard_id, nullptr);
+    if (world().services) world().services->games().reportScore(scoreToPost, world().settings.leaderboard_id, nullptr);
   }
   auto op = engine().loadSceneAsync(scene);
   while (!op->isDone) co_await NextFrame{};

@@ -50,8 +50,8 @@ enum class IconFamily { AddMoney, DelMoney, AddGem, DelGem, AddFood, Gift, Count
 
 class HomeController : public ControllerOf<HomeController>, public HomeFestivalPart, public HomeAdsPart {
  public:
-  static constexpr const char* kClassName = "HomeController";
-  static void Describe(ClassBuilder<HomeController>& b);
+  static constexpr const char *kClassName = "HomeController";
+  static void Describe(ClassBuilder<HomeController> &b);
 
   // Stored per-controller flags.
   int FirstHome = 0;
@@ -60,7 +60,7 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
       getHarvestFristTime = 0, getExchangeFristTime = 0;
 
   int scoreToPost = 0;
-  DataSave* SaveAllData = nullptr;
+  DataSave *SaveAllData = nullptr;
 
   // Panels of the standard set.
   GameObject *PlayerInfoUI = nullptr, *EventRewardUI = nullptr, *PopupCraftmanUI = nullptr, *CraftUI = nullptr,
@@ -84,8 +84,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   GameObject *HomePlayer = nullptr, *HomePlayer2 = nullptr, *PeopleHome = nullptr, *PeopleHome2 = nullptr,
              *PeopleHome3 = nullptr, *PeopleHome4 = nullptr, *PeopleHomeLotery = nullptr, *PeopleHomeCook = nullptr,
              *PeopleHomeGardener = nullptr, *PeopleExchange = nullptr, *BirdDelivery = nullptr,
-             *BirdDeliveryPage1 = nullptr, *BirdDeliveryPage2 = nullptr, *FestivalMake = nullptr,
-             *FestivalOk = nullptr, *Brigd = nullptr, *FestivalGovernor = nullptr, *FestivalVegetibleGirl = nullptr,
+             *BirdDeliveryPage1 = nullptr, *BirdDeliveryPage2 = nullptr, *FestivalMake = nullptr, *FestivalOk = nullptr,
+             *Brigd = nullptr, *FestivalGovernor = nullptr, *FestivalVegetibleGirl = nullptr,
              *PopupVegetableFestival1 = nullptr, *CatPlayer = nullptr, *CatDiving = nullptr, *CatDig = nullptr;
   // Labels.
   GameObject *EndofDayText = nullptr, *YearText = nullptr, *ShowDateText = nullptr, *ScoreText = nullptr,
@@ -111,19 +111,18 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   // Pages of the panels.
   GameObject *PlantPage1 = nullptr, *PlantPage2 = nullptr, *CookPage1 = nullptr, *wikiPage1 = nullptr,
              *IngredientsPage1 = nullptr, *FishcagePage1 = nullptr, *HowToPlayPage1 = nullptr,
-             *HowToPlayPage2 = nullptr, *HowToPlayPage3 = nullptr, *HowToPlayPage4 = nullptr,
-             *HowToPlayPage5 = nullptr, *HarvestPage1 = nullptr, *FarmInfo = nullptr, *Floor2Info = nullptr,
-             *Floor3Info = nullptr, *SeedsInfo = nullptr, *SeedsInfo2 = nullptr, *Page1 = nullptr, *Page2 = nullptr,
-             *Page3 = nullptr, *Page4 = nullptr, *Page5 = nullptr, *CollectionPage1 = nullptr,
-             *CollectionPage2 = nullptr, *CollectionPage3 = nullptr, *CollectionPage4 = nullptr,
-             *CollectionWiki = nullptr, *IconWiki = nullptr, *IconFish = nullptr, *BuyPage1 = nullptr,
-             *BuyPage2 = nullptr, *BuyPage3 = nullptr, *BuyPage4 = nullptr;
+             *HowToPlayPage2 = nullptr, *HowToPlayPage3 = nullptr, *HowToPlayPage4 = nullptr, *HowToPlayPage5 = nullptr,
+             *HarvestPage1 = nullptr, *FarmInfo = nullptr, *Floor2Info = nullptr, *Floor3Info = nullptr,
+             *SeedsInfo = nullptr, *SeedsInfo2 = nullptr, *Page1 = nullptr, *Page2 = nullptr, *Page3 = nullptr,
+             *Page4 = nullptr, *Page5 = nullptr, *CollectionPage1 = nullptr, *CollectionPage2 = nullptr,
+             *CollectionPage3 = nullptr, *CollectionPage4 = nullptr, *CollectionWiki = nullptr, *IconWiki = nullptr,
+             *IconFish = nullptr, *BuyPage1 = nullptr, *BuyPage2 = nullptr, *BuyPage3 = nullptr, *BuyPage4 = nullptr;
   // Equipment shop.
   GameObject *OwnRod1Button = nullptr, *UseRod1Button = nullptr, *BuyRod2Button = nullptr, *OwnRod2Button = nullptr,
-             *UseRod2Button = nullptr, *OwnTank1Button = nullptr, *UseTank1Button = nullptr,
-             *BuyTank2Button = nullptr, *OwnTank2Button = nullptr, *UseTank2Button = nullptr,
-             *OwnEngine1Button = nullptr, *UseEngine1Button = nullptr, *BuyEngine2Button = nullptr,
-             *OwnEngine2Button = nullptr, *UseEngine2Button = nullptr, *Go200mButton = nullptr;
+             *UseRod2Button = nullptr, *OwnTank1Button = nullptr, *UseTank1Button = nullptr, *BuyTank2Button = nullptr,
+             *OwnTank2Button = nullptr, *UseTank2Button = nullptr, *OwnEngine1Button = nullptr,
+             *UseEngine1Button = nullptr, *BuyEngine2Button = nullptr, *OwnEngine2Button = nullptr,
+             *UseEngine2Button = nullptr, *Go200mButton = nullptr;
   // Craftsman.
   GameObject *WaterFillerButton = nullptr, *FermentationTankButton = nullptr, *CheeseMakerButton = nullptr,
              *WaterFiller = nullptr, *WaterFillerOk = nullptr, *WaterFillerObject = nullptr,
@@ -134,9 +133,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
              *NoteBuyStove = nullptr, *BuyStove = nullptr, *IconHarvest = nullptr, *FarmLVText = nullptr,
              *BuyFarm = nullptr, *BuySeedUI = nullptr, *NoteBuyFarm = nullptr;
   // Arrays.
-  std::vector<GameObject*> SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood,
-      RodBoat, RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton,
-      FarmUI;
+  std::vector<GameObject *> SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood,
+      RodBoat, RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI;
 
   void Start() override;
   void Update() override;
@@ -151,7 +149,7 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   // --- panels
   void OpenPanel(Panel p);
   void ClosePanel(Panel p);
-  GameObject* panelObject(Panel p) const;
+  GameObject *panelObject(Panel p) const;
   // Runs a registered operation by name (the tap targets call their openers so).
   bool Call(std::string_view op);
   void MainMenuOpen();
@@ -204,13 +202,13 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   void refreshEquipment();
   void refreshCrafting();
   void refreshAchievements();
-  std::vector<GameObject*>* familyObjects(IconFamily f);
+  std::vector<GameObject *> *familyObjects(IconFamily f);
   char buf_[48] = {};
 };
 
 // The five bundle grants as the purchase service reaches them. A grant always
 // lands in the world state; the counter icons show when the hub is loaded.
-void GrantBundle(World& w, HomeController* home, int bundle);
+void GrantBundle(World &w, HomeController *home, int bundle);
 // Names of the grants, in table order (StarterChange, DaimondPackage, ...).
 std::string_view grantName(int bundle);
 // The DataManager operation that forwards each grant (AddStarterPackage, ...).

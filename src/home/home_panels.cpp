@@ -84,11 +84,21 @@ constexpr Switch kSwitches[] = {
     {"wikiPage", {&H::wikiPage1}, {&H::CookPage1, &H::IngredientsPage1, &H::FishcagePage1}},
     {"IngredientsPage", {&H::IngredientsPage1}, {&H::CookPage1, &H::wikiPage1, &H::FishcagePage1}},
     {"FishCagePage", {&H::FishcagePage1}, {&H::CookPage1, &H::wikiPage1, &H::IngredientsPage1}},
-    {"HowtoPage1", {&H::HowToPlayPage1}, {&H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
-    {"HowtoPage2", {&H::HowToPlayPage2}, {&H::HowToPlayPage1, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
-    {"HowtoPage3", {&H::HowToPlayPage3}, {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage4, &H::HowToPlayPage5}},
-    {"HowtoPage4", {&H::HowToPlayPage4}, {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage5}},
-    {"HowtoPage5", {&H::HowToPlayPage5}, {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4}},
+    {"HowtoPage1",
+     {&H::HowToPlayPage1},
+     {&H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {"HowtoPage2",
+     {&H::HowToPlayPage2},
+     {&H::HowToPlayPage1, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {"HowtoPage3",
+     {&H::HowToPlayPage3},
+     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {"HowtoPage4",
+     {&H::HowToPlayPage4},
+     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage5}},
+    {"HowtoPage5",
+     {&H::HowToPlayPage5},
+     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4}},
     {"HarvestSeedInfo", {&H::SeedsInfo}, {&H::FarmInfo, &H::SeedsInfo2, &H::Floor2Info}},
     {"HarvestSeedInfo2", {&H::SeedsInfo2}, {&H::FarmInfo, &H::SeedsInfo, &H::Floor2Info}},
     {"ManageFarm", {&H::FarmInfo}, {&H::SeedsInfo, &H::SeedsInfo2, &H::Floor2Info, &H::Floor3Info}},
@@ -97,9 +107,15 @@ constexpr Switch kSwitches[] = {
     {"Collection1",
      {&H::CollectionPage1, &H::IconWiki},
      {&H::CollectionPage2, &H::CollectionPage3, &H::CollectionPage4, &H::CollectionWiki, &H::IconFish}},
-    {"Collection2", {&H::CollectionPage2}, {&H::CollectionPage1, &H::CollectionPage3, &H::CollectionPage4, &H::CollectionWiki}},
-    {"Collection3", {&H::CollectionPage3}, {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage4, &H::CollectionWiki}},
-    {"Collection4", {&H::CollectionPage4}, {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage3, &H::CollectionWiki}},
+    {"Collection2",
+     {&H::CollectionPage2},
+     {&H::CollectionPage1, &H::CollectionPage3, &H::CollectionPage4, &H::CollectionWiki}},
+    {"Collection3",
+     {&H::CollectionPage3},
+     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage4, &H::CollectionWiki}},
+    {"Collection4",
+     {&H::CollectionPage4},
+     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage3, &H::CollectionWiki}},
     {"CollectionWikiOpen",
      {&H::CollectionWiki, &H::IconFish},
      {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage3, &H::CollectionPage4, &H::IconWiki}},
@@ -134,13 +150,9 @@ constexpr Switch kSwitches[] = {
     {nullptr, {&H::FarmInfo}, {&H::HarvestPage1, &H::Floor2Info, &H::Floor3Info, &H::SeedsInfo}},
     {nullptr, {&H::CatSurvayButton}, {&H::CatSelectButton}},
     {nullptr, {}, {&H::CatSelectButton}},
-    {nullptr,
-     {},
-     {&H::IconLoteryButton, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton, &H::Menu, &H::MainMenu}},
+    {nullptr, {}, {&H::IconLoteryButton, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton, &H::Menu, &H::MainMenu}},
     {nullptr, {&H::IconLoteryButton, &H::Menu, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton}, {}},
-    {nullptr,
-     {},
-     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {nullptr, {}, {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
 };
 static_assert(std::size(kSwitches) == kNone);
 
@@ -155,21 +167,21 @@ void apply(H& h, SwitchId id) {
 
 // What an opener does beyond the standard steps, and what its closer does.
 enum OpenFlag : unsigned {
-  kOpenSelectgame = 1u << 0,   // step 3
-  kSkipAds = 1u << 1,          // step 4 left out
-  kSkipRightMenu = 1u << 2,    // the RightMenu half of step 5 left out
-  kSkipMainMenu = 1u << 3,     // the MainMenu half of step 5 left out
-  kHideRightMenu = 1u << 4,    // RightMenu hidden instead of shown
-  kGateClosed = 1u << 5,       // the gate closes whatever the panel shows
-  kSkipMenuSteps = 1u << 6,    // steps 3 to 5 replaced by the open extras
+  kOpenSelectgame = 1u << 0,  // step 3
+  kSkipAds = 1u << 1,         // step 4 left out
+  kSkipRightMenu = 1u << 2,   // the RightMenu half of step 5 left out
+  kSkipMainMenu = 1u << 3,    // the MainMenu half of step 5 left out
+  kHideRightMenu = 1u << 4,   // RightMenu hidden instead of shown
+  kGateClosed = 1u << 5,      // the gate closes whatever the panel shows
+  kSkipMenuSteps = 1u << 6,   // steps 3 to 5 replaced by the open extras
 };
 enum CloseFlag : unsigned {
   kCloseSelectgame = 1u << 0,
   kCloseIconCheck = 1u << 1,
-  kKeepPanel = 1u << 2,        // the panel itself stays, only its pages go
+  kKeepPanel = 1u << 2,  // the panel itself stays, only its pages go
   kCloseSkipAds = 1u << 3,
   kCloseShowRightMenu = 1u << 4,
-  kLotteryClose = 1u << 5,     // the knob result clears and the trash count is stored
+  kLotteryClose = 1u << 5,  // the knob result clears and the trash count is stored
 };
 
 struct PanelRow {
@@ -206,7 +218,8 @@ constexpr PanelRow kPanels[] = {
     {&H::OptionUI, "SettingOpen", "SettingClose", kHowtoPage1, kNone, kOpenSelectgame | kSkipAds | kSkipRightMenu,
      kNone, 0},
     {&H::HowToPlayUI, "HowtoPlayOpen", "HowToPlayClose", kHowtoPage1, kNone,
-     kOpenSelectgame | kSkipAds | kHideRightMenu, kHowToPlayHidePages, kKeepPanel | kCloseSkipAds | kCloseShowRightMenu},
+     kOpenSelectgame | kSkipAds | kHideRightMenu, kHowToPlayHidePages,
+     kKeepPanel | kCloseSkipAds | kCloseShowRightMenu},
     {&H::PopupCatchooseUI, "CatChoose", "CloseCatChoose", kHideCatSelect, kNone, kSkipAds | kGateClosed, kNone,
      kCloseSelectgame},
     {&H::LoteryUI, "LoteryOpen", "LoteryClose", kLoteryHideMenus, kNone, kSkipMenuSteps, kLoteryShowMenus,
@@ -216,13 +229,14 @@ static_assert(std::size(kPanels) == static_cast<std::size_t>(Panel::Count));
 
 // ---- the day-of-week layout
 
-constexpr Obj kFigures[] = {&H::HomePlayer,        &H::HomePlayer2,    &H::PeopleHome,   &H::PeopleHome2,
-                            &H::PeopleHome3,       &H::PeopleHome4,    &H::PeopleHomeLotery, &H::PeopleHomeCook,
-                            &H::PeopleHomeGardener, &H::PeopleExchange, &H::BirdDelivery, &H::FestivalMake,
-                            &H::FestivalOk,        &H::Brigd,          &H::FestivalGovernor, &H::FestivalVegetibleGirl};
+constexpr Obj kFigures[] = {
+    &H::HomePlayer,         &H::HomePlayer2,    &H::PeopleHome,       &H::PeopleHome2,
+    &H::PeopleHome3,        &H::PeopleHome4,    &H::PeopleHomeLotery, &H::PeopleHomeCook,
+    &H::PeopleHomeGardener, &H::PeopleExchange, &H::BirdDelivery,     &H::FestivalMake,
+    &H::FestivalOk,         &H::Brigd,          &H::FestivalGovernor, &H::FestivalVegetibleGirl};
 constexpr Obj kDayIcons[] = {&H::IconPlantButton, &H::IconLoteryButton, &H::IconKitChenButton, &H::IconExchange,
                              &H::IconDeliveryButton};
-constexpr Obj kDayMessages[] = {&H::PopupHomeMassage, &H::PopupLoteryMassage,  &H::PopupKitchenMassage,
+constexpr Obj kDayMessages[] = {&H::PopupHomeMassage, &H::PopupLoteryMassage,   &H::PopupKitchenMassage,
                                 &H::PopupGrowMassage, &H::PopupDeliveryMassage, &H::PopupExchangeMassage};
 
 struct DayRow {

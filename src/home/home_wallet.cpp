@@ -21,9 +21,8 @@ struct FamilyRow {
   double seconds;
 };
 constexpr FamilyRow kFamilies[] = {
-    {&H::IconAddMoney, "DelayMoney", 0.5}, {&H::IconDelMoney, "DelayDelMoney", 0.5},
-    {&H::IconAddGem, "DelayGem", 0.5},     {&H::IconDelGem, "DelayDelGem", 0.5},
-    {&H::IconAddFood, "DelayFood", 0.5},   {nullptr, "DelayGiftItem", 3.0},
+    {&H::IconAddMoney, "DelayMoney", 0.5}, {&H::IconDelMoney, "DelayDelMoney", 0.5}, {&H::IconAddGem, "DelayGem", 0.5},
+    {&H::IconDelGem, "DelayDelGem", 0.5},  {&H::IconAddFood, "DelayFood", 0.5},      {nullptr, "DelayGiftItem", 3.0},
 };
 static_assert(std::size(kFamilies) == static_cast<std::size_t>(IconFamily::Count));
 
@@ -98,7 +97,8 @@ void HomeController::LabelCounters() {
     const auto& icons = *familyObjects(static_cast<IconFamily>(f));
     for (int i = 0; i < static_cast<int>(icons.size()) && i < 19; ++i)
       if (kAmounts[f].amount[i] > 0)
-        SetText(icons[static_cast<std::size_t>(i)], std::string(kAmounts[f].sign) + std::to_string(kAmounts[f].amount[i]));
+        SetText(icons[static_cast<std::size_t>(i)],
+                std::string(kAmounts[f].sign) + std::to_string(kAmounts[f].amount[i]));
   }
 }
 

@@ -18,8 +18,8 @@ struct SpeciesCase {
 
 TEST(CollectionBook, LabelsAndPicturesFollowTheRecords) {
   const SpeciesCase cases[] = {
-      {1, 1, 1234, true, "1", "1.23"},  {2, 0, 0, false, "0", "0.00"},   {3, 2, 5000, true, "2", "5.00"},
-      {4, 3, 999, false, "3", "1.00"},  {5, 1, 6, true, "1", "0.01"},    {6, 2, 120340, true, "2", "120.34"},
+      {1, 1, 1234, true, "1", "1.23"}, {2, 0, 0, false, "0", "0.00"}, {3, 2, 5000, true, "2", "5.00"},
+      {4, 3, 999, false, "3", "1.00"}, {5, 1, 6, true, "1", "0.01"},  {6, 2, 120340, true, "2", "120.34"},
       {7, 0, 0, false, "0", "0.00"},
   };
   Hub hub({{"FirstHome", 1}});

@@ -79,13 +79,12 @@ struct DayCase {
 };
 
 const std::vector<std::string> kAllFigures = {
-    "HomePlayer",     "HomePlayer2",        "PeopleHome",   "PeopleHome2",  "PeopleHome3",
-    "PeopleHome4",    "PeopleHomeLotery",   "PeopleHomeCook", "PeopleHomeGardener", "PeopleExchange",
-    "BirdDelivery",   "FestivalMake",       "FestivalOk",   "Brigd",        "FestivalGovernor",
-    "FestivalVegetibleGirl"};
+    "HomePlayer",       "HomePlayer2",    "PeopleHome",         "PeopleHome2",          "PeopleHome3",  "PeopleHome4",
+    "PeopleHomeLotery", "PeopleHomeCook", "PeopleHomeGardener", "PeopleExchange",       "BirdDelivery", "FestivalMake",
+    "FestivalOk",       "Brigd",          "FestivalGovernor",   "FestivalVegetibleGirl"};
 const std::vector<std::string> kIcons = {"IconPlantButton", "IconLoteryButton", "IconKitChenButton", "IconExchange",
                                          "IconDeliveryButton"};
-const std::vector<std::string> kMessages = {"PopupHomeMassage", "PopupLoteryMassage", "PopupKitchenMassage",
+const std::vector<std::string> kMessages = {"PopupHomeMassage", "PopupLoteryMassage",   "PopupKitchenMassage",
                                             "PopupGrowMassage", "PopupDeliveryMassage", "PopupExchangeMassage"};
 
 class DayLayout : public ::testing::TestWithParam<DayCase> {};
@@ -109,12 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DayCase{1, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"},
         DayCase{9, {"HomePlayer", "PeopleHome2", "PeopleHomeGardener", "Brigd"}, "IconPlantButton", "PopupGrowMassage"},
-        DayCase{17, {"HomePlayer", "PeopleHome2", "PeopleHomeLotery", "Brigd"}, "IconLoteryButton", "PopupLoteryMassage"},
-        DayCase{4, {"HomePlayer", "PeopleHome2", "PeopleHomeCook", "Brigd"}, "IconKitChenButton", "PopupKitchenMassage"},
+        DayCase{
+            17, {"HomePlayer", "PeopleHome2", "PeopleHomeLotery", "Brigd"}, "IconLoteryButton", "PopupLoteryMassage"},
+        DayCase{
+            4, {"HomePlayer", "PeopleHome2", "PeopleHomeCook", "Brigd"}, "IconKitChenButton", "PopupKitchenMassage"},
         DayCase{26, {"HomePlayer", "PeopleHome2", "PeopleExchange", "Brigd"}, "IconExchange", "PopupExchangeMassage"},
-        DayCase{13, {"HomePlayer", "PeopleHome3", "BirdDelivery", "FestivalMake", "Brigd"}, "IconDeliveryButton",
+        DayCase{13,
+                {"HomePlayer", "PeopleHome3", "BirdDelivery", "FestivalMake", "Brigd"},
+                "IconDeliveryButton",
                 "PopupDeliveryMassage"},
-        DayCase{28, {"HomePlayer2", "FestivalGovernor", "FestivalVegetibleGirl", "PeopleHome4", "FestivalOk"}, nullptr,
+        DayCase{28,
+                {"HomePlayer2", "FestivalGovernor", "FestivalVegetibleGirl", "PeopleHome4", "FestivalOk"},
+                nullptr,
                 nullptr},
         // A stored day 29 wraps into day 1 of the next season before the layout.
         DayCase{29, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"}));
@@ -174,9 +179,12 @@ struct PanelCase {
   const char* closer;
 };
 constexpr PanelCase kPanels[] = {
-    {"BuyUI", "BuyItemOpen", "BuyItemClose"},         {"CollectionUI", "CollectionOpen", "CollectionClose"},
-    {"EventRewardUI", "AwardOpen", "AwardClose"},     {"PlayerInfoUI", "PlayerInfoOpen", "PlayerInfoClose"},
-    {"PopupCraftmanUI", "CraftManOpen", "CraftManClose"}, {"CraftUI", "CraftOpen", "CraftClose"},
+    {"BuyUI", "BuyItemOpen", "BuyItemClose"},
+    {"CollectionUI", "CollectionOpen", "CollectionClose"},
+    {"EventRewardUI", "AwardOpen", "AwardClose"},
+    {"PlayerInfoUI", "PlayerInfoOpen", "PlayerInfoClose"},
+    {"PopupCraftmanUI", "CraftManOpen", "CraftManClose"},
+    {"CraftUI", "CraftOpen", "CraftClose"},
     {"OptionUI", "SettingOpen", "SettingClose"},
 };
 
@@ -295,8 +303,10 @@ struct TapCase {
 };
 
 TEST(HarbourTaps, OpenOnlyWhileTheGateIsOpen) {
-  const TapCase cases[] = {{"Boat", "SelectButton"}, {"Craftsman", "PopupCraftmanUI"},
-                           {"PeopleHome", "PopupCraftmanUI"}, {"HomePlayer", "PlayerInfoUI"}};
+  const TapCase cases[] = {{"Boat", "SelectButton"},
+                           {"Craftsman", "PopupCraftmanUI"},
+                           {"PeopleHome", "PopupCraftmanUI"},
+                           {"HomePlayer", "PlayerInfoUI"}};
   for (const TapCase& c : cases)
     for (bool touch : {true, false})
       for (bool gateOpen : {true, false}) {

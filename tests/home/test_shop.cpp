@@ -94,10 +94,10 @@ TEST(FarGround, FollowsTheSecondEngine) {
     int owned, inUse;
     bool before, after;
   } cases[] = {
-      {0, 0, true, false},   // not owned: disabled
-      {0, 1, true, false},   // in use without owning it still is not owned
-      {1, 1, false, true},   // owned and in use: enabled
-      {1, 0, true, true},    // owned, not in use: left as it was
+      {0, 0, true, false},  // not owned: disabled
+      {0, 1, true, false},  // in use without owning it still is not owned
+      {1, 1, false, true},  // owned and in use: enabled
+      {1, 0, true, true},   // owned, not in use: left as it was
       {1, 0, false, false},
   };
   for (const Case& c : cases) {
@@ -124,12 +124,30 @@ struct MachineCase {
 
 TEST(Crafting, MachinesNeedEveryMaterialAndAPlotButUseOnlyCoins) {
   const MachineCase cases[] = {
-      {"MakeWaterFillter", "WaterFillerButton", "WaterFiller", "WaterFillerOk", "WaterFillerObject",
-       "MakeWaterFiller", 2000, {{"CopperOreNumber", 2}, {"IronOreNumber", 2}, {"WoodBoardNumber", 3}, {"Farm", 1}}},
-      {"MakeFermentationTank", "FermentationTankButton", "FermentationTank", "FermentationTankOk",
-       "FermentationTankObject", "MakeFermantionTank", 3000, {{"IronOreNumber", 3}, {"WoodBoardNumber", 5}, {"Farm", 1}}},
-      {"MakeCheeseMaker", "CheeseMakerButton", "CheeseMaker", "CheeseMakerOk", "CheeseMakerObject", "MakeCheeseMaker",
-       4000, {{"GoldOreNumber", 1}, {"LogWoodNumber", 2}, {"StoneNumber", 5}, {"Farm", 1}}},
+      {"MakeWaterFillter",
+       "WaterFillerButton",
+       "WaterFiller",
+       "WaterFillerOk",
+       "WaterFillerObject",
+       "MakeWaterFiller",
+       2000,
+       {{"CopperOreNumber", 2}, {"IronOreNumber", 2}, {"WoodBoardNumber", 3}, {"Farm", 1}}},
+      {"MakeFermentationTank",
+       "FermentationTankButton",
+       "FermentationTank",
+       "FermentationTankOk",
+       "FermentationTankObject",
+       "MakeFermantionTank",
+       3000,
+       {{"IronOreNumber", 3}, {"WoodBoardNumber", 5}, {"Farm", 1}}},
+      {"MakeCheeseMaker",
+       "CheeseMakerButton",
+       "CheeseMaker",
+       "CheeseMakerOk",
+       "CheeseMakerObject",
+       "MakeCheeseMaker",
+       4000,
+       {{"GoldOreNumber", 1}, {"LogWoodNumber", 2}, {"StoneNumber", 5}, {"Farm", 1}}},
   };
   for (const MachineCase& m : cases) {
     Hub hub({{"FirstHome", 1}});

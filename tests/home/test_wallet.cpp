@@ -1,9 +1,10 @@
 // Wallet: exchanges, counter icons, the coin and gem shop, bundles and
 // achievement rewards.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/engine.h"
 #include "home/data_manager.h"
