@@ -52,28 +52,21 @@ class HarbourTap : public HarbourTapBase {
 };
 
 namespace taps {
-inline constexpr TapConfig kGradener{"GradenerClick", "Gradener",         {"PlantOpen"},
-                                     "PopupGradener", "Gradenercollider", false};
-inline constexpr TapConfig kDelivery{"DeliveryClick", "Delivery",         {"DeliveryOpen"},
-                                     "PopupDelivery", "Deliverycollider", false};
-inline constexpr TapConfig kEventReward{"EventReward",      "HomePeople",          {"CraftManOpen"},
-                                        "PopupHomeHarvest", "EventRewardcollider", false};
-inline constexpr TapConfig kExchange{"ExchangeClick", "Exchange",         {"ExchangeOpen"},
-                                     "PopupExchange", "Exchangecollider", false};
-inline constexpr TapConfig kFarmBase{"FarmBase",         "FarmBase",     {"HarvestOpen"},
-                                     "PopupHomeHarvest", "Farmcollider", false};
-inline constexpr TapConfig kFishCage{
-    "FishCage", "FishCage", {"CookOpen", "FishCagePage"}, "PopupHomeCookFishcage", "FishCagecollider", false};
-inline constexpr TapConfig kKitchenBase{"KitchenBase",   "KitchenBase",     {"CookOpen"},
-                                        "PopupHomeCook", "Kitchencollider", false};
-inline constexpr TapConfig kKitchen{"KitchenClick", "Kitchen",         {"KitchenOpen"},
-                                    "PopupKitchen", "Kitchencollider", false};
-inline constexpr TapConfig kLotery{"LoteryClick", "Lotery", {"LoteryOpen"}, "PopupLotery", "Loterycollider", false};
-inline constexpr TapConfig kPlayerInfo{"PlayerInfo",      "PlayerInfo",         {"PlayerInfoOpen"},
-                                       "PopupPlayerInfo", "PlayerInfocollider", false};
-inline constexpr TapConfig kStartEngine{"StartEngineClick", "StartEngine",         {"Startgame"},
-                                        "PopupStartEngine", "StartEnginecollider", false};
-inline constexpr TapConfig kDiving{"DivingClick", "Diving", {"CatChoose"}, "PopupDiving", "Divingcollider", true};
+// clang-format off
+//                                 class               tag            openers                       hub field                 collider field
+inline constexpr TapConfig kGradener   {"GradenerClick",    "Gradener",    {"PlantOpen"},                "PopupGradener",          "Gradenercollider",    false};
+inline constexpr TapConfig kDelivery   {"DeliveryClick",    "Delivery",    {"DeliveryOpen"},             "PopupDelivery",          "Deliverycollider",    false};
+inline constexpr TapConfig kEventReward{"EventReward",      "HomePeople",  {"CraftManOpen"},             "PopupHomeHarvest",       "EventRewardcollider", false};
+inline constexpr TapConfig kExchange   {"ExchangeClick",    "Exchange",    {"ExchangeOpen"},             "PopupExchange",          "Exchangecollider",    false};
+inline constexpr TapConfig kFarmBase   {"FarmBase",         "FarmBase",    {"HarvestOpen"},              "PopupHomeHarvest",       "Farmcollider",        false};
+inline constexpr TapConfig kFishCage   {"FishCage",         "FishCage",    {"CookOpen", "FishCagePage"}, "PopupHomeCookFishcage",  "FishCagecollider",    false};
+inline constexpr TapConfig kKitchenBase{"KitchenBase",      "KitchenBase", {"CookOpen"},                 "PopupHomeCook",          "Kitchencollider",     false};
+inline constexpr TapConfig kKitchen    {"KitchenClick",     "Kitchen",     {"KitchenOpen"},              "PopupKitchen",           "Kitchencollider",     false};
+inline constexpr TapConfig kLotery     {"LoteryClick",      "Lotery",      {"LoteryOpen"},               "PopupLotery",            "Loterycollider",      false};
+inline constexpr TapConfig kPlayerInfo {"PlayerInfo",       "PlayerInfo",  {"PlayerInfoOpen"},           "PopupPlayerInfo",        "PlayerInfocollider",  false};
+inline constexpr TapConfig kStartEngine{"StartEngineClick", "StartEngine", {"Startgame"},                "PopupStartEngine",       "StartEnginecollider", false};
+inline constexpr TapConfig kDiving     {"DivingClick",      "Diving",      {"CatChoose"},                "PopupDiving",            "Divingcollider",      true};
+// clang-format on
 }  // namespace taps
 
 using GradenerClick = HarbourTap<taps::kGradener>;

@@ -195,6 +195,7 @@ struct PanelRow {
   unsigned close;
 };
 
+// panel, opener, closer, first pages (two steps), open steps, close extra step, close steps
 constexpr PanelRow kPanels[] = {
     {&H::PlantUI, "PlantOpen", "PlantClose", kPlantPageBack1, kNone, 0, kNone, kCloseSelectgame},
     {&H::BuyUI, "BuyItemOpen", "BuyItemClose", kBuyEngine, kNone, kOpenSelectgame, kNone, kCloseSelectgame},
