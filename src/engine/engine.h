@@ -130,6 +130,7 @@ class Engine {
   void destroy(GameObject* obj);
   void destroy(Controller* c);
   // Adds a controller to an object at run time (awakened at once if active).
+  // Returns null when its Awake destroyed it.
   Controller* addController(GameObject& obj, std::string_view className);
 
   // --- physics
