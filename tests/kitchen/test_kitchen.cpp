@@ -10,7 +10,10 @@ namespace {
 
 class KitchenTest : public HomeFixture {
  protected:
-  KitchenTest() { openPanel = "KitchenUI"; }
+  KitchenTest() {
+    openPanel = "KitchenUI";
+    stoveLevel = 1;
+  }
   int& money() { return w().HomeController.Money; }
   int& score() { return w().HomeController.Score; }
   int& food() { return w().HomeController.Food; }
@@ -25,6 +28,8 @@ TEST_F(KitchenTest, StoveLevelsAreSetAtTheirPrice) {
   const Step steps[] = {{"BuyStoveLv1", 1, 0, nullptr},
                         {"BuyStoveLv2", 2, 1000, "KitchenIconDelMoney[9]"},
                         {"BuyStoveLv3", 3, 2000, "KitchenIconDelMoney[10]"}};
+  ds("Stove") = 0;
+  Enter();
   for (const Step& s : steps) {
     SCOPED_TRACE(s.op);
     const std::string button = "BuyStoveButton[" + std::to_string(s.level - 1) + "]";
