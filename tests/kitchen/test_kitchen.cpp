@@ -118,7 +118,10 @@ const Dish kDishes[] = {
 
 class CookTest : public KitchenTest {
  protected:
-  CookTest() { openPanel = "CookUI"; }
+  CookTest() {
+    openPanel = "CookUI";
+    stoveLevel = 0;  // each case buys its stove
+  }
   void stock(const Dish& d, int shortOf = -1) {
     for (std::size_t i = 0; i < d.needs.size(); ++i)
       ds(d.needs[i].first) = d.needs[i].second - (static_cast<int>(i) == shortOf ? 1 : 0);
