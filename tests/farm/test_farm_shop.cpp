@@ -86,7 +86,7 @@ TEST_F(FarmShopTest, PlotLevelsCostNothingThenOneAndTwoThousand) {
                         {"BuySeedBed2000", 2000, "FarmIconDelMoney[10]"}};
   ds("Farm") = 0;
   Enter();
-  call(*shop, "ShowPlantPage2");
+  call(*home, "PlantPageNext2");
   EXPECT_FALSE(shown("PlantPage1"));
   int level = 0;
   for (const Step& s : steps) {
