@@ -1,0 +1,61 @@
+// The assembled home scene: every object can be found by its name, and the
+// harbour's tap targets never cover each other.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/core/game.h"
+#include "engine/scene.h"
+#include "state/world.h"
+
+namespace hd {
+namespace {
+
+void countNames(const GameObject& o, std::map<std::string, int>& seen) {
+  ++seen[o.name];
+  for (const auto& c : o.children()) countNames(*c, seen);
+}
+
+TEST(HomeLayout, EveryObjectNameIsUnique) {
+  Game game;
+  ASSERT_TRUE(game.engine().loadScene("Home")) << game.engine().lastError();
+  std::map<std::string, int> seen;
+  for (const auto& root : game.engine().scene()->roots()) countNames(*root, seen);
+  for (const auto& [name, n] : seen) EXPECT_EQ(n, 1) << name << " appears " << n << " times";
+}
+
+bool overlap(const GameObject& a, const GameObject& b) {
+  const Vec2 pa = a.worldPos() + a.collider->offset, pb = b.worldPos() + b.collider->offset;
+  const Vec2 sa = a.collider->size * 0.5f, sb = b.collider->size * 0.5f;
+  return pa.x - sa.x < pb.x + sb.x && pb.x - sb.x < pa.x + sa.x && pa.y - sa.y < pb.y + sb.y &&
+         pb.y - sb.y < pa.y + sa.y;
+}
+
+// On every day of the week, with the farm and the kitchen built, a tap on
+// one harbour target never lands on a target of another kind.
+TEST(HomeLayout, TapTargetsOfDifferentKindsNeverOverlap) {
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    Game game;
+    World& w = game.world();
+    w.prefs.setInt("FirstHome", 1);
+    w.prefs.setInt("Endofday", day);
+    w.DataSave.Farm = 3;
+    w.DataSave.Stove = 3;
+    ASSERT_TRUE(game.engine().loadScene("Home"));
+    game.engine().frame();
+    std::vector<const GameObject*> live;
+    for (const GameObject* o : game.engine().scene()->colliders())
+      if (o->activeInHierarchy() && o->collider->enabled && !o->tag.empty()) live.push_back(o);
+    EXPECT_GE(live.size(), 8u);
+    for (std::size_t i = 0; i < live.size(); ++i)
+      for (std::size_t j = i + 1; j < live.size(); ++j)
+        if (live[i]->tag != live[j]->tag) {
+          EXPECT_FALSE(overlap(*live[i], *live[j])) << live[i]->name << " and " << live[j]->name;
+        }
+  }
+}
+
+}  // namespace
+}  // namespace hd
