@@ -22,7 +22,11 @@ TEST(HomeLayout, EveryObjectNameIsUnique) {
   ASSERT_TRUE(game.engine().loadScene("Home")) << game.engine().lastError();
   std::map<std::string, int> seen;
   for (const auto& root : game.engine().scene()->roots()) countNames(*root, seen);
-  for (const auto& [name, n] : seen) EXPECT_EQ(n, 1) << name << " appears " << n << " times";
+  for (const auto& [name, n] : seen) {
+    EXPECT_EQ(n, 1) << name << " appears " << n << " times";
+    // Button wiring reads "Object/Class.Op": a dotted name would read as a class.
+    EXPECT_EQ(name.find('.'), std::string::npos) << name;
+  }
 }
 
 bool overlap(const GameObject& a, const GameObject& b) {
