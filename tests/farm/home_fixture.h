@@ -34,13 +34,8 @@ class HomeFixture : public ::testing::Test {
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(kitchen, nullptr);
     ASSERT_NE(home, nullptr);
-    // The hub's own popup may not be in the scene yet: give it one to show.
-    if (!home->CheckMoneyUI) {
-      popup = &game.engine().createObject("CheckMoneyUI");
-      popup->SetActive(false);
-      home->CheckMoneyUI = popup;
-    }
     popup = home->CheckMoneyUI;
+    ASSERT_NE(popup, nullptr);
     if (openPanel) SetActive(game.engine().find(openPanel), true);
   }
 
