@@ -40,11 +40,11 @@ void LongClickButton::OnPointerDown() {
 
 void LongClickButton::Update() {
   World& w = world();
-  text_.set(FillLongClickText, "%s", PlainFloat(w.LongClickButton.FillLongClick).s);
-  text_.set(pointerDownTimerText, "%s", PlainFloat(pointerDownTimer).s);
-  text_.set(requiredHoldTimeText, "%s", PlainFloat(requiredHoldTime).s);
-  text_.set(LineText, "%s", PlainFloat(Line).s);
-  text_.set(pointerDownText, "%s", BoolText(pointerDown));
+  text_.at(FillLongClickText).plain(w.LongClickButton.FillLongClick).done();
+  text_.at(pointerDownTimerText).plain(pointerDownTimer).done();
+  text_.at(requiredHoldTimeText).plain(requiredHoldTime).done();
+  text_.at(LineText).plain(Line).done();
+  text_.at(pointerDownText).add(BoolText(pointerDown)).done();
   if (w.LongClickButton.LongBar == 0) {
     setFill(0);
     return;
@@ -141,7 +141,20 @@ void RouteFollower::resetRoute() {
 
 void RouteFollower::followIfReady(Controller& self) {
   if (!coroutineAllowed || routes.empty()) return;
+  if (tParm >= 1) {
+    // A run with nothing left to travel ends at once: step on without a routine.
+    nextRoute();
+    return;
+  }
   self.StartCoroutine(GoByTheRoute(self, routeToGo));
+}
+
+void RouteFollower::nextRoute() {
+  routeToGo += 1;
+  if (routeToGo > static_cast<int>(routes.size()) - 1) routeToGo = 0;
+  // Left at 1: later routes end at once, so only the first is travelled.
+  tParm = 1;
+  coroutineAllowed = true;
 }
 
 Routine RouteFollower::GoByTheRoute(Controller& self, int routeNumber) {
@@ -162,11 +175,7 @@ Routine RouteFollower::GoByTheRoute(Controller& self, int routeNumber) {
       co_await WaitForEndOfFrame{};
     }
   }
-  routeToGo += 1;
-  if (routeToGo > static_cast<int>(routes.size()) - 1) routeToGo = 0;
-  // Left at 1: later routes end at once, so only the first is travelled.
-  tParm = 1;
-  coroutineAllowed = true;
+  nextRoute();
 }
 
 void BaitFollow::Describe(ClassBuilder<BaitFollow>& b) {

@@ -57,6 +57,7 @@ class RouteFollower {
   void resetRoute();
   Routine GoByTheRoute(Controller& self, int routeNumber);
   void followIfReady(Controller& self);
+  void nextRoute();
 };
 
 class BaitFollow : public ControllerOf<BaitFollow>, public RouteFollower {

@@ -107,20 +107,20 @@ void GameController::Update() {
 
 void GameController::refreshLabels() {
   World& w = world();
-  text_.set(xfishText, "Random ปลา : %d", w.SpinClick.x);
-  text_.set(typeText, "type : %d", w.Player.FishName);
-  text_.set(weightText, "Weight : %d", w.Player.FishWeight);
-  text_.set(PerfectText, "Perfect : %d", w.LongClickButton.EffectNumber);
-  text_.set(GetfishText, "Case : %d", w.Player.GetTypefish);
-  text_.set(EndofdayText, "%d", w.HomeController.Endofday);
-  text_.set(FishNumber1Text, "%d", w.DataSave.FishNumber1);
-  text_.set(FoodText, "%d", w.HomeController.Food);
-  text_.set(PlayerTankText, "%d", w.GameController.PlayerTank);
+  text_.at(xfishText).add("Random ปลา : ").add(w.SpinClick.x).done();
+  text_.at(typeText).add("type : ").add(w.Player.FishName).done();
+  text_.at(weightText).add("Weight : ").add(w.Player.FishWeight).done();
+  text_.at(PerfectText).add("Perfect : ").add(w.LongClickButton.EffectNumber).done();
+  text_.at(GetfishText).add("Case : ").add(w.Player.GetTypefish).done();
+  text_.at(EndofdayText).add(w.HomeController.Endofday).done();
+  text_.at(FishNumber1Text).add(w.DataSave.FishNumber1).done();
+  text_.at(FoodText).add(w.HomeController.Food).done();
+  text_.at(PlayerTankText).add(w.GameController.PlayerTank).done();
   const auto labels = slotLabels();
-  for (int n = 1; n <= kSlots; ++n) text_.set(labels[static_cast<std::size_t>(n - 1)], "%d", slot(n));
-  text_.set(XxText, "xx : %d", w.HookClick.xx);
-  text_.set(XText, "x : %d", w.SpinClick.x);
-  text_.set(SumScoreFishText, "%d", w.GameController.SumScoreFish);
+  for (int n = 1; n <= kSlots; ++n) text_.at(labels[static_cast<std::size_t>(n - 1)]).add(slot(n)).done();
+  text_.at(XxText).add("xx : ").add(w.HookClick.xx).done();
+  text_.at(XText).add("x : ").add(w.SpinClick.x).done();
+  text_.at(SumScoreFishText).add(w.GameController.SumScoreFish).done();
 }
 
 void GameController::showRodStage() {
@@ -155,7 +155,7 @@ void GameController::showCatchCard() {
   SetActive(Star, star);
   FishWeight = w.Player.FishWeight;
   FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;
-  text_.set(FishText, "Weight %.2f Kg", static_cast<double>(FishShowWeight));
+  text_.at(FishText).add("Weight ").fixed(FishShowWeight, 2).add(" Kg").done();
   SetActive(Newrecord, speciesWeight(w, kind.species) < w.Player.FishWeight);
 }
 

@@ -267,17 +267,17 @@ void SpinClick::FixedUpdate() {
   World& w = world();
   auto& s = w.SpinClick;
   const float dt = engine().deltaTime();
-  text_.set(PointerDownText, "พลังเส้นเอ็น : %s", BoolText(s.PointerDown));
-  text_.set(testTimeDemoText, "บันทึกค่าปลา : %s", PlainFloat(fishMemo).s);
+  text_.at(PointerDownText).add("พลังเส้นเอ็น : ").add(BoolText(s.PointerDown)).done();
+  text_.at(testTimeDemoText).add("บันทึกค่าปลา : ").plain(fishMemo).done();
 
   if (s.hookTime >= 1)
     s.hookTime = 1;
   else if (s.hookTime <= 0)
     s.hookTime = 0;
-  text_.set(hookText, "พลังดึง : %.2f", static_cast<double>(s.hookTime));
+  text_.at(hookText).add("พลังดึง : ").fixed(s.hookTime, 2).done();
   s.hookTime += s.PointerDown ? dt : -dt;
   if (sliderhookBar && sliderhookBar->slider) sliderhookBar->slider->setValue(s.hookTime);
-  text_.set(MeterText, "%.1f ", static_cast<double>(s.Meter));
+  text_.at(MeterText).fixed(s.Meter, 1).add(" ").done();
 
   if (s.Meter < 0) {
     w.Player.PlayerMovement = 6;
@@ -292,7 +292,7 @@ void SpinClick::FixedUpdate() {
     failureReset();
   }
 
-  text_.set(lineText, "พลังเส้นเอ็น : %.2f", static_cast<double>(s.lineTime));
+  text_.at(lineText).add("พลังเส้นเอ็น : ").fixed(s.lineTime, 2).done();
   if (s.lineTime >= 1) {
     s.lineTime = 1;
   } else if (s.lineTime <= 0) {
@@ -314,9 +314,9 @@ void SpinClick::FixedUpdate() {
   s.CheckCase = 1;
   s.currentTime -= dt;
   if (s.currentTime <= 0) s.timeAmount += grade == 0 ? 0.5f : 1.0f;
-  text_.set(CaseText, "เคส : %d", s.CheckCase);
-  text_.set(timeAmountText, "TimeAmount: %.0f", static_cast<double>(s.timeAmount));
-  text_.set(currentTimeText, "CurrentTime : %.0f", static_cast<double>(s.currentTime));
+  text_.at(CaseText).add("เคส : ").add(s.CheckCase).done();
+  text_.at(timeAmountText).add("TimeAmount: ").fixed(s.timeAmount, 0).done();
+  text_.at(currentTimeText).add("CurrentTime : ").fixed(s.currentTime, 0).done();
 
   bool atPoint = false;
   for (const SchedulePoint& p : scheduleFor(grade)) {
@@ -327,7 +327,7 @@ void SpinClick::FixedUpdate() {
     break;
   }
   if (!atPoint && s.timeAmount >= kExhausted) s.Meter += 1;
-  text_.set(fishText, "การเคลื่อนที่ของปลา : %.2f", static_cast<double>(s.fishTime));
+  text_.at(fishText).add("การเคลื่อนที่ของปลา : ").fixed(s.fishTime, 2).done();
 }
 
 // ---------------------------------------------------------------- catch zone
