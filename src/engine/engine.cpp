@@ -68,7 +68,7 @@ int Engine::loadCount(std::string_view name) const {
 }
 
 bool Engine::loadScene(std::string_view name) {
-  if (inFrame_) {
+  if (inFrame_ || dispatchDepth_ > 0) {
     // Like an engine's immediate load: it takes effect at the end of the frame.
     if (!std::filesystem::exists(scenePath(name))) {
       reportSceneError("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
@@ -151,7 +151,9 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   async_.reset();
   scene_ = std::move(next);
   ++loadCounts_[scene_->name()];
-  activateRoots(*scene_);
+  // Waking controllers may destroy objects or ask for another scene: those
+  // wait until every object of this scene is awake.
+  dispatch([&] { activateRoots(*scene_); });
   finishDestroys();
 }
 
@@ -339,7 +341,9 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
   Scene* target = parent ? parent->scene() : scene_.get();
   if (!target) target = persistent_.get();
   GameObject& placed = parent ? target->addChild(*parent, std::move(copy)) : target->addRoot(std::move(copy));
+  ++dispatchDepth_;
   placed.refreshActive(parent ? parent->activeInHierarchy() : true);
+  --dispatchDepth_;
   return &placed;
 }
 
@@ -370,7 +374,7 @@ void Engine::destroy(GameObject* obj) {
   }
   if (pressedButton_ && pressedButton_->destroyed_) pressedButton_ = nullptr;
   toDestroy_.push_back(obj);
-  if (!inFrame_) finishDestroys();
+  if (!inFrame_ && dispatchDepth_ == 0) finishDestroys();
 }
 
 void Engine::destroy(Controller* c) {
@@ -378,7 +382,7 @@ void Engine::destroy(Controller* c) {
   c->destroyed_ = true;
   scheduler_.stopAll(c);
   controllersToDestroy_.push_back(c);
-  if (!inFrame_) finishDestroys();
+  if (!inFrame_ && dispatchDepth_ == 0) finishDestroys();
 }
 
 void Engine::finishDestroys() {
@@ -567,9 +571,27 @@ void Engine::pointerUpOn(GameObject& obj, bool click) {
 
 bool Engine::press(GameObject& obj) {
   if (!obj.activeInHierarchy() || obj.destroyed() || !obj.button || !obj.button->interactable) return false;
-  pointerDownOn(obj);
-  pointerUpOn(obj, true);
+  dispatch([&] {
+    pointerDownOn(obj);
+    if (!obj.destroyed()) pointerUpOn(obj, true);
+  });
   return true;
+}
+
+void Engine::dispatch(const std::function<void()>& fn) {
+  // Handlers run between frames (console, tests) may ask for a scene; the
+  // switch waits until they return, like it waits for the end of a frame.
+  ++dispatchDepth_;
+  fn();
+  --dispatchDepth_;
+  if (dispatchDepth_ == 0 && !inFrame_) {
+    finishDestroys();
+    if (!pendingImmediate_.empty()) {
+      std::string name = std::move(pendingImmediate_);
+      pendingImmediate_.clear();
+      loadScene(name);
+    }
+  }
 }
 
 void Engine::applyInput() {

@@ -150,6 +150,9 @@ class Engine {
   // A player's press on a button: pointer down, up, click. False when the
   // object is hidden or not interactable.
   bool press(GameObject& obj);
+  // Runs handlers from outside the frame loop (console, tests) so that scene
+  // loads and destroys they ask for happen once they return.
+  void dispatch(const std::function<void()>& fn);
   void pointerDownOn(GameObject& obj);
   void pointerUpOn(GameObject& obj, bool click);
 
@@ -205,6 +208,7 @@ class Engine {
   std::vector<std::pair<GameObject*, GameObject*>> contactsScratch_;
   double accumulator_ = 0;
   bool inFrame_ = false;
+  int dispatchDepth_ = 0;
   bool quitRequested_ = false;
 };
 
