@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <deque>
+#include <memory>
 
 #include "trip/trip_fixture.h"
 
@@ -41,6 +44,18 @@ Tally play(Trip::Hand hand, int grade, int fights) {
   return t;
 }
 
+// A player who reacts to where the fish marker was `frames` frames ago.
+Trip::Hand slowHand(int frames) {
+  auto seen = std::make_shared<std::deque<float>>();
+  return [seen, frames](const World& w) {
+    seen->push_back(w.SpinClick.fishTime);
+    if (static_cast<int>(seen->size()) <= frames) return false;
+    const float fish = seen->front();
+    seen->pop_front();
+    return fish > w.SpinClick.hookTime;
+  };
+}
+
 TEST(FightBalance, TrackingHandLandsAndPassiveHandsLose) {
   constexpr int kFights = 12;
   for (int grade = 0; grade <= 7; ++grade) {
@@ -48,10 +63,16 @@ TEST(FightBalance, TrackingHandLandsAndPassiveHandsLose) {
     const Tally track = play(trackingHand, grade, kFights);
     const Tally idle = play(idleHand, grade, kFights);
     const Tally mash = play(mashingHand, grade, kFights);
-    std::printf("grade %d: tracking %d/%d landed (%.1f s avg), idle %d, always reeling %d\n", grade, track.landed,
-                kFights, track.landed ? track.landedSeconds / track.landed : 0.0, idle.landed, mash.landed);
-    EXPECT_EQ(track.running + idle.running + mash.running, 0) << "every fight ends";
-    EXPECT_GE(track.landed, kFights * 3 / 4);
+    // A quarter of a second late, as a person is.
+    const Tally slow = play(slowHand(15), grade, kFights);
+    std::printf("grade %d: tracking %d/%d landed (%.1f s avg), 0.25 s late %d (%.1f s avg), idle %d, always %d\n",
+                grade, track.landed, kFights, track.landed ? track.landedSeconds / track.landed : 0.0, slow.landed,
+                slow.landed ? slow.landedSeconds / slow.landed : 0.0, idle.landed, mash.landed);
+    EXPECT_EQ(track.running + idle.running + mash.running + slow.running, 0) << "every fight ends";
+    EXPECT_EQ(track.landed, kFights);
+    EXPECT_GE(slow.landed, kFights * 3 / 4);
+    EXPECT_GT(slow.landedSeconds / std::max(slow.landed, 1), 1.3 * track.landedSeconds / kFights)
+        << "being late costs time";
     EXPECT_EQ(idle.landed, 0);
     EXPECT_EQ(mash.landed, 0);
   }
