@@ -9,99 +9,113 @@ namespace hd {
 
 namespace {
 
-constexpr float kMemo = 0;  // placeholder start of the step-0 routines
-#define UP true
-#define DOWN false
-// Families T, 2..7 by step 0..10 and reset; every end value equals its limit
-// except AIFish6Reset's.
-constexpr std::array<std::array<StrengthRoutine, kStrengthSteps>, 7> kFamilies{{
-    {{{"testTimeDemo", true, kMemo, DOWN, 0, 0, 0.1f},
-      {"testTimeEx", false, 0, UP, 0.5f, 0.5f, 0.1f},
-      {"testTimeEx2", false, 0.5f, UP, 0.7f, 0.7f, 0.1f},
-      {"testTimeEx3", false, 0.7f, DOWN, 0.2f, 0.2f, 0.1f},
-      {"testTimeEx4", false, 0.2f, UP, 0.6f, 0.6f, 0.1f},
-      {"testTimeEx5", false, 0.6f, UP, 0.9f, 0.9f, 0.1f},
-      {"testTimeEx6", false, 0.9f, DOWN, 0.7f, 0.7f, 0.1f},
-      {"testTimeEx7", false, 0.7f, DOWN, 0.3f, 0.3f, 0.1f},
-      {"testTimeEx8", false, 0.3f, DOWN, 0.1f, 0.1f, 0.1f},
-      {"testTimeEx9", false, 0.1f, UP, 0.4f, 0.4f, 0.1f},
-      {"testTimeEx10", false, 0.4f, UP, 0.8f, 0.8f, 0.1f},
-      {"testTimeReset", false, 0.8f, DOWN, 0.5f, 0.5f, 0.1f}}},
-    {{{"AIFish20", true, kMemo, DOWN, 0, 0, 0.125f},
-      {"AIFish21", false, 0, UP, 0.5f, 0.5f, 0.125f},
-      {"AIFish22", false, 0.5f, UP, 0.9f, 0.9f, 0.125f},
-      {"AIFish23", false, 0.9f, DOWN, 0.5f, 0.5f, 0.125f},
-      {"AIFish24", false, 0.5f, UP, 0.6f, 0.6f, 0.125f},
-      {"AIFish25", false, 0.6f, UP, 0.8f, 0.8f, 0.125f},
-      {"AIFish26", false, 0.8f, DOWN, 0.3f, 0.3f, 0.125f},
-      {"AIFish27", false, 0.3f, DOWN, 0.1f, 0.1f, 0.125f},
-      {"AIFish28", false, 0.1f, UP, 0.5f, 0.5f, 0.125f},
-      {"AIFish29", false, 0.5f, DOWN, 0.3f, 0.3f, 0.125f},
-      {"AIFish210", false, 0.3f, UP, 0.7f, 0.7f, 0.125f},
-      {"AIFish2Reset", false, 0.7f, DOWN, 0.5f, 0.5f, 0.125f}}},
-    {{{"AIFish30", true, kMemo, DOWN, 0, 0, 0.125f},
-      {"AIFish31", false, 0, UP, 0.3f, 0.3f, 0.125f},
-      {"AIFish32", false, 0.3f, UP, 0.8f, 0.8f, 0.125f},
-      {"AIFish33", false, 0.8f, DOWN, 0.1f, 0.1f, 0.125f},
-      {"AIFish34", false, 0.1f, UP, 0.7f, 0.7f, 0.125f},
-      {"AIFish35", false, 0.7f, UP, 0.9f, 0.9f, 0.125f},
-      {"AIFish36", false, 0.9f, DOWN, 0.1f, 0.1f, 0.125f},
-      {"AIFish37", false, 0.1f, UP, 0.7f, 0.7f, 0.125f},
-      {"AIFish38", false, 0.7f, UP, 0.9f, 0.9f, 0.125f},
-      {"AIFish39", false, 0.9f, DOWN, 0.2f, 0.2f, 0.125f},
-      {"AIFish310", false, 0.2f, UP, 0.5f, 0.5f, 0.125f},
-      {"AIFish3Reset", false, 0.5f, DOWN, 0.2f, 0.2f, 0.125f}}},
-    {{{"AIFish40", true, kMemo, DOWN, 0, 0, 0.2f},
-      {"AIFish41", false, 0, UP, 0.4f, 0.4f, 0.2f},
-      {"AIFish42", false, 0.4f, UP, 0.9f, 0.9f, 0.2f},
-      {"AIFish43", false, 0.9f, DOWN, 0.3f, 0.3f, 0.2f},
-      {"AIFish44", false, 0.3f, UP, 0.8f, 0.8f, 0.2f},
-      {"AIFish45", false, 0.8f, UP, 0.9f, 0.9f, 0.2f},
-      {"AIFish46", false, 0.9f, DOWN, 0.2f, 0.2f, 0.2f},
-      {"AIFish47", false, 0.2f, UP, 0.5f, 0.5f, 0.2f},
-      {"AIFish48", false, 0.5f, UP, 0.7f, 0.7f, 0.2f},
-      {"AIFish49", false, 0.7f, DOWN, 0.4f, 0.4f, 0.2f},
-      {"AIFish410", false, 0.4f, UP, 0.8f, 0.8f, 0.2f},
-      {"AIFish4Reset", false, 0.8f, DOWN, 0.4f, 0.4f, 0.2f}}},
-    {{{"AIFish50", true, kMemo, DOWN, 0, 0, 0.2f},
-      {"AIFish51", false, 0, UP, 0.7f, 0.7f, 0.2f},
-      {"AIFish52", false, 0.7f, UP, 0.9f, 0.9f, 0.2f},
-      {"AIFish53", false, 0.9f, DOWN, 0.5f, 0.5f, 0.2f},
-      {"AIFish54", false, 0.5f, UP, 0.9f, 0.9f, 0.2f},
-      {"AIFish55", false, 0.9f, DOWN, 0.1f, 0.1f, 0.2f},
-      {"AIFish56", false, 0.1f, UP, 0.5f, 0.5f, 0.2f},
-      {"AIFish57", false, 0.5f, UP, 0.9f, 0.9f, 0.2f},
-      {"AIFish58", false, 0.9f, DOWN, 0.4f, 0.4f, 0.2f},
-      {"AIFish59", false, 0.4f, DOWN, 0.1f, 0.1f, 0.2f},
-      {"AIFish510", false, 0.1f, UP, 0.9f, 0.9f, 0.2f},
-      {"AIFish5Reset", false, 0.9f, DOWN, 0.7f, 0.7f, 0.2f}}},
-    {{{"AIFish60", true, kMemo, DOWN, 0, 0, 0.125f},
-      {"AIFish61", false, 0, UP, 0.5f, 0.5f, 0.125f},
-      {"AIFish62", false, 0.5f, UP, 0.7f, 0.7f, 0.125f},
-      {"AIFish63", false, 0.7f, DOWN, 0.2f, 0.2f, 0.125f},
-      {"AIFish64", false, 0.2f, UP, 0.9f, 0.9f, 0.125f},
-      {"AIFish65", false, 0.9f, DOWN, 0.4f, 0.4f, 0.125f},
-      {"AIFish66", false, 0.4f, UP, 0.6f, 0.6f, 0.125f},
-      {"AIFish67", false, 0.6f, UP, 0.8f, 0.8f, 0.125f},
-      {"AIFish68", false, 0.8f, DOWN, 0.7f, 0.7f, 0.125f},
-      {"AIFish69", false, 0.7f, DOWN, 0.2f, 0.2f, 0.125f},
-      {"AIFish610", false, 0.2f, UP, 0.8f, 0.8f, 0.125f},
-      {"AIFish6Reset", false, 0.8f, DOWN, 0.6f, 0.5f, 0.125f}}},
-    {{{"AIFish70", true, kMemo, DOWN, 0, 0, 1.0f / 6},
-      {"AIFish71", false, 0, UP, 0.3f, 0.3f, 1.0f / 6},
-      {"AIFish72", false, 0.3f, UP, 0.5f, 0.5f, 1.0f / 6},
-      {"AIFish73", false, 0.5f, DOWN, 0.1f, 0.1f, 1.0f / 6},
-      {"AIFish74", false, 0.1f, UP, 0.8f, 0.8f, 1.0f / 6},
-      {"AIFish75", false, 0.8f, DOWN, 0.2f, 0.2f, 1.0f / 6},
-      {"AIFish76", false, 0.2f, UP, 0.5f, 0.5f, 1.0f / 6},
-      {"AIFish77", false, 0.5f, UP, 0.9f, 0.9f, 1.0f / 6},
-      {"AIFish78", false, 0.9f, DOWN, 0.5f, 0.5f, 1.0f / 6},
-      {"AIFish79", false, 0.5f, DOWN, 0.1f, 0.1f, 1.0f / 6},
-      {"AIFish710", false, 0.1f, UP, 0.8f, 0.8f, 1.0f / 6},
-      {"AIFish7Reset", false, 0.8f, DOWN, 0.5f, 0.5f, 1.0f / 6}}},
+// Steps 0..10 and reset of each family. Step 0 always runs from the saved
+// marker down to 0; every routine ends on its limit except AIFish6Reset.
+constexpr StrengthRoutine fromMemo(std::string_view name) { return {name, true, 0, false, 0, 0}; }
+constexpr StrengthRoutine rising(std::string_view name, float start, float limit) {
+  return {name, false, start, true, limit, limit};
+}
+constexpr StrengthRoutine falling(std::string_view name, float start, float limit) {
+  return {name, false, start, false, limit, limit};
+}
+constexpr StrengthRoutine falling(std::string_view name, float start, float limit, float end) {
+  return {name, false, start, false, limit, end};
+}
+
+// Families T (grades 0 and 5) and 2..7 (grades 1..4, 6, 7), each with its wait factor.
+constexpr std::array<StrengthFamily, 7> kFamilies{{
+    {0.1f,
+     {{fromMemo("testTimeDemo"),
+       rising("testTimeEx", 0, 0.5f),
+       rising("testTimeEx2", 0.5f, 0.7f),
+       falling("testTimeEx3", 0.7f, 0.2f),
+       rising("testTimeEx4", 0.2f, 0.6f),
+       rising("testTimeEx5", 0.6f, 0.9f),
+       falling("testTimeEx6", 0.9f, 0.7f),
+       falling("testTimeEx7", 0.7f, 0.3f),
+       falling("testTimeEx8", 0.3f, 0.1f),
+       rising("testTimeEx9", 0.1f, 0.4f),
+       rising("testTimeEx10", 0.4f, 0.8f),
+       falling("testTimeReset", 0.8f, 0.5f)}}},
+    {0.125f,
+     {{fromMemo("AIFish20"),
+       rising("AIFish21", 0, 0.5f),
+       rising("AIFish22", 0.5f, 0.9f),
+       falling("AIFish23", 0.9f, 0.5f),
+       rising("AIFish24", 0.5f, 0.6f),
+       rising("AIFish25", 0.6f, 0.8f),
+       falling("AIFish26", 0.8f, 0.3f),
+       falling("AIFish27", 0.3f, 0.1f),
+       rising("AIFish28", 0.1f, 0.5f),
+       falling("AIFish29", 0.5f, 0.3f),
+       rising("AIFish210", 0.3f, 0.7f),
+       falling("AIFish2Reset", 0.7f, 0.5f)}}},
+    {0.125f,
+     {{fromMemo("AIFish30"),
+       rising("AIFish31", 0, 0.3f),
+       rising("AIFish32", 0.3f, 0.8f),
+       falling("AIFish33", 0.8f, 0.1f),
+       rising("AIFish34", 0.1f, 0.7f),
+       rising("AIFish35", 0.7f, 0.9f),
+       falling("AIFish36", 0.9f, 0.1f),
+       rising("AIFish37", 0.1f, 0.7f),
+       rising("AIFish38", 0.7f, 0.9f),
+       falling("AIFish39", 0.9f, 0.2f),
+       rising("AIFish310", 0.2f, 0.5f),
+       falling("AIFish3Reset", 0.5f, 0.2f)}}},
+    {0.2f,
+     {{fromMemo("AIFish40"),
+       rising("AIFish41", 0, 0.4f),
+       rising("AIFish42", 0.4f, 0.9f),
+       falling("AIFish43", 0.9f, 0.3f),
+       rising("AIFish44", 0.3f, 0.8f),
+       rising("AIFish45", 0.8f, 0.9f),
+       falling("AIFish46", 0.9f, 0.2f),
+       rising("AIFish47", 0.2f, 0.5f),
+       rising("AIFish48", 0.5f, 0.7f),
+       falling("AIFish49", 0.7f, 0.4f),
+       rising("AIFish410", 0.4f, 0.8f),
+       falling("AIFish4Reset", 0.8f, 0.4f)}}},
+    {0.2f,
+     {{fromMemo("AIFish50"),
+       rising("AIFish51", 0, 0.7f),
+       rising("AIFish52", 0.7f, 0.9f),
+       falling("AIFish53", 0.9f, 0.5f),
+       rising("AIFish54", 0.5f, 0.9f),
+       falling("AIFish55", 0.9f, 0.1f),
+       rising("AIFish56", 0.1f, 0.5f),
+       rising("AIFish57", 0.5f, 0.9f),
+       falling("AIFish58", 0.9f, 0.4f),
+       falling("AIFish59", 0.4f, 0.1f),
+       rising("AIFish510", 0.1f, 0.9f),
+       falling("AIFish5Reset", 0.9f, 0.7f)}}},
+    {0.125f,
+     {{fromMemo("AIFish60"),
+       rising("AIFish61", 0, 0.5f),
+       rising("AIFish62", 0.5f, 0.7f),
+       falling("AIFish63", 0.7f, 0.2f),
+       rising("AIFish64", 0.2f, 0.9f),
+       falling("AIFish65", 0.9f, 0.4f),
+       rising("AIFish66", 0.4f, 0.6f),
+       rising("AIFish67", 0.6f, 0.8f),
+       falling("AIFish68", 0.8f, 0.7f),
+       falling("AIFish69", 0.7f, 0.2f),
+       rising("AIFish610", 0.2f, 0.8f),
+       falling("AIFish6Reset", 0.8f, 0.6f, 0.5f)}}},
+    {1.0f / 6,
+     {{fromMemo("AIFish70"),
+       rising("AIFish71", 0, 0.3f),
+       rising("AIFish72", 0.3f, 0.5f),
+       falling("AIFish73", 0.5f, 0.1f),
+       rising("AIFish74", 0.1f, 0.8f),
+       falling("AIFish75", 0.8f, 0.2f),
+       rising("AIFish76", 0.2f, 0.5f),
+       rising("AIFish77", 0.5f, 0.9f),
+       falling("AIFish78", 0.9f, 0.5f),
+       falling("AIFish79", 0.5f, 0.1f),
+       rising("AIFish710", 0.1f, 0.8f),
+       falling("AIFish7Reset", 0.8f, 0.5f)}}},
 }};
-#undef UP
-#undef DOWN
 
 constexpr int R = kResetStep;
 constexpr SchedulePoint kScheduleA[] = {
@@ -127,16 +141,17 @@ constexpr float kEscape = 15;
 
 }  // namespace
 
-const StrengthRoutine* strengthFor(int grade, int step) {
-  if (grade < 0 || grade > 7 || step < 0 || step >= kStrengthSteps) return nullptr;
-  return &kFamilies[static_cast<std::size_t>(kPlans[grade].family)][static_cast<std::size_t>(step)];
+StrengthRef strengthFor(int grade, int step) {
+  if (grade < 0 || grade > 7 || step < 0 || step >= kStrengthSteps) return {};
+  const StrengthFamily& f = kFamilies[static_cast<std::size_t>(kPlans[grade].family)];
+  return {&f.steps[static_cast<std::size_t>(step)], f.waitFactor};
 }
 
-const StrengthRoutine* strengthNamed(std::string_view name) {
-  for (auto& family : kFamilies)
-    for (auto& r : family)
-      if (r.name == name) return &r;
-  return nullptr;
+StrengthRef strengthNamed(std::string_view name) {
+  for (const StrengthFamily& f : kFamilies)
+    for (const StrengthRoutine& r : f.steps)
+      if (r.name == name) return {&r, f.waitFactor};
+  return {};
 }
 
 std::span<const SchedulePoint> scheduleFor(int grade) {
@@ -200,19 +215,20 @@ void SpinClick::DestroyFishPrefab() {
 }
 void SpinClick::Reset() { world().SpinClick.PointerDown = false; }
 
-Routine SpinClick::RunStrength(const StrengthRoutine* r) {
+Routine SpinClick::RunStrength(StrengthRef ref) {
+  const StrengthRoutine& r = *ref.routine;
   auto& s = world().SpinClick;
-  s.fishTime = r->fromMemo ? fishMemo : r->start;
+  s.fishTime = r.fromMemo ? fishMemo : r.start;
   for (;;) {
-    if (r->up ? s.fishTime > r->limit : s.fishTime < r->limit) {
-      s.fishTime = r->end;
+    if (r.up ? s.fishTime > r.limit : s.fishTime < r.limit) {
+      s.fishTime = r.end;
       setFishBar(s.fishTime);
       co_return;
     }
     setFishBar(s.fishTime);
-    co_await WaitForSeconds{engine().deltaTime() * r->waitFactor};
+    co_await WaitForSeconds{engine().deltaTime() * ref.waitFactor};
     const float dt = engine().deltaTime();
-    s.fishTime += r->up ? dt : -dt;
+    s.fishTime += r.up ? dt : -dt;
   }
 }
 

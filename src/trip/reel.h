@@ -1,6 +1,7 @@
 #pragma once
 // The reel fight on the fixed physics step: the player's marker against a
 // scripted fish marker, the line strength, the distance and the landing.
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,24 @@ struct StrengthRoutine {
   bool up;
   float limit;
   float end;
-  float waitFactor;
 };
 
 constexpr int kStrengthSteps = 12;  // steps 0..10 and the reset step
 constexpr int kResetStep = 11;
+
+// The routines of one family and how long each of their waits is, as a
+// share of the frame time.
+struct StrengthFamily {
+  float waitFactor;
+  std::array<StrengthRoutine, 12> steps;
+};
+
+// A routine with its family's wait factor.
+struct StrengthRef {
+  const StrengthRoutine* routine = nullptr;
+  float waitFactor = 0;
+  explicit operator bool() const { return routine != nullptr; }
+};
 
 struct SchedulePoint {
   float time;  // timeAmount
@@ -32,8 +46,8 @@ struct SchedulePoint {
 };
 
 // The routine a bite grade 0..7 runs at a routine step 0..11.
-const StrengthRoutine* strengthFor(int grade, int step);
-const StrengthRoutine* strengthNamed(std::string_view name);
+StrengthRef strengthFor(int grade, int step);
+StrengthRef strengthNamed(std::string_view name);
 // The schedule of a bite grade 0..7.
 std::span<const SchedulePoint> scheduleFor(int grade);
 
@@ -62,7 +76,7 @@ class SpinClick : public ControllerOf<SpinClick> {
   void Reset();
 
   // Runs one strength routine on the fish marker (a timed routine of this controller).
-  Routine RunStrength(const StrengthRoutine* r);
+  Routine RunStrength(StrengthRef r);
   // Draws the catch kind of a landing at a bite grade; false when the grade spawns nothing.
   static bool DrawCatch(World& w, int grade);
 

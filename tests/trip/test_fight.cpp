@@ -136,8 +136,8 @@ TEST(Fight, StrengthRoutinesMoveAtOneUnitPerSecondAndStopAtTheirEnd) {
                                {"AIFish70", 0.6f, 0, 0.6},   {"AIFish710", 0.1f, 0.8f, 0.7}};
   for (const RoutineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const StrengthRoutine* r = strengthNamed(c.name);
-    ASSERT_NE(r, nullptr);
+    const StrengthRef r = strengthNamed(c.name);
+    ASSERT_TRUE(r);
     Trip t;
     t.start();
     // A grade without a schedule, so only this routine moves the marker.
@@ -148,7 +148,7 @@ TEST(Fight, StrengthRoutinesMoveAtOneUnitPerSecondAndStopAtTheirEnd) {
     spin->fishMemo = c.from;
     World& w = t.world();
     spin->StartCoroutine(spin->RunStrength(r));
-    EXPECT_FLOAT_EQ(w.SpinClick.fishTime, r->fromMemo ? c.from : r->start);
+    EXPECT_FLOAT_EQ(w.SpinClick.fishTime, r.routine->fromMemo ? c.from : r.routine->start);
     int frames = 0;
     while (t.engine().scheduler().runningFor(spin) > 0 && frames < 200) {
       t.engine().frame();
@@ -167,14 +167,18 @@ TEST(Fight, EveryGradeHasTwelveRoutinesAndItsSchedule) {
     EXPECT_EQ(schedule.size(), grade == 5 ? 32u : 22u);
     for (const SchedulePoint& p : schedule) {
       EXPECT_LT(p.time, 2000.0f);
-      ASSERT_NE(strengthFor(grade, p.step), nullptr);
+      ASSERT_TRUE(strengthFor(grade, p.step));
     }
     if (grade != 5) distinct += kStrengthSteps;
   }
   EXPECT_EQ(distinct, 84);
-  EXPECT_EQ(strengthFor(8, 0), nullptr);
-  EXPECT_EQ(strengthFor(-1, 0), nullptr);
-  EXPECT_EQ(strengthFor(3, 12), nullptr);
+  EXPECT_FALSE(strengthFor(8, 0));
+  EXPECT_FALSE(strengthFor(-1, 0));
+  EXPECT_FALSE(strengthFor(3, 12));
+  // The family's pace: grades 3 and 4 wait a fifth of a frame, grade 7 a sixth.
+  EXPECT_FLOAT_EQ(strengthFor(3, 4).waitFactor, 0.2f);
+  EXPECT_FLOAT_EQ(strengthFor(7, 4).waitFactor, 1.0f / 6);
+  EXPECT_EQ(strengthFor(5, 3).routine, strengthFor(0, 3).routine);
 }
 
 TEST(CatchZone, ContactFollowsTheTwoMarkers) {
