@@ -2,6 +2,8 @@
 // A trip in the real trip scene, driven through its buttons, plus the
 // scripted players the fight tests and the benchmark use.
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "app/core/game.h"
