@@ -1,5 +1,7 @@
 #include "trip/game_controller.h"
 
+#include <cstdio>
+
 #include "engine/engine.h"
 #include "home/flow.h"
 #include "state/store_keys.h"

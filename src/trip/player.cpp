@@ -1,6 +1,7 @@
 #include "trip/player.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "state/store_keys.h"

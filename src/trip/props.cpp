@@ -1,5 +1,7 @@
 #include "trip/props.h"
 
+#include <initializer_list>
+
 #include "engine/engine.h"
 #include "state/world.h"
 #include "trip/catalog.h"
