@@ -1,10 +1,236 @@
 #include "app/window/window.h"
 
+#include <SDL.h>
+
 #include <iostream>
+#include <string>
+
+#include "app/core/game.h"
+#include "app/window/capture.h"
+#include "app/window/render.h"
 
 namespace hd {
-int runWindow(Game&, bool) {
-  std::cerr << "harbour-days: the window front end is not built yet; run with --headless for the console\n";
-  return 1;
+
+namespace {
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
+
+GameObject* closeButtonIn(GameObject& panel) {
+  for (auto& c : panel.children()) {
+    GameObject& o = *c;
+    if (!o.activeInHierarchy()) continue;
+    if (o.button && o.button->interactable && o.name.rfind("Close", 0) == 0) return &o;
+    // A panel nested inside is closed on its own turn, not through its parent.
+    if (endsWith(o.name, "UI")) continue;
+    if (GameObject* b = closeButtonIn(o)) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* topCloseButton(Engine& engine) {
+  for (Scene* s : {&engine.persistent(), engine.scene()}) {
+    if (!s) continue;
+    const auto& objs = s->objects();
+    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+      GameObject& o = **it;
+      if (!o.activeInHierarchy() || o.destroyed() || !endsWith(o.name, "UI")) continue;
+      if (GameObject* b = closeButtonIn(o)) return b;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+class Window {
+ public:
+  Window(Game& game) : game_(game), engine_(game.engine()), capture_(game) {}
+  ~Window() {
+    engine_.onRender = nullptr;
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  int run(bool fullscreen) {
+    std::string error;
+    auto fonts = findFonts(&error);
+    if (!fonts) return fail(error);
+    if (!libs_.ok()) return fail(libs_.error());
+    // Touches come as touches; the mouse copies SDL would make of them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::cerr << "harbour-days: no display to open the window on (" << SDL_GetError()
+                << "); use --headless to run the automation console\n";
+      return 1;
+    }
+    videoUp_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("Harbour Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRefWidth, kRefHeight,
+                               flags);
+    if (!window_) return fail(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, kRefWidth / 4, kRefHeight / 4);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    game_.world().log.debug(std::string("window renderer ") + info.name +
+                            ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
+    scene_ = std::make_unique<SceneRenderer>(renderer_, std::move(*fonts), engine_.config().assetsDir,
+                                             &game_.world().log);
+    engine_.onRender = [this] { render(); };
+    loop();
+    return 0;
+  }
+
+ private:
+  int fail(const std::string& message) {
+    std::cerr << "harbour-days: " << message << "\n";
+    return 1;
+  }
+
+  void render() {
+    if (!minimised_) {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      view_ = View::letterbox(std::max(w, 1), std::max(h, 1));
+      scene_->draw(engine_, view_, game_.world().settings.debug_overlay);
+      SDL_RenderPresent(renderer_);
+    }
+    capture_.writePending();
+  }
+
+  // Window coordinates (not pixels on a high-density screen) to reference pixels.
+  Vec2 toReference(float wx, float wy) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = static_cast<float>(view_.width) / std::max(ww, 1), sy = static_cast<float>(view_.height) / std::max(wh, 1);
+    return view_.toReference({wx * sx, wy * sy});
+  }
+
+  Vec2 fingerToReference(const SDL_TouchFingerEvent& f) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return toReference(f.x * ww, f.y * wh);
+  }
+
+  void handle(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        running_ = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+          minimised_ = true;
+        else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          minimised_ = false;
+        break;
+      case SDL_KEYDOWN:
+        if (ev.key.repeat) break;
+        if (ev.key.keysym.sym == SDLK_ESCAPE) {
+          if (GameObject* b = topCloseButton(engine_)) engine_.press(*b);
+        } else if (ev.key.keysym.sym == SDLK_F11) {
+          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (ev.key.keysym.sym == SDLK_F3) {
+          game_.world().settings.debug_overlay = !game_.world().settings.debug_overlay;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+          engine_.mouseDown(toReference(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+          engine_.mouseUp(toReference(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which != SDL_TOUCH_MOUSEID)
+          engine_.mouseMove(toReference(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+        break;
+      case SDL_FINGERDOWN:
+        if (finger_ == kNoFinger) {  // the game follows the first finger only
+          finger_ = ev.tfinger.fingerId;
+          engine_.touchBegin(fingerToReference(ev.tfinger));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (ev.tfinger.fingerId == finger_) engine_.touchMove(fingerToReference(ev.tfinger));
+        break;
+      case SDL_FINGERUP:
+        if (ev.tfinger.fingerId == finger_) {
+          finger_ = kNoFinger;
+          engine_.touchEnd(fingerToReference(ev.tfinger));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void noteScene() {
+    const Scene* s = engine_.scene();
+    if (s == lastScene_) return;
+    lastScene_ = s;
+    game_.world().log.debug("scene " + engine_.sceneName());
+  }
+
+  void loop() {
+    // Game time moves by the fixed frame step (deterministic); the wall clock
+    // only paces the frames: vsync where present, else this limiter.
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 step = static_cast<Uint64>(engine_.config().frameDt * static_cast<double>(freq));
+    Uint64 next = SDL_GetPerformanceCounter() + step;
+    noteScene();
+    while (running_) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) handle(ev);
+      if (!running_ || engine_.quitRequested()) break;
+      engine_.frame();
+      noteScene();
+      if (engine_.quitRequested()) break;
+      Uint64 now = SDL_GetPerformanceCounter();
+      if (now < next) {
+        SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
+        next += step;
+      } else {
+        next = now + step;  // behind (or vsync slower): no catching up in bursts
+      }
+    }
+    game_.world().log.debug("window closed");
+    game_.flush();
+  }
+
+  static constexpr SDL_FingerID kNoFinger = -1;
+
+  Game& game_;
+  Engine& engine_;
+  SdlLibraries libs_;
+  OffscreenCapture capture_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  View view_;
+  const Scene* lastScene_ = nullptr;
+  SDL_FingerID finger_ = kNoFinger;
+  bool videoUp_ = false;
+  bool running_ = true;
+  bool minimised_ = false;
+};
+
+}  // namespace
+
+int runWindow(Game& game, bool fullscreen) {
+  Window w(game);
+  return w.run(fullscreen);
+}
+
 }  // namespace hd

@@ -2,7 +2,12 @@
 // The window front end: draws the current scene and feeds mouse and touch
 // input to the engine.
 namespace hd {
+class Engine;
 class Game;
+class GameObject;
 // Runs the game in a window until the player quits. Returns the exit status.
 int runWindow(Game& game, bool fullscreen);
+// What Esc presses: the first shown "Close..." button of the top-most shown
+// panel (an object named "...UI"); nullptr when no panel is open.
+GameObject* topCloseButton(Engine& engine);
 }  // namespace hd

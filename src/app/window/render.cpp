@@ -1,0 +1,573 @@
+#include "app/window/render.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace hd {
+
+namespace {
+
+// ---- fonts
+
+struct FontWanted {
+  const char* what;
+  const char* family;
+  const char* package;
+  std::vector<const char*> paths;
+};
+
+bool readable(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+// Asks fontconfig for a family; accepts the answer only when it is that family
+// (fc-match always answers with something).
+std::filesystem::path fcMatch(const char* family) {
+  std::string cmd = "fc-match -f '%{family}\\n%{file}' '";
+  cmd += family;
+  cmd += "' 2>/dev/null";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[512];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ::pclose(p);
+  auto nl = out.find('\n');
+  if (nl == std::string::npos) return {};
+  std::string families = out.substr(0, nl), file = out.substr(nl + 1);
+  if (families.find(family) == std::string::npos || !readable(file)) return {};
+  return file;
+}
+
+std::filesystem::path findFont(const FontWanted& f) {
+  for (const char* p : f.paths)
+    if (readable(p)) return p;
+  return fcMatch(f.family);
+}
+
+bool isThai(const std::string& s) {
+  // U+0E00..U+0E7F is E0 B8 80 .. E0 B9 BF in UTF-8.
+  for (std::size_t i = 0; i + 1 < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) == 0xE0 &&
+        (static_cast<unsigned char>(s[i + 1]) == 0xB8 || static_cast<unsigned char>(s[i + 1]) == 0xB9))
+      return true;
+  return false;
+}
+
+// Without a shaper, selectors and joiners only draw as boxes.
+std::string stripJoiners(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (s.compare(i, 3, "\xEF\xB8\x8F") == 0 || s.compare(i, 3, "\xEF\xB8\x8E") == 0 ||
+        s.compare(i, 3, "\xE2\x80\x8D") == 0) {
+      i += 3;
+      continue;
+    }
+    out += s[i++];
+  }
+  return out;
+}
+
+bool endsWithPng(const std::string& s) {
+  if (s.size() < 4) return false;
+  std::string ext = s.substr(s.size() - 4);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+SDL_Color toSdl(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+std::uint8_t clamp8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+
+// Pointer state on a button: hovered lighter, held darker, disabled greyed.
+SDL_Color stateTint(SDL_Color c, const GameObject& o) {
+  if (!o.button) return c;
+  const Button& b = *o.button;
+  if (!b.interactable)
+    return {clamp8(c.r * 0.45f + 70), clamp8(c.g * 0.45f + 70), clamp8(c.b * 0.45f + 70), clamp8(c.a * 0.7f)};
+  if (b.pressed) return {clamp8(c.r * 0.8f), clamp8(c.g * 0.8f), clamp8(c.b * 0.8f), c.a};
+  if (b.hovered)
+    return {clamp8(c.r + (255 - c.r) * 0.25f), clamp8(c.g + (255 - c.g) * 0.25f), clamp8(c.b + (255 - c.b) * 0.25f),
+            c.a};
+  return c;
+}
+
+// White picture with alpha coverage of a rectangle with round corners of
+// radius r (r = half the short side and square: a circle; ellipse when `oval`).
+SDL_Surface* shapeSurface(int w, int h, float r, bool oval) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<std::uint32_t*>(s->pixels);
+  const int pitch = s->pitch / 4;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float cx = x + 0.5f, cy = y + 0.5f, cover;
+      if (oval) {
+        float ax = w / 2.0f, ay = h / 2.0f;
+        float dx = (cx - ax) / ax, dy = (cy - ay) / ay;
+        float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(ax, ay);
+        cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      } else {
+        float qx = std::max(std::max(r - cx, cx - (w - r)), 0.0f);
+        float qy = std::max(std::max(r - cy, cy - (h - r)), 0.0f);
+        float d = std::sqrt(qx * qx + qy * qy) - r;
+        cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      }
+      auto a = static_cast<std::uint32_t>(cover * 255.0f + 0.5f);
+      px[y * pitch + x] = (a << 24) | 0x00FFFFFFu;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+std::optional<FontFiles> findFonts(std::string* error) {
+  const FontWanted sans{"the text font", "DejaVu Sans", "fonts-dejavu-core",
+                        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
+  const FontWanted thai{"the Thai text font",
+                        "Loma",
+                        "fonts-tlwg-loma-otf",
+                        {"/usr/share/fonts/opentype/tlwg/Loma.otf", "/usr/share/fonts/truetype/tlwg/Loma.ttf"}};
+  const FontWanted emoji{"the emoji font", "Noto Color Emoji", "fonts-noto-color-emoji",
+                         {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"}};
+  FontFiles f;
+  std::string missing;
+  for (auto [want, slot] : {std::pair{&sans, &f.sans}, {&thai, &f.thai}, {&emoji, &f.emoji}}) {
+    *slot = findFont(*want);
+    if (slot->empty()) {
+      if (!missing.empty()) missing += "; ";
+      missing += std::string(want->what) + " \"" + want->family + "\" (Debian package " + want->package + ")";
+    }
+  }
+  if (!missing.empty()) {
+    if (error) *error = "font not found: " + missing;
+    return std::nullopt;
+  }
+  return f;
+}
+
+View View::letterbox(int w, int h) {
+  View v;
+  v.width = w;
+  v.height = h;
+  v.scale = std::min(static_cast<float>(w) / kRefWidth, static_cast<float>(h) / kRefHeight);
+  v.x = (w - kRefWidth * v.scale) / 2;
+  v.y = (h - kRefHeight * v.scale) / 2;
+  return v;
+}
+
+View View::camera(int w, int h) {
+  View v;
+  v.width = w;
+  v.height = h;
+  v.scale = static_cast<float>(h) / kRefHeight;
+  v.x = (w - kRefWidth * v.scale) / 2;
+  v.y = 0;
+  return v;
+}
+
+// ---- libraries
+
+SdlLibraries::SdlLibraries() {
+  if (TTF_Init() != 0) {
+    error_ = std::string("SDL_ttf did not start: ") + TTF_GetError();
+    return;
+  }
+  ttf_ = true;
+  IMG_Init(IMG_INIT_PNG);
+  ok_ = true;
+}
+
+SdlLibraries::~SdlLibraries() {
+  if (ttf_) TTF_Quit();
+}
+
+// ---- scene renderer
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontFiles fonts, std::filesystem::path assetsDir, Log* log)
+    : renderer_(renderer), fonts_(std::move(fonts)), assetsDir_(std::move(assetsDir)), log_(log) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s) {
+    SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
+    white_.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    white_.w = white_.h = 4;
+    if (white_.texture) {
+      SDL_SetTextureBlendMode(white_.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(white_.texture, SDL_ScaleModeNearest);
+    }
+    SDL_FreeSurface(s);
+  }
+  cmds_.reserve(1024);
+}
+
+SceneRenderer::~SceneRenderer() {
+  if (white_.texture) SDL_DestroyTexture(white_.texture);
+  for (auto& [k, e] : sprites_) {
+    for (auto& s : e.sizes)
+      if (s.tex.texture) SDL_DestroyTexture(s.tex.texture);
+    if (e.base) SDL_FreeSurface(e.base);
+  }
+  for (auto& [k, t] : shapes_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [k, l] : labels_)
+    if (l.tex.texture) SDL_DestroyTexture(l.tex.texture);
+  for (auto& [k, f] : fontCache_)
+    if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
+  auto key = std::pair{static_cast<int>(kind), pixelSize};
+  if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
+  const std::filesystem::path& file = kind == FontKind::Sans ? fonts_.sans : kind == FontKind::Thai ? fonts_.thai : fonts_.emoji;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+  if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
+  if (f && kind != FontKind::Emoji) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fontCache_[key] = f;
+  return f;
+}
+
+SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
+  SDL_Surface* raw = nullptr;
+  if (endsWithPng(name)) {
+    std::filesystem::path p(name);
+    if (p.is_relative()) {
+      // Scene pictures come from the assets folder and nowhere above it.
+      for (auto& part : p)
+        if (part == "..") {
+          if (log_) log_->error("sprite " + name + ": a path under assets/ may not climb out of it");
+          return nullptr;
+        }
+      p = assetsDir_ / p;
+    }
+    raw = IMG_Load(p.c_str());
+    if (!raw && log_) log_->debug("sprite " + name + ": " + IMG_GetError());
+  } else {
+    TTF_Font* f = font(FontKind::Emoji, 109);  // the colour strike of the emoji font
+    if (!f) return nullptr;
+    std::string text = stripJoiners(name);
+    if (text.empty()) return nullptr;
+    raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!raw && log_) log_->debug("sprite " + name + ": " + TTF_GetError());
+  }
+  if (!raw) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  return s;
+}
+
+SceneRenderer::SpriteEntry* SceneRenderer::sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) it = sprites_.emplace(name, SpriteEntry{loadSprite(name), {}}).first;
+  return it->second.base ? &it->second : nullptr;
+}
+
+const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
+  for (auto& s : e.sizes)
+    if (s.w == w && s.h == h) return &s.tex;
+  Tex t;
+  if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (w == e.base->w && h == e.base->h)
+      SDL_BlitSurface(e.base, nullptr, dst, nullptr);
+    else
+      SDL_SoftStretchLinear(e.base, nullptr, dst, nullptr);
+    t.texture = SDL_CreateTextureFromSurface(renderer_, dst);
+    t.w = w;
+    t.h = h;
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(dst);
+  }
+  e.sizes.push_back({w, h, t});
+  return &e.sizes.back().tex;
+}
+
+const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h) {
+  std::uint64_t key = (static_cast<std::uint64_t>(kind) << 48) | (static_cast<std::uint64_t>(w) << 24) |
+                      static_cast<std::uint64_t>(h);
+  if (auto it = shapes_.find(key); it != shapes_.end()) return &it->second;
+  float r = kind == Shape::Rounded ? std::min({w / 2.0f, h / 2.0f, std::max(6.0f, std::min(w, h) * 0.22f)}) : 0;
+  Tex t;
+  if (SDL_Surface* s = shapeSurface(w, h, r, kind == Shape::Circle)) {
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.w = w;
+    t.h = h;
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(s);
+  }
+  return &shapes_.emplace(key, t).first->second;
+}
+
+SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap, int align) {
+  Tex t;
+  TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
+  if (!f || text.empty()) return t;
+  TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                             : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(std::max(wrap, 0)));
+  ++textRenders_;
+  if (!s) return t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  t.w = s->w;
+  t.h = s->h;
+  if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_FreeSurface(s);
+  return t;
+}
+
+void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, double angle, float fill, bool vertical,
+                              const View&, std::vector<DrawCmd>& out) {
+  if (c.a == 0 || r.w < 0.5f || r.h < 0.5f) return;
+  fill = std::clamp(fill, 0.0f, 1.0f);
+  if (fill <= 0) return;
+  DrawCmd cmd;
+  cmd.dst = r;
+  cmd.angle = angle;
+  cmd.color = c;
+  if (kind == Shape::Rect) {
+    if (angle != 0) {
+      cmd.texture = white_.texture;
+      cmd.src = {0, 0, white_.w, white_.h};
+    }
+  } else {
+    int w = std::max(1, static_cast<int>(std::lround(r.w))), h = std::max(1, static_cast<int>(std::lround(r.h)));
+    const Tex* t = shape(kind, w, h);
+    if (!t->texture) return;
+    cmd.texture = t->texture;
+    cmd.src = {0, 0, t->w, t->h};
+  }
+  if (fill < 1) {
+    if (vertical) {
+      cmd.dst.y += r.h * (1 - fill);
+      cmd.dst.h = r.h * fill;
+      if (cmd.texture) {
+        int sh = std::max(1, static_cast<int>(std::lround(cmd.src.h * fill)));
+        cmd.src.y = cmd.src.h - sh;
+        cmd.src.h = sh;
+      }
+    } else {
+      cmd.dst.w = r.w * fill;
+      if (cmd.texture) cmd.src.w = std::max(1, static_cast<int>(std::lround(cmd.src.w * fill)));
+    }
+  }
+  out.push_back(cmd);
+}
+
+void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
+                              std::vector<DrawCmd>& out) {
+  Label& l = *o.label;
+  if (l.text().empty()) return;
+  const int px = std::max(4, static_cast<int>(std::lround(l.fontSize * view.scale)));
+  const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
+  LabelTex& e = labels_[&o];
+  e.lastFrame = frame_;
+  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture) {
+    // A colour change bumps the version too; only a new text or size needs a new picture.
+    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture) {
+      if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
+      e.tex = renderText(l.text(), px, wrap, l.align);
+      e.text = l.text();
+      e.pixelSize = px;
+      e.wrap = wrap;
+    }
+    e.version = l.version;
+  }
+  if (!e.tex.texture) return;
+  float w = static_cast<float>(e.tex.w), h = static_cast<float>(e.tex.h);
+  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) {  // too big for its box: shrink to fit
+    float k = std::min(r.w / w, r.h / h);
+    w *= k;
+    h *= k;
+  }
+  DrawCmd cmd;
+  cmd.texture = e.tex.texture;
+  cmd.src = {0, 0, e.tex.w, e.tex.h};
+  float cx = r.x + r.w / 2;
+  float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
+  cmd.dst = {x, r.y + r.h / 2 - h / 2, w, h};
+  cmd.angle = angle;
+  Color c = l.color;
+  cmd.color = {c.r, c.g, c.b, static_cast<std::uint8_t>(c.a * tint.a / 255)};
+  out.push_back(cmd);
+}
+
+void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
+  Vec2 p = o.worldPos();
+  double angle = 0;
+  for (const GameObject* a = &o; a; a = a->parent()) angle -= a->rotation;  // counter-clockwise, y down
+  if (o.animator) {
+    // A running animation shows as a gentle bob; the clips themselves are art.
+    for (auto& [name, on] : o.animator->bools)
+      if (on) {
+        p.y += 3.0f * static_cast<float>(std::sin(o.worldPos().x * 0.05 + o.scene()->engine->time().time * 3.0));
+        break;
+      }
+  }
+  SDL_FRect r{view.x + (p.x - o.size.x / 2) * view.scale, view.y + (p.y - o.size.y / 2) * view.scale,
+              o.size.x * view.scale, o.size.y * view.scale};
+  const SDL_Color white{255, 255, 255, 255};
+  if (o.slider) {
+    const Slider& s = *o.slider;
+    float span = s.maxValue - s.minValue;
+    float f = span > 0 ? (s.value() - s.minValue) / span : 0;
+    SDL_Color fillColor = o.image ? toSdl(o.image->color) : SDL_Color{242, 193, 78, 255};
+    drawShape(Shape::Rounded, r, stateTint({0, 0, 0, 90}, o), angle, 1, false, view, out);
+    drawShape(Shape::Rounded, r, stateTint(fillColor, o), angle, f, s.vertical, view, out);
+  } else if (o.image) {
+    const Image& im = *o.image;
+    SDL_Color c = stateTint(toSdl(im.color), o);
+    if (im.shape != Shape::None) drawShape(im.shape, r, c, angle, im.fill, im.fillVertical, view, out);
+    if (!im.sprite.empty() && r.w >= 1 && r.h >= 1) {
+      if (SpriteEntry* e = sprite(im.sprite)) {
+        // Fit inside the object's box, keeping the picture's shape, centred.
+        float k = std::min(r.w / e->base->w, r.h / e->base->h);
+        int w = std::max(1, static_cast<int>(std::lround(e->base->w * k)));
+        int h = std::max(1, static_cast<int>(std::lround(e->base->h * k)));
+        const Tex* t = sized(*e, w, h);
+        if (t->texture) {
+          DrawCmd cmd;
+          cmd.texture = t->texture;
+          cmd.src = {0, 0, w, h};
+          cmd.dst = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, static_cast<float>(w), static_cast<float>(h)};
+          cmd.angle = angle;
+          cmd.color = im.shape != Shape::None ? stateTint(white, o) : c;
+          float f = std::clamp(im.fill, 0.0f, 1.0f);
+          if (f < 1 && im.shape == Shape::None) {
+            if (im.fillVertical) {
+              int sh = static_cast<int>(std::lround(h * f));
+              cmd.src.y = h - sh;
+              cmd.src.h = sh;
+              cmd.dst.y += h - sh;
+              cmd.dst.h = static_cast<float>(sh);
+            } else {
+              cmd.src.w = static_cast<int>(std::lround(w * f));
+              cmd.dst.w = static_cast<float>(cmd.src.w);
+            }
+          }
+          if (cmd.src.w > 0 && cmd.src.h > 0) out.push_back(cmd);
+        }
+      }
+    }
+  }
+  if (o.label && (!o.label->debug || debugOverlay)) drawLabel(o, r, stateTint(white, o), angle, view, out);
+}
+
+void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
+  out.clear();
+  ++frame_;
+  auto drawScene = [&](Scene* s) {
+    if (!s) return;
+    for (GameObject* o : s->objects())
+      if (o->activeInHierarchy() && !o->destroyed()) drawObject(*o, view, debugOverlay, out);
+  };
+  drawScene(engine.scene());
+  drawScene(&engine.persistent());
+  if (frame_ % 600 == 0) evictLabels();
+}
+
+void SceneRenderer::evictLabels() {
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (it->second.lastFrame + 600 < frame_) {
+      if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneRenderer::submit(const std::vector<DrawCmd>& cmds, const View& view) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
+                static_cast<int>(std::lround(kRefWidth * view.scale)),
+                static_cast<int>(std::lround(kRefHeight * view.scale))};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  for (const DrawCmd& c : cmds) {
+    if (!c.texture) {
+      SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer_, &c.dst);
+      continue;
+    }
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    if (c.angle == 0)
+      SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+    else
+      SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::draw(Engine& engine, const View& view, bool debugOverlay) {
+  record(engine, view, debugOverlay, cmds_);
+  submit(cmds_, view);
+}
+
+// ---- off-screen
+
+OffscreenRenderer::OffscreenRenderer(int width, int height, std::filesystem::path assetsDir, Log* log)
+    : width_(width), height_(height) {
+  if (!libs_.ok()) {
+    error_ = libs_.error();
+    return;
+  }
+  auto fonts = findFonts(&error_);
+  if (!fonts) return;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    error_ = std::string("cannot make an off-screen picture: ") + SDL_GetError();
+    return;
+  }
+  scene_ = std::make_unique<SceneRenderer>(renderer_, std::move(*fonts), std::move(assetsDir), log);
+  ok_ = true;
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+  scene_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void OffscreenRenderer::draw(Engine& engine, bool debugOverlay, bool camera) {
+  if (!ok_) return;
+  View v = camera ? View::camera(width_, height_) : View::letterbox(width_, height_);
+  scene_->draw(engine, v, debugOverlay);
+  SDL_RenderFlush(renderer_);
+}
+
+SDL_Color OffscreenRenderer::pixel(int x, int y) const {
+  SDL_Color c{0, 0, 0, 0};
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return c;
+  auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+  std::uint32_t v;
+  std::memcpy(&v, row + x * 4, 4);
+  SDL_GetRGBA(v, surface_->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+bool OffscreenRenderer::savePng(const std::filesystem::path& file, std::string* error) const {
+  if (!ok_) {
+    if (error) *error = error_;
+    return false;
+  }
+  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+    if (error) *error = "cannot write " + file.string() + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hd
