@@ -124,7 +124,6 @@ int main(int argc, char** argv) {
 #ifdef HD_HAVE_WINDOW
   // Headless pictures come from the off-screen renderer.
   hd::OffscreenCapture capture(game);
-  game.engine().onRender = [&capture] { capture.writePending(); };
   console.addCommand("screenshot", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
     if (args.size() != 2) {
       console.out() << "error: line " << lineNo << ": screenshot FILE\n";

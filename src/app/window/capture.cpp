@@ -14,12 +14,16 @@ OffscreenCapture::OffscreenCapture(Game& game) : game_(game) {
     game_.world().log.error(error);
     return false;
   };
+  // Captures are written after the frame's drawing (a window replaces this
+  // hook with one that draws first).
+  game_.engine().onRender = [this] { writePending(); };
 }
 
 OffscreenCapture::~OffscreenCapture() {
   ScreenCapture& s = game_.world().screen;
   s.captureScreen = nullptr;
   s.renderCamera = nullptr;
+  game_.engine().onRender = nullptr;
 }
 
 OffscreenRenderer* OffscreenCapture::screen(std::string* error) {

@@ -13,7 +13,8 @@ class OffscreenRenderer;
 
 class OffscreenCapture {
  public:
-  // Installs the hooks into the game's world; the destructor removes them.
+  // Installs the hooks into the game's world and the engine's render hook;
+  // the destructor removes them.
   explicit OffscreenCapture(Game& game);
   ~OffscreenCapture();
   OffscreenCapture(const OffscreenCapture&) = delete;
