@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -65,12 +66,18 @@ class Window {
     // Touches come as touches; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::cerr << "harbour-days: no display to open the window on (" << SDL_GetError()
-                << "); use --headless to run the automation console\n";
-      return 1;
-    }
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool asked = chosen && *chosen;
+    auto set = [](const char* v) { return v && *v; };
+    // Without a desktop session only the console's graphics can show a window.
+    if (!asked && !set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY")))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
     videoUp_ = true;
+    // SDL falls back to drivers that draw nowhere; that is no display either.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
+      return noDisplay("only the \"" + driver + "\" video driver is available");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Harbour Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRefWidth, kRefHeight,
                                flags);
@@ -91,6 +98,12 @@ class Window {
   }
 
  private:
+  int noDisplay(const std::string& why) {
+    std::cerr << "harbour-days: no display to open the window on (" << why
+              << "); use --headless to run the automation console\n";
+    return 1;
+  }
+
   int fail(const std::string& message) {
     std::cerr << "harbour-days: " << message << "\n";
     return 1;
