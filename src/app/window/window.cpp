@@ -56,6 +56,7 @@ class Window {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();  // also lets go of the desktop bus connection
   }
 
   int run(bool fullscreen) {
