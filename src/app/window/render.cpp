@@ -267,7 +267,8 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
 
 SceneRenderer::SpriteEntry* SceneRenderer::sprite(const std::string& name) {
   auto it = sprites_.find(name);
-  if (it == sprites_.end()) it = sprites_.emplace(name, SpriteEntry{loadSprite(name), {}}).first;
+  if (it == sprites_.end()) it = sprites_.emplace(name, SpriteEntry{loadSprite(name), {}, 0}).first;
+  it->second.lastFrame = frame_;
   return it->second.base ? &it->second : nullptr;
 }
 
@@ -285,6 +286,10 @@ const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
     t.h = h;
     if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(dst);
+  }
+  if (e.sizes.size() >= 8) {  // a picture changing size every frame keeps only its recent sizes
+    if (e.sizes.front().tex.texture) SDL_DestroyTexture(e.sizes.front().tex.texture);
+    e.sizes.erase(e.sizes.begin());
   }
   e.sizes.push_back({w, h, t});
   return &e.sizes.back().tex;
@@ -408,7 +413,7 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
     // A running animation shows as a gentle bob; the clips themselves are art.
     for (auto& [name, on] : o.animator->bools)
       if (on) {
-        p.y += 3.0f * static_cast<float>(std::sin(o.worldPos().x * 0.05 + o.scene()->engine->time().time * 3.0));
+        p.y += 3.0f * static_cast<float>(std::sin(p.x * 0.05 + time_ * 3.0));
         break;
       }
   }
@@ -464,6 +469,7 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
 void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   out.clear();
   ++frame_;
+  time_ = engine.time().time;
   auto drawScene = [&](Scene* s) {
     if (!s) return;
     for (GameObject* o : s->objects())
@@ -471,14 +477,26 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
   };
   drawScene(engine.scene());
   drawScene(&engine.persistent());
-  if (frame_ % 600 == 0) evictLabels();
+  if (frame_ % 600 == 0) evictUnused();
 }
 
-void SceneRenderer::evictLabels() {
+// Pictures and texts not drawn for ten seconds go (a browsed picture folder
+// would otherwise pile up).
+void SceneRenderer::evictUnused() {
   for (auto it = labels_.begin(); it != labels_.end();) {
     if (it->second.lastFrame + 600 < frame_) {
       if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
       it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.lastFrame + 600 < frame_) {
+      for (auto& t : it->second.sizes)
+        if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
+      if (it->second.base) SDL_FreeSurface(it->second.base);
+      it = sprites_.erase(it);
     } else {
       ++it;
     }

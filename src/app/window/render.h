@@ -109,6 +109,7 @@ class SceneRenderer {
   struct SpriteEntry {
     SDL_Surface* base = nullptr;
     std::vector<SizedTex> sizes;
+    std::uint64_t lastFrame = 0;
   };
   enum class FontKind { Sans, Thai, Emoji };
 
@@ -123,7 +124,7 @@ class SceneRenderer {
   SDL_Surface* loadSprite(const std::string& name);
   TTF_Font* font(FontKind kind, int pixelSize);
   Tex renderText(const std::string& text, int pixelSize, int wrap, int align);
-  void evictLabels();
+  void evictUnused();
 
   SDL_Renderer* renderer_;
   FontFiles fonts_;
@@ -135,6 +136,7 @@ class SceneRenderer {
   std::unordered_map<std::uint64_t, Tex> shapes_;
   std::unordered_map<const GameObject*, LabelTex> labels_;
   std::uint64_t frame_ = 0;
+  double time_ = 0;  // game time of the frame being drawn
   std::uint64_t textRenders_ = 0;
   std::vector<DrawCmd> cmds_;
 };
