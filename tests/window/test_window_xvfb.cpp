@@ -112,43 +112,57 @@ TEST(WindowOnXvfbTest, ClickingStartOnTheTitleGoesHome) {
     FAIL() << "Xvfb did not start: " << readAll(dir / "xvfb.out");
   }
 
-  const fs::path data = dir / "data";
-  const std::string displayEnv = "DISPLAY=" + dpy;
-  pid_t game = spawn({HD_GAME_BINARY, "--data-dir", data.string(), "--seed", "1", "--verbose"},
-                     // The display's own libraries keep a little memory to the end; a
-                     // sanitizer build would count that as our leak.
-                     {displayEnv, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, dir / "game.out");
-  ASSERT_GT(game, 0);
-  const fs::path log = data / "harbour-days.log";
-  auto logHas = [&](const char* text) { return readAll(log).find(text) != std::string::npos; };
+  struct Case {
+    const char* what;
+    int width, height;  // window size; 0 keeps 1280 x 720
+    int x, y;           // where the start button's centre shows
+  } cases[] = {
+      {"reference size", 0, 0, 640, 330},
+      // Narrow: scale 0.5 with bars of 180 above and below.
+      {"letterboxed", 640, 720, 320, 180 + 165},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = dir / c.what;
+    pid_t game = spawn({HD_GAME_BINARY, "--data-dir", data.string(), "--seed", "1", "--verbose"},
+                       // The display's own libraries keep a little memory to the end;
+                       // a sanitizer build would count that as our leak.
+                       {"DISPLAY=" + dpy, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"}, data.string() + ".out");
+    ASSERT_GT(game, 0);
+    const fs::path log = data / "harbour-days.log";
+    auto logHas = [&](const char* text) { return readAll(log).find(text) != std::string::npos; };
 
-  const bool titleUp = waitFor([&] { return logHas("scene Main") || !alive(game); }, 20s) && alive(game);
-  std::string window;
-  if (titleUp)
-    waitFor(
-        [&] {
-          window = run("DISPLAY=" + dpy + " xdotool search --name 'Harbour Days' 2>/dev/null");
-          return !window.empty();
-        },
-        10s);
-  std::string id = window.substr(0, window.find('\n'));
-  bool home = false;
-  if (!id.empty()) {
-    // The window is 1280 x 720 at scale 1: reference pixels are window pixels.
-    run("DISPLAY=" + dpy + " xdotool mousemove --window " + id + " 640 330 sleep 0.3 click 1 2>&1");
-    home = waitFor([&] { return logHas("scene Home"); }, 20s);
+    const bool titleUp = waitFor([&] { return logHas("scene Main") || !alive(game); }, 20s) && alive(game);
+    std::string window;
+    if (titleUp)
+      waitFor(
+          [&] {
+            window = run("DISPLAY=" + dpy + " xdotool search --name 'Harbour Days' 2>/dev/null");
+            return !window.empty();
+          },
+          10s);
+    const std::string id = window.substr(0, window.find('\n'));
+    bool home = false;
+    if (!id.empty()) {
+      const std::string xdo = "DISPLAY=" + dpy + " xdotool ";
+      if (c.width) run(xdo + "windowsize " + id + " " + std::to_string(c.width) + " " + std::to_string(c.height) + " sleep 0.5");
+      run(xdo + "mousemove --window " + id + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
+          " sleep 0.3 click 1 2>&1");
+      home = waitFor([&] { return logHas("scene Home"); }, 20s);
+    }
+    const bool stillRunning = alive(game);
+    const int status = stillRunning ? stop(game) : 0;
+
+    EXPECT_TRUE(titleUp) << "the title never came up:\n" << readAll(data.string() + ".out");
+    EXPECT_FALSE(id.empty()) << "no window named Harbour Days";
+    EXPECT_TRUE(home) << "the click did not reach the start button:\n" << readAll(log);
+    EXPECT_TRUE(stillRunning);
+    // Closing (here by the system's terminate request) quits cleanly.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << "\n" << readAll(data.string() + ".out");
+    EXPECT_TRUE(logHas("window closed"));
   }
-  const bool stillRunning = alive(game);
-  const int status = stillRunning ? stop(game) : 0;
   stop(x);
-
-  EXPECT_TRUE(titleUp) << "the title never came up:\n" << readAll(dir / "game.out");
-  EXPECT_FALSE(id.empty()) << "no window named Harbour Days";
-  EXPECT_TRUE(home) << "the click did not reach the start button:\n" << readAll(log);
-  ASSERT_TRUE(stillRunning);
-  // Closing (here by the system's terminate request) quits cleanly.
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << readAll(dir / "game.out");
-  EXPECT_TRUE(logHas("window closed"));
   fs::remove_all(dir);
 }
 

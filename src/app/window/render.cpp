@@ -276,6 +276,7 @@ const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
   for (auto& s : e.sizes)
     if (s.w == w && s.h == h) return &s.tex;
   Tex t;
+  ++textureGeneration_;
   if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
     if (w == e.base->w && h == e.base->h)
       SDL_BlitSurface(e.base, nullptr, dst, nullptr);
@@ -301,6 +302,7 @@ const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h) {
   if (auto it = shapes_.find(key); it != shapes_.end()) return &it->second;
   float r = kind == Shape::Rounded ? std::min({w / 2.0f, h / 2.0f, std::max(6.0f, std::min(w, h) * 0.22f)}) : 0;
   Tex t;
+  ++textureGeneration_;
   if (SDL_Surface* s = shapeSurface(w, h, r, kind == Shape::Circle)) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = w;
@@ -320,6 +322,7 @@ SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelS
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(std::max(wrap, 0)));
   ++textRenders_;
+  ++textureGeneration_;
   if (!s) return t;
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
@@ -483,6 +486,7 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
 // Pictures and texts not drawn for ten seconds go (a browsed picture folder
 // would otherwise pile up).
 void SceneRenderer::evictUnused() {
+  ++textureGeneration_;
   for (auto it = labels_.begin(); it != labels_.end();) {
     if (it->second.lastFrame + 600 < frame_) {
       if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);

@@ -52,6 +52,12 @@ struct DrawCmd {
   SDL_FRect dst{0, 0, 0, 0};
   double angle = 0;
   SDL_Color color{255, 255, 255, 255};
+  friend bool operator==(const DrawCmd& a, const DrawCmd& b) {
+    return a.texture == b.texture && a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w &&
+           a.src.h == b.src.h && a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w &&
+           a.dst.h == b.dst.h && a.angle == b.angle && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a;
+  }
 };
 
 // Keeps the SDL libraries initialised while any renderer lives.
@@ -85,6 +91,9 @@ class SceneRenderer {
 
   // How many text pictures were rendered so far (a steady frame adds none).
   std::uint64_t textRenders() const { return textRenders_; }
+  // Rises whenever a texture is made or dropped: equal lists of quads then
+  // may still look different.
+  std::uint64_t textureGeneration() const { return textureGeneration_; }
   SDL_Renderer* sdl() const { return renderer_; }
 
  private:
@@ -138,6 +147,7 @@ class SceneRenderer {
   std::uint64_t frame_ = 0;
   double time_ = 0;  // game time of the frame being drawn
   std::uint64_t textRenders_ = 0;
+  std::uint64_t textureGeneration_ = 0;
   std::vector<DrawCmd> cmds_;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/game.h"
 #include "app/window/capture.h"
@@ -114,9 +116,19 @@ class Window {
     if (!minimised_) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
-      view_ = View::letterbox(std::max(w, 1), std::max(h, 1));
-      scene_->draw(engine_, view_, game_.world().settings.debug_overlay);
-      SDL_RenderPresent(renderer_);
+      View v = View::letterbox(std::max(w, 1), std::max(h, 1));
+      scene_->record(engine_, v, game_.world().settings.debug_overlay, cmds_);
+      // A still screen is not drawn again: an idle game costs next to nothing.
+      const bool same = !redraw_ && v.width == view_.width && v.height == view_.height && cmds_ == shown_ &&
+                        scene_->textureGeneration() == shownGeneration_;
+      view_ = v;
+      if (!same) {
+        scene_->submit(cmds_, view_);
+        SDL_RenderPresent(renderer_);
+        std::swap(cmds_, shown_);
+        shownGeneration_ = scene_->textureGeneration();
+        redraw_ = false;
+      }
     }
     capture_.writePending();
   }
@@ -146,6 +158,7 @@ class Window {
         else if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
                  ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
           minimised_ = false;
+        redraw_ = true;  // the system may have lost what was on screen
         break;
       case SDL_KEYDOWN:
         if (ev.key.repeat) break;
@@ -233,6 +246,9 @@ class Window {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   View view_;
+  std::vector<DrawCmd> cmds_, shown_;
+  std::uint64_t shownGeneration_ = 0;
+  bool redraw_ = true;
   const Scene* lastScene_ = nullptr;
   SDL_FingerID finger_ = kNoFinger;
   bool videoUp_ = false;
