@@ -137,6 +137,7 @@ class FixtureSceneTest : public ::testing::Test {
          "button": {}},
         {"name": "Words", "pos": [900, 400], "size": [300, 60], "label": {"text": "Hello", "color": "#ffffff"}},
         {"name": "Probe", "pos": [900, 600], "size": [300, 60], "label": {"text": "debug 1", "debug": true}},
+        {"name": "Mixed", "pos": [1100, 300], "size": [200, 80], "label": {"text": "🟥", "color": "#000000", "size": 60}},
         {"name": "Fish", "pos": [1100, 100], "size": [100, 100], "image": {"sprite": "🐟"}},
         {"name": "ShopUI", "active": false, "pos": [640, 360], "size": [600, 400],
          "image": {"shape": "rect", "color": "#0000ff"}, "children": [
@@ -246,6 +247,19 @@ TEST_F(FixtureSceneTest, LabelsRenderAgainOnlyWhenTheirTextChanges) {
   SetText(find("Words"), "Goodbye");
   draw(true);
   EXPECT_EQ(s.textRenders(), first + 1);
+}
+
+// Emoji in a label keep their own colours; the text around them takes the label's.
+TEST_F(FixtureSceneTest, EmojiInLabelsAreNotTintedByTheLabelColour) {
+  draw();
+  SDL_Color mid = r_->pixel(1100, 300);
+  EXPECT_GT(mid.r, 180) << "a black label turned its emoji dark";
+  EXPECT_LT(mid.g, 110);
+  const auto before = r_->renderer()->textRenders();
+  find("Mixed")->label->setColor({0, 0, 255, 255});
+  draw();
+  EXPECT_EQ(r_->renderer()->textRenders(), before + 1) << "colours drawn in need a new picture";
+  EXPECT_GT(r_->pixel(1100, 300).r, 180);
 }
 
 TEST_F(FixtureSceneTest, EscapeFindsTheCloseButtonOfTheTopOpenPanel) {

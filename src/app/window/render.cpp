@@ -313,10 +313,41 @@ const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h) {
   return &shapes_.emplace(key, t).first->second;
 }
 
-SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap, int align) {
+namespace {
+
+// Next code point of UTF-8 text (a bad byte reads as itself).
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (i + len > s.size()) len = 1;
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
+  i += len;
+  return cp;
+}
+
+SDL_Surface* tex2surface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (c) SDL_SetSurfaceBlendMode(c, SDL_BLENDMODE_BLEND);
+  return c;
+}
+
+}  // namespace
+
+std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap,
+                                                             int align) {
   Tex t;
   TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
   if (!f || text.empty()) return t;
+  // A symbol the text face lacks but the emoji face has makes it mixed text.
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = nextCodePoint(text, i);
+    if (cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp))
+      if (TTF_Font* e = font(FontKind::Emoji, 109); e && TTF_GlyphIsProvided32(e, cp)) return std::nullopt;
+  }
   TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                                                              : TTF_WRAPPED_ALIGN_CENTER);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
@@ -329,6 +360,84 @@ SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelS
   t.h = s->h;
   if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
   SDL_FreeSurface(s);
+  return t;
+}
+
+// Text with emoji: runs of each face side by side, line by line, emoji
+// scaled to the line height. Lines break only at line breaks.
+SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelSize, int align, Color color) {
+  Tex t;
+  ++textRenders_;
+  ++textureGeneration_;
+  const std::string text = stripJoiners(raw);
+  TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
+  TTF_Font* e = font(FontKind::Emoji, 109);
+  if (!f || !e) return t;
+  const int lineH = TTF_FontHeight(f);
+  const SDL_Color ink{color.r, color.g, color.b, 255};
+  std::vector<std::vector<SDL_Surface*>> lines(1);
+  std::string run;
+  bool runEmoji = false;
+  auto flush = [&] {
+    if (run.empty()) return;
+    SDL_Surface* s = tex2surface(runEmoji ? TTF_RenderUTF8_Blended(e, run.c_str(), SDL_Color{255, 255, 255, 255})
+                                          : TTF_RenderUTF8_Blended(f, run.c_str(), ink));
+    if (s && runEmoji && s->h != lineH) {
+      int w = std::max(1, s->w * lineH / std::max(s->h, 1));
+      SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, lineH, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (scaled) {
+        SDL_SoftStretchLinear(s, nullptr, scaled, nullptr);
+        SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_BLEND);
+      }
+      SDL_FreeSurface(s);
+      s = scaled;
+    }
+    if (s) lines.back().push_back(s);
+    run.clear();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t start = i;
+    char32_t cp = nextCodePoint(text, i);
+    if (cp == '\n') {
+      flush();
+      lines.emplace_back();
+      continue;
+    }
+    bool emoji = cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp) && TTF_GlyphIsProvided32(e, cp);
+    if (emoji != runEmoji) flush();
+    runEmoji = emoji;
+    run.append(text, start, i - start);
+  }
+  flush();
+  int width = 1;
+  for (auto& l : lines) {
+    int w = 0;
+    for (SDL_Surface* s : l) w += s->w;
+    width = std::max(width, w);
+  }
+  const int height = std::max(1, lineH * static_cast<int>(lines.size()));
+  if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_FillRect(out, nullptr, 0);
+    int y = 0;
+    for (auto& l : lines) {
+      int w = 0;
+      for (SDL_Surface* s : l) w += s->w;
+      int x = align < 0 ? 0 : align > 0 ? width - w : (width - w) / 2;
+      for (SDL_Surface* s : l) {
+        SDL_Rect at{x, y + (lineH - s->h) / 2, s->w, s->h};
+        SDL_BlitSurface(s, nullptr, out, &at);
+        x += s->w;
+      }
+      y += lineH;
+    }
+    t.texture = SDL_CreateTextureFromSurface(renderer_, out);
+    t.w = width;
+    t.h = height;
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(out);
+  }
+  for (auto& l : lines)
+    for (SDL_Surface* s : l) SDL_FreeSurface(s);
   return t;
 }
 
@@ -379,10 +488,15 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   LabelTex& e = labels_[&o];
   e.lastFrame = frame_;
   if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture) {
-    // A colour change bumps the version too; only a new text or size needs a new picture.
-    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture) {
+    // A colour change bumps the version too; only a new text or size needs a
+    // new picture (or a new colour, when the colours are drawn in).
+    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture ||
+        (e.baked && !(e.color == l.color))) {
       if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
-      e.tex = renderText(l.text(), px, wrap, l.align);
+      auto plain = renderText(l.text(), px, wrap, l.align);
+      e.baked = !plain;
+      e.tex = plain ? *plain : renderMixed(l.text(), px, l.align, l.color);
+      e.color = l.color;
       e.text = l.text();
       e.pixelSize = px;
       e.wrap = wrap;
@@ -403,7 +517,7 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
   cmd.dst = {x, r.y + r.h / 2 - h / 2, w, h};
   cmd.angle = angle;
-  Color c = l.color;
+  Color c = e.baked ? Color{255, 255, 255, l.color.a} : l.color;
   cmd.color = {c.r, c.g, c.b, static_cast<std::uint8_t>(c.a * tint.a / 255)};
   out.push_back(cmd);
 }

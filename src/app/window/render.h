@@ -106,6 +106,8 @@ class SceneRenderer {
     std::uint64_t version = 0;
     int pixelSize = 0;
     int wrap = 0;
+    bool baked = false;  // colours drawn into the picture (text with emoji)
+    Color color;
     std::string text;
     std::uint64_t lastFrame = 0;
   };
@@ -132,7 +134,10 @@ class SceneRenderer {
   const Tex* shape(Shape shape, int w, int h);
   SDL_Surface* loadSprite(const std::string& name);
   TTF_Font* font(FontKind kind, int pixelSize);
-  Tex renderText(const std::string& text, int pixelSize, int wrap, int align);
+  // White text (tinted when drawn); nullopt when the text needs the emoji
+  // font too: then renderMixed draws it in its colour.
+  std::optional<Tex> renderText(const std::string& text, int pixelSize, int wrap, int align);
+  Tex renderMixed(const std::string& text, int pixelSize, int align, Color color);
   void evictUnused();
 
   SDL_Renderer* renderer_;
