@@ -10,6 +10,7 @@
 
 #include "app/core/game.h"
 #include "app/window/capture.h"
+#include "app/window/input.h"
 #include "app/window/render.h"
 
 namespace hd {
@@ -133,21 +134,10 @@ class Window {
     capture_.writePending();
   }
 
-  // Window coordinates (not pixels on a high-density screen) to reference pixels.
-  Vec2 toReference(float wx, float wy) const {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    float sx = static_cast<float>(view_.width) / std::max(ww, 1), sy = static_cast<float>(view_.height) / std::max(wh, 1);
-    return view_.toReference({wx * sx, wy * sy});
-  }
-
-  Vec2 fingerToReference(const SDL_TouchFingerEvent& f) const {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    return toReference(f.x * ww, f.y * wh);
-  }
-
   void handle(const SDL_Event& ev) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (pointer_.route(ev, engine_, view_, ww, wh)) return;
     switch (ev.type) {
       case SDL_QUIT:
         running_ = false;
@@ -169,33 +159,6 @@ class Window {
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else if (ev.key.keysym.sym == SDLK_F3) {
           game_.world().settings.debug_overlay = !game_.world().settings.debug_overlay;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          engine_.mouseDown(toReference(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          engine_.mouseUp(toReference(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-        break;
-      case SDL_MOUSEMOTION:
-        if (ev.motion.which != SDL_TOUCH_MOUSEID)
-          engine_.mouseMove(toReference(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
-        break;
-      case SDL_FINGERDOWN:
-        if (finger_ == kNoFinger) {  // the game follows the first finger only
-          finger_ = ev.tfinger.fingerId;
-          engine_.touchBegin(fingerToReference(ev.tfinger));
-        }
-        break;
-      case SDL_FINGERMOTION:
-        if (ev.tfinger.fingerId == finger_) engine_.touchMove(fingerToReference(ev.tfinger));
-        break;
-      case SDL_FINGERUP:
-        if (ev.tfinger.fingerId == finger_) {
-          finger_ = kNoFinger;
-          engine_.touchEnd(fingerToReference(ev.tfinger));
         }
         break;
       default:
@@ -236,8 +199,6 @@ class Window {
     game_.flush();
   }
 
-  static constexpr SDL_FingerID kNoFinger = -1;
-
   Game& game_;
   Engine& engine_;
   SdlLibraries libs_;
@@ -250,7 +211,7 @@ class Window {
   std::uint64_t shownGeneration_ = 0;
   bool redraw_ = true;
   const Scene* lastScene_ = nullptr;
-  SDL_FingerID finger_ = kNoFinger;
+  PointerInput pointer_;
   bool videoUp_ = false;
   bool running_ = true;
   bool minimised_ = false;
