@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   opts.settings = settings.settings;
+  // A headless run never starts programs on the desktop: URLs are only logged.
+  if (headless) opts.settings.open_urls = false;
   opts.dataDir = dataDir ? std::filesystem::path(*dataDir) : hd::defaultDataDir();
   opts.seed = seed ? *seed
                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -1,5 +1,6 @@
+#include "diving/diving_script.h"
 #include "engine/controller.h"
 
 namespace hd {
-void registerDiving(Registry& r) { (void)r; }
+void registerDiving(Registry& r) { r.add<DivingScript>(); }
 }  // namespace hd

@@ -68,7 +68,7 @@ int Engine::loadCount(std::string_view name) const {
 }
 
 bool Engine::loadScene(std::string_view name) {
-  if (inFrame_) {
+  if (inFrame_ || dispatchDepth_ > 0) {
     // Like an engine's immediate load: it takes effect at the end of the frame.
     if (!std::filesystem::exists(scenePath(name))) {
       reportSceneError("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
@@ -151,7 +151,9 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   async_.reset();
   scene_ = std::move(next);
   ++loadCounts_[scene_->name()];
-  activateRoots(*scene_);
+  // Waking controllers may destroy objects or ask for another scene: those
+  // wait until every object of this scene is awake.
+  dispatch([&] { activateRoots(*scene_); });
   finishDestroys();
 }
 
@@ -172,6 +174,7 @@ void Engine::awake(Controller& c) {
   if (c.destroyed_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
+    startsPending_ = true;
     c.Awake();
   }
   if (!c.destroyed_) c.OnEnable();
@@ -193,11 +196,21 @@ void Engine::objectActivated(GameObject& obj, bool active) {
 // ---------------------------------------------------------------- frames
 
 void Engine::startPending() {
+  // Most frames nobody waits to start: skip the pass over every controller.
+  if (!startsPending_) return;
+  // Cleared first: a Start below may wake new controllers, which set it again.
+  startsPending_ = false;
+  bool waiting = false;
   for (Controller* c : snapshot_) {
-    if (c->started_ || !c->awoken_ || !usable(c)) continue;
+    if (c->started_ || !c->awoken_ || c->destroyed_) continue;
+    if (!usable(c)) {
+      waiting = true;  // awake but disabled or hidden again: starts once usable
+      continue;
+    }
     c->started_ = true;
     c->Start();
   }
+  if (waiting) startsPending_ = true;
 }
 
 void Engine::frame() {
@@ -212,9 +225,8 @@ void Engine::frame() {
 
   auto takeSnapshot = [&] {
     snapshot_.clear();
-    if (scene_)
-      for (Controller* c : scene_->controllers()) snapshot_.push_back(c);
-    for (Controller* c : persistent_->controllers()) snapshot_.push_back(c);
+    if (scene_) snapshot_.assign(scene_->controllers().begin(), scene_->controllers().end());
+    snapshot_.insert(snapshot_.end(), persistent_->controllers().begin(), persistent_->controllers().end());
   };
 
   takeSnapshot();
@@ -339,7 +351,9 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
   Scene* target = parent ? parent->scene() : scene_.get();
   if (!target) target = persistent_.get();
   GameObject& placed = parent ? target->addChild(*parent, std::move(copy)) : target->addRoot(std::move(copy));
+  ++dispatchDepth_;
   placed.refreshActive(parent ? parent->activeInHierarchy() : true);
+  --dispatchDepth_;
   return &placed;
 }
 
@@ -351,8 +365,15 @@ Controller* Engine::addController(GameObject& obj, std::string_view className) {
   Controller* raw = c.get();
   obj.controllers_.push_back(std::move(c));
   if (obj.scene()) obj.scene()->structureChanged();
-  if (obj.activeInHierarchy()) awake(*raw);
-  return raw;
+  if (!obj.activeInHierarchy()) return raw;
+  // Its Awake may remove it again (a second single instance): the removal
+  // waits until Awake is over, and the caller then gets nothing.
+  bool gone = false;
+  dispatch([&] {
+    awake(*raw);
+    gone = raw->destroyed();
+  });
+  return gone ? nullptr : raw;
 }
 
 void Engine::destroy(GameObject* obj) {
@@ -370,7 +391,7 @@ void Engine::destroy(GameObject* obj) {
   }
   if (pressedButton_ && pressedButton_->destroyed_) pressedButton_ = nullptr;
   toDestroy_.push_back(obj);
-  if (!inFrame_) finishDestroys();
+  if (!inFrame_ && dispatchDepth_ == 0) finishDestroys();
 }
 
 void Engine::destroy(Controller* c) {
@@ -378,7 +399,7 @@ void Engine::destroy(Controller* c) {
   c->destroyed_ = true;
   scheduler_.stopAll(c);
   controllersToDestroy_.push_back(c);
-  if (!inFrame_) finishDestroys();
+  if (!inFrame_ && dispatchDepth_ == 0) finishDestroys();
 }
 
 void Engine::finishDestroys() {
@@ -425,11 +446,21 @@ void Engine::destroyNow(GameObject* obj) {
   for (GameObject* o : all)
     for (auto& c : o->controllers_)
       if (c->awoken_) c->OnDestroy();
-  std::erase_if(contacts_, [&](auto& pr) {
-    return std::find(all.begin(), all.end(), pr.first) != all.end() ||
-           std::find(all.begin(), all.end(), pr.second) != all.end();
-  });
-  std::erase_if(toDestroy_, [&](GameObject* o) { return std::find(all.begin(), all.end(), o) != all.end(); });
+  // A contact with a removed object ends for the side that stays, as it does
+  // when the object is hidden: a zone must not think the fish is still in it.
+  auto gone = [&](const GameObject* o) { return std::find(all.begin(), all.end(), o) != all.end(); };
+  std::vector<std::pair<GameObject*, GameObject*>> ended;  // (stays, removed)
+  for (auto& [a, b] : contacts_)
+    if (gone(a) != gone(b)) ended.emplace_back(gone(a) ? b : a, gone(a) ? a : b);
+  std::erase_if(contacts_, [&](auto& pr) { return gone(pr.first) || gone(pr.second); });
+  ++dispatchDepth_;  // what the handlers remove or load waits for the caller
+  for (auto [stays, removed] : ended)
+    for (std::size_t k = 0; k < stays->controllers_.size(); ++k) {
+      Controller* c = stays->controllers_[k].get();
+      if (c->started_ && usable(c)) c->OnTriggerExit2D(*removed);
+    }
+  --dispatchDepth_;
+  std::erase_if(toDestroy_, [&](GameObject* o) { return gone(o); });
   Scene* s = obj->scene();
   if (s) {
     std::unique_ptr<GameObject> owned = s->detach(*obj);
@@ -567,9 +598,27 @@ void Engine::pointerUpOn(GameObject& obj, bool click) {
 
 bool Engine::press(GameObject& obj) {
   if (!obj.activeInHierarchy() || obj.destroyed() || !obj.button || !obj.button->interactable) return false;
-  pointerDownOn(obj);
-  pointerUpOn(obj, true);
+  dispatch([&] {
+    pointerDownOn(obj);
+    if (!obj.destroyed()) pointerUpOn(obj, true);
+  });
   return true;
+}
+
+void Engine::dispatch(const std::function<void()>& fn) {
+  // Handlers run between frames (console, tests) may ask for a scene; the
+  // switch waits until they return, like it waits for the end of a frame.
+  ++dispatchDepth_;
+  fn();
+  --dispatchDepth_;
+  if (dispatchDepth_ == 0 && !inFrame_) {
+    finishDestroys();
+    if (!pendingImmediate_.empty()) {
+      std::string name = std::move(pendingImmediate_);
+      pendingImmediate_.clear();
+      loadScene(name);
+    }
+  }
 }
 
 void Engine::applyInput() {

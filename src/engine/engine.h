@@ -130,6 +130,7 @@ class Engine {
   void destroy(GameObject* obj);
   void destroy(Controller* c);
   // Adds a controller to an object at run time (awakened at once if active).
+  // Returns null when its Awake destroyed it.
   Controller* addController(GameObject& obj, std::string_view className);
 
   // --- physics
@@ -150,6 +151,9 @@ class Engine {
   // A player's press on a button: pointer down, up, click. False when the
   // object is hidden or not interactable.
   bool press(GameObject& obj);
+  // Runs handlers from outside the frame loop (console, tests) so that scene
+  // loads and destroys they ask for happen once they return.
+  void dispatch(const std::function<void()>& fn);
   void pointerDownOn(GameObject& obj);
   void pointerUpOn(GameObject& obj, bool click);
 
@@ -205,6 +209,8 @@ class Engine {
   std::vector<std::pair<GameObject*, GameObject*>> contactsScratch_;
   double accumulator_ = 0;
   bool inFrame_ = false;
+  int dispatchDepth_ = 0;
+  bool startsPending_ = false;  // some awake controller has not started yet
   bool quitRequested_ = false;
 };
 

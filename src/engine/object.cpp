@@ -56,7 +56,12 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
-  refreshActive(parentActive);
+  // Controllers woken or hidden here may destroy objects of this subtree:
+  // that waits until the whole subtree is refreshed.
+  if (scene_ && scene_->engine)
+    scene_->engine->dispatch([&] { refreshActive(parentActive); });
+  else
+    refreshActive(parentActive);
 }
 
 void GameObject::refreshActive(bool parentActive) {

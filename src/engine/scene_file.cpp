@@ -70,6 +70,8 @@ class SceneReader {
         const std::string n = inc.get<std::string>();
         if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
           fail("include", "\"" + n + "\" must be a file name in the scenes folder");
+        // Named from here, so a missing part is this file's error.
+        if (!std::filesystem::exists(path_.parent_path() / n)) fail("include", "\"" + n + "\": no such file");
         SceneReader part(e_, path_.parent_path() / n);
         part.styles_ = styles_;
         json partDoc = part.parseFile();

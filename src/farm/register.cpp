@@ -1,5 +1,10 @@
 #include "engine/controller.h"
+#include "farm/growth_display.h"
+#include "farm/home_plant_shop.h"
 
 namespace hd {
-void registerFarm(Registry& r) { (void)r; }
+void registerFarm(Registry& r) {
+  r.add<HomePlantShop>();
+  registerGrowthDisplays(r);
+}
 }  // namespace hd

@@ -1,6 +1,9 @@
 #include "home/home_controller.h"
 
+#include <charconv>
+
 #include "engine/engine.h"
+#include "home/home_parts.h"
 #include "services/services.h"
 #include "state/calendar_wrap.h"
 #include "state/data_save.h"
@@ -10,16 +13,159 @@
 namespace hd {
 
 void HomeController::Describe(ClassBuilder<HomeController>& b) {
-  HD_FIELDS(b, HomeController, FirstHome, Ratecount, getFishCaught1, getFishCaught10, getCookFrist, getFirstDive,
-            getDeliveryFristTime, getHarvestFristTime, getExchangeFristTime, scoreToPost, SaveAllData, CheckMoneyUI)
-  HD_OPS(b, HomeController, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain, CheckMoney, CloseCheckMoney)
+  using H = HomeController;
+  HD_FIELDS(b, H, FirstHome, Ratecount, getFishCaught1, getFishCaught10, getCookFrist, getFirstDive,
+            getDeliveryFristTime, getHarvestFristTime, getExchangeFristTime, scoreToPost, SaveAllData)
+  HD_FIELDS(b, H, PlayerInfoUI, EventRewardUI, PopupCraftmanUI, CraftUI, HowToPlayUI, OptionUI, BuyUI, CollectionUI,
+            LoteryUI, PlantUI, KitchenUI, DeliveryUI, CookUI, HarvestUI, DivingUI, MiningUI, PopupCatchooseUI,
+            ExchangeUI, CalenderUI)
+  HD_FIELDS(b, H, MoneyUI, CheckMoneyUI, ScreenshotViewUI, FirstHomeUI, PopupHomeMassageFirst, PopupHomeMassageFirst1,
+            PopupHomeMassageFirst2, PopupGiftItem, GiftIcon)
+  HD_FIELDS(b, H, MainMenu, Menu, LeftMenu, RightMenu, TopMenu, StartButton, SelectButton, CatSurvayButton,
+            CatSelectButton, IconAdsButton, IconLoteryButton, IconKitChenButton, IconPlantButton, IconDeliveryButton,
+            IconExchange)
+  HD_FIELDS(b, H, PopupHomeMassage, PopupLoteryMassage, PopupKitchenMassage, PopupGrowMassage, PopupDeliveryMassage,
+            PopupExchangeMassage)
+  HD_FIELDS(b, H, HomePlayer, HomePlayer2, PeopleHome, PeopleHome2, PeopleHome3, PeopleHome4, PeopleHomeLotery,
+            PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
+            FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1,
+            CatPlayer, CatDiving, CatDig)
+  HD_FIELDS(b, H, EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText,
+            TrashShowText, MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText,
+            FestivalVegetableChooseText, RankingVegetableText, Trophy1Text, SeasonText)
+  HD_FIELDS(b, H, IronOreNumberText, CopperOreNumberNumberText, WoodBoardNumberText, IronOreNumber2Text,
+            WoodBoard2NumberText, StoneNumberText, GoldOreNumberText, LogWoodNumberText, PeopleTipText, KitchenTipText,
+            PlantTipText, ConservationistText, ExchangeTipText)
+  HD_FIELDS(b, H, FishCaught1Button, FishCaught10Button, CookFristButton, BastCookOneStarButton,
+            DeliveryFristTimeButton, HarvestFristTimeButton, ExchangeFristTimeButton, FishCaught1ButtonObject,
+            FishCaught10ButtonObject, CookFristButtonObject, BastFirstDiveButtonObject, DeliveryFristTimeButtonObject,
+            HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject, FishCaught1CheckPoint, FishCaught10CheckPoint,
+            CookFristCheckPoint, BastFirstDiveCheckPoint, DeliveryFristTimeCheckPoint, HarvestFristTimeCheckPoint,
+            ExchangeFristTimeCheckPoint)
+  HD_FIELDS(b, H, PlantPage1, PlantPage2, CookPage1, wikiPage1, IngredientsPage1, FishcagePage1, HowToPlayPage1,
+            HowToPlayPage2, HowToPlayPage3, HowToPlayPage4, HowToPlayPage5, HarvestPage1, FarmInfo, Floor2Info,
+            Floor3Info, SeedsInfo, SeedsInfo2, Page1, Page2, Page3, Page4, Page5)
+  HD_FIELDS(b, H, CollectionPage1, CollectionPage2, CollectionPage3, CollectionPage4, CollectionWiki, IconWiki,
+            IconFish, BuyPage1, BuyPage2, BuyPage3, BuyPage4)
+  HD_FIELDS(b, H, OwnRod1Button, UseRod1Button, BuyRod2Button, OwnRod2Button, UseRod2Button, OwnTank1Button,
+            UseTank1Button, BuyTank2Button, OwnTank2Button, UseTank2Button, OwnEngine1Button, UseEngine1Button,
+            BuyEngine2Button, OwnEngine2Button, UseEngine2Button, Go200mButton)
+  HD_FIELDS(b, H, WaterFillerButton, FermentationTankButton, CheeseMakerButton, WaterFiller, WaterFillerOk,
+            WaterFillerObject, FermentationTank, FermentationTankOk, FermentationTankObject, CheeseMaker, CheeseMakerOk,
+            CheeseMakerObject)
+  HD_FIELDS(b, H, IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI, NoteBuyStove, BuyStove, IconHarvest,
+            FarmLVText, BuyFarm, BuySeedUI, NoteBuyFarm)
+  HD_FIELDS(b, H, SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood, RodBoat,
+            RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI)
+
+  HD_OPS(b, H, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain, CheckMoney, CloseCheckMoney, BuyMoney,
+         CloseBuyMoney, DiamondChange, GoldChange, MakeMoney, TestGameMakeAll, MainMenuOpen, MainMenuClose, Startgame,
+         Selectgame, StartCat, SelectCat, IconCheck, ClosepopupAll, ScreenshotOpen, ScreenshotClose, FirstHomeOk,
+         CheckBuyItem)
+  describeHomePanels(b);
+  describeHomeWallet(b);
+  describeHomeShop(b);
   describeHomeFestival(b);
   describeHomeAds(b);
 }
 
+namespace {
+
+// Tips of the harbour people, one row per draw; columns in label order.
+constexpr std::string_view kTips[6][5] = {
+    {"Thomas: Change a new hook It will really make fishing easier.",
+     "Ponzi: Hello, it's a good port here. Interested in kitchen utensils?", "Luna: Buy an area for planting first.",
+     "Conservationist: Hello, If you have 1 piece of Marine debris, I'll give you 1 round",
+     "Emery : Hello, I want vegetables and fruits. Skin care. I really bought it."},
+    {"Thomas: The Golden (Star) fish will have a better weight and price.",
+     "Ponzi: Hello, Not enough ingredients, tell me", "Luna: If you buy 1 bag of seeds, it can be planted 3 times.",
+     "Conservationist: Hello, Valuable trash collected for me",
+     "Emery : Hello, have you started growing vegetables yet? I want it"},
+    {"Thomas: End of the month fishing tournament Take food to increase energy",
+     "Ponzi: Hello, This is the chef's path.", "Luna: Planted on rafts, no watering required.",
+     "Conservationist: Hello, 1 piece of waste, can be rotated once",
+     "Emery : Do you have any vegetables? I'm going to make some fresh vegetables this evening."},
+    {"Thomas: For cooking, most of them use vegetables.", "Ponzi: Hey, don't forget, food is power.",
+     "Luna: Use it to cook, it will add value to vegetables.",
+     "Conservationist: Risk? Who says it's not a risk? Let's try.",
+     "Emery : Hello, You know, eating vegetables will improve your digestive system."},
+    {"Thomas: Food delivery will earn you money and points.",
+     "Ponzi: Hi, Must buy a stove first Until you can start cooking",
+     "Luna: Vegetables do not have the same time to grow.",
+     "Conservationist: Hello, Give it a spin. Reminds of the past",
+     "Emery : vegetables that grow on water There will be many vitamins."},
+    {"Thomas: Change engine Will allow him to go deep-sea fishing.", "Ponzi: Hi, Cooking gets points.",
+     "Luna: Don't forget, vegetables are life.", "Conservationist: Hello, Kak kak, Do you remember this sound?",
+     "Emery : Hello, I'm waiting for you to pick vegetables."},
+};
+
+using Obj = GameObject* HomeController::*;
+constexpr Obj kTipLabels[5] = {&HomeController::PeopleTipText, &HomeController::KitchenTipText,
+                               &HomeController::PlantTipText, &HomeController::ConservationistText,
+                               &HomeController::ExchangeTipText};
+
+// The labels refreshed every frame as plain decimal integers.
+struct IntLabel {
+  Obj label;
+  int (*value)(const World&);
+};
+constexpr IntLabel kIntLabels[] = {
+    {&HomeController::EndofDayText, [](const World& w) { return w.HomeController.Endofday; }},
+    {&HomeController::YearText, [](const World& w) { return w.HomeController.Year; }},
+    {&HomeController::ScoreText, [](const World& w) { return w.HomeController.Score; }},
+    {&HomeController::MoneyText, [](const World& w) { return w.HomeController.Money; }},
+    {&HomeController::DimondText, [](const World& w) { return w.HomeController.Diamond; }},
+    {&HomeController::FoodText, [](const World& w) { return w.HomeController.Food; }},
+    {&HomeController::TrashText, [](const World& w) { return w.Player.TrashScore; }},
+    {&HomeController::TrashShowText, [](const World& w) { return w.Player.TrashScore; }},
+    {&HomeController::MoneyShopText, [](const World& w) { return w.HomeController.Money; }},
+    {&HomeController::DimondShopText, [](const World& w) { return w.HomeController.Diamond; }},
+    {&HomeController::FishCaughtText, [](const World& w) { return w.DataSave.FishCaught; }},
+    {&HomeController::TrophyText, [](const World& w) { return w.HomeController.TrophyTotol; }},
+    {&HomeController::FestivalVegetableChooseText,
+     [](const World& w) { return w.HomeController.FestivalVegetableChoose; }},
+    {&HomeController::RankingVegetableText, [](const World& w) { return w.DataSave.RankingVegetable; }},
+    {&HomeController::Trophy1Text, [](const World& w) { return w.HomeController.Trophy1; }},
+    {&HomeController::IronOreNumberText, [](const World& w) { return w.DataSave.IronOreNumber; }},
+    {&HomeController::IronOreNumber2Text, [](const World& w) { return w.DataSave.IronOreNumber; }},
+    {&HomeController::CopperOreNumberNumberText, [](const World& w) { return w.DataSave.CopperOreNumber; }},
+    {&HomeController::WoodBoardNumberText, [](const World& w) { return w.DataSave.WoodBoardNumber; }},
+    {&HomeController::WoodBoard2NumberText, [](const World& w) { return w.DataSave.WoodBoardNumber; }},
+    {&HomeController::StoneNumberText, [](const World& w) { return w.DataSave.StoneNumber; }},
+    {&HomeController::GoldOreNumberText, [](const World& w) { return w.DataSave.GoldOreNumber; }},
+    {&HomeController::LogWoodNumberText, [](const World& w) { return w.DataSave.LogWoodNumber; }},
+};
+
+// Season labels and icons, seasons 1..3.
+constexpr std::string_view kSeasonNames[3] = {"Sping", "Summer", "Rainy"};
+
+// Which achievement rows were collected: stored flag -> row, mark.
+struct Collected {
+  int HomeController::*flag;
+  Obj row;
+  Obj mark;
+};
+constexpr Collected kCollected[] = {
+    {&HomeController::getFishCaught1, &HomeController::FishCaught1ButtonObject, &HomeController::FishCaught1CheckPoint},
+    {&HomeController::getFishCaught10, &HomeController::FishCaught10ButtonObject,
+     &HomeController::FishCaught10CheckPoint},
+    {&HomeController::getCookFrist, &HomeController::CookFristButtonObject, &HomeController::CookFristCheckPoint},
+    {&HomeController::getFirstDive, &HomeController::BastFirstDiveButtonObject,
+     &HomeController::BastFirstDiveCheckPoint},
+    {&HomeController::getDeliveryFristTime, &HomeController::DeliveryFristTimeButtonObject,
+     &HomeController::DeliveryFristTimeCheckPoint},
+    {&HomeController::getHarvestFristTime, &HomeController::HarvestFristTimeButtonObject,
+     &HomeController::HarvestFristTimeCheckPoint},
+    {&HomeController::getExchangeFristTime, &HomeController::ExchangeFristTimeButtonObject,
+     &HomeController::ExchangeFristTimeCheckPoint},
+};
+
+}  // namespace
+
 void HomeController::Start() {
   World& w = world();
   StopAllCoroutines();
+  LabelCounters();
   w.HomeController.clickReady = true;
   w.HomeController.StartFestivalGovernor = 0;
   storeReadAll(w, keys::kHomeStartReads, this);
@@ -27,11 +173,76 @@ void HomeController::Start() {
     SaveAllData->LoadDATA();
   else
     LoadDATA(w);
+  SetActive(RightMenu, true);
+  SetActive(LeftMenu, true);
+  SetActive(TopMenu, true);
   CalendarWrap(w);
+  SetActive(FirstHomeUI, FirstHome != 1);
+  for (const Collected& c : kCollected)
+    if (this->*c.flag == 1) {
+      SetActive(this->*c.row, false);
+      SetActive(this->*c.mark, true);
+    }
+  SetActive(at(Iontrophy, 0), w.HomeController.Trophy1 == 1);
+  SetActive(MainMenu, false);
   storeRead(w, "TrashScore");
+  CheckBuyItem();
+  LayoutDay();
+  SeasonDisplay();
+  CatDisplay();
+  EquipmentDisplay();
+  if (w.HomeController.Endofday < 2) return;
+  const int r = w.random.range(0, 6);
+  for (int i = 0; i < 5; ++i) SetText(this->*kTipLabels[i], kTips[r][i]);
 }
 
-void HomeController::Update() { CalendarWrap(world()); }
+void HomeController::Update() {
+  refreshLabels();
+  CalendarWrap(world());
+  CheckBuyItem();
+  SeasonDisplay();
+  CatDisplay();
+  refreshEquipment();
+  refreshCrafting();
+  refreshAchievements();
+}
+
+void HomeController::refreshLabels() {
+  const World& w = world();
+  for (const IntLabel& l : kIntLabels) {
+    GameObject* o = this->*l.label;
+    if (!o) continue;
+    auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_, l.value(w));
+    (void)ec;
+    SetText(o, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+  }
+  if (ShowDateText) {
+    constexpr std::string_view kDay = "DAY : ";
+    kDay.copy(buf_, kDay.size());
+    auto [end, ec] = std::to_chars(buf_ + kDay.size(), buf_ + sizeof buf_, w.HomeController.Endofday);
+    (void)ec;
+    SetText(ShowDateText, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+  }
+  SetText(ClickReadyText, w.HomeController.clickReady ? "True" : "False");
+}
+
+void HomeController::SeasonDisplay() {
+  const int s = world().HomeController.Season;
+  if (s < 1 || s > 3) return;
+  SetText(SeasonText, kSeasonNames[s - 1]);
+  for (int i = 0; i < 3; ++i) SetActive(at(SeasonIcon, i), i == s - 1);
+}
+
+void HomeController::CatDisplay() {
+  const auto& d = world().DataSave;
+  const bool diving = d.Survey1 == 1 || d.Survey2 == 1;
+  const bool digging = !diving && (d.Survey3 == 1 || d.Survey4 == 1);
+  SetActive(CatDiving, diving);
+  SetActive(CatDig, digging);
+  SetActive(CatPlayer, !diving && !digging);
+}
+
+// ---- the home save and leaving the hub
 
 void HomeController::SaveData() {
   storeWriteAll(world(), keys::kHomeSave, this);
@@ -45,8 +256,7 @@ Routine HomeController::LeaveHome(std::string scene, bool postScore) {
   SaveData();
   if (postScore) {
     scoreToPost = world().HomeController.Score;
-    if (world().services)
-      world().services->games().reportScore(scoreToPost, world().settings.leaderboard_id, nullptr);
+    if (world().services) world().services->games().reportScore(scoreToPost, world().settings.leaderboard_id, nullptr);
   }
   auto op = engine().loadSceneAsync(scene);
   while (!op->isDone) co_await NextFrame{};
@@ -64,10 +274,13 @@ void HomeController::PlayGame200() {
 
 void HomeController::GoSleep() { StartCoroutine(LeaveHome("Sleep", false)); }
 
-void HomeController::CheckMoney() { SetActive(CheckMoneyUI, true); }
-
-void HomeController::CloseCheckMoney() { SetActive(CheckMoneyUI, false); }
-
 void HomeController::BackToMain() { StartCoroutine(LeaveHome("Main", true)); }
+
+bool HomeController::Call(std::string_view op) {
+  const OpInfo* info = classInfo().op(op);
+  if (!info) return false;
+  info->call(*this);
+  return true;
+}
 
 }  // namespace hd

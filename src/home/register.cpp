@@ -1,5 +1,8 @@
 #include "engine/controller.h"
+#include "home/collection.h"
+#include "home/data_manager.h"
 #include "home/flow.h"
+#include "home/harbour_tap.h"
 #include "home/home_controller.h"
 
 namespace hd {
@@ -12,5 +15,8 @@ void registerHome(Registry& r) {
   r.add<UIManager>();
   r.add<GameHandler>();
   r.add<HomeController>();
+  r.add<Collection>();
+  r.add<DataManager>();
+  registerHarbourTaps(r);
 }
 }  // namespace hd

@@ -1,5 +1,6 @@
 #include "engine/controller.h"
+#include "kitchen/home_kitchenshop.h"
 
 namespace hd {
-void registerKitchen(Registry& r) { (void)r; }
+void registerKitchen(Registry& r) { r.add<HomeKitchenshop>(); }
 }  // namespace hd

@@ -1,11 +1,115 @@
 #include "services/home_ads.h"
 
+#include "engine/engine.h"
+#include "home/flow.h"
 #include "home/home_controller.h"
+#include "services/admanager.h"
+#include "services/services.h"
+#include "state/world.h"
 
 namespace hd {
 
+namespace {
+
+struct Reward {
+  int deal;
+  int HomeControllerRecord::*balance;
+  int amount;
+  const char* iconFamily;  // the home controller's counter icons
+  int iconIndex;
+  const char* hideRoutine;
+};
+
+constexpr Reward kRewards[] = {
+    {1, &HomeControllerRecord::Food, 50, "IconAddFood", 7, "DelayFood"},
+    {2, &HomeControllerRecord::Money, 1000, "IconAddMoney", 9, "DelayMoney"},
+    {3, &HomeControllerRecord::Diamond, 1, "IconAddGem", 0, "DelayGem"},
+};
+
+// The counter flash of a balance change, through the wallet's own icons and
+// routines (looked up by name: the wallet owns them).
+void flash(HomeController& h, const Reward& r) {
+  const ClassInfo& info = h.classInfo();
+  if (const FieldInfo* f = info.field(r.iconFamily); f && f->kind == FieldKind::ObjectArray) {
+    auto& icons = *static_cast<std::vector<GameObject*>*>(f->addr(h));
+    if (static_cast<std::size_t>(r.iconIndex) < icons.size()) SetActive(icons[static_cast<std::size_t>(r.iconIndex)], true);
+  }
+  if (const OpInfo* op = info.op(r.hideRoutine)) op->call(h);
+}
+
+UIManager* uiManager(World& w) { return static_cast<UIManager*>(w.UIManager.instance.get()); }
+
+}  // namespace
+
 HomeController& HomeAdsPart::self() { return static_cast<HomeController&>(*this); }
 
-void describeHomeAds(ClassBuilder<HomeController>& b) { (void)b; }
+void describeHomeAds(ClassBuilder<HomeController>& b) {
+  b.field("ClickADS", &HomeAdsPart::ClickADS);
+  b.field("rateBox", &HomeAdsPart::rateBox);
+  b.op("OpenAds", &HomeAdsPart::OpenAds);
+  b.op("ShowRewardADSFood", &HomeAdsPart::ShowRewardADSFood);
+  b.op("ShowRewardADSGold", &HomeAdsPart::ShowRewardADSGold);
+  b.op("ShowRewardADSGem", &HomeAdsPart::ShowRewardADSGem);
+  b.op("ReceiveReward", &HomeAdsPart::ReceiveReward);
+  b.op("OpenRateBox", &HomeAdsPart::OpenRateBox);
+  b.op("ClickRateNow", &HomeAdsPart::ClickRateNow);
+  b.op("ClickLater", &HomeAdsPart::ClickLater);
+  b.op("ClickNoThanks", &HomeAdsPart::ClickNoThanks);
+}
+
+void HomeAdsPart::OpenAds() {
+  HomeController& h = self();
+  if (UIManager* ui = uiManager(h.world())) SetActive(ui->MoneyUI, true);
+  static constexpr const char* kPages[] = {"BuyPage1", "BuyPage2", "BuyPage3", "BuyPage4"};
+  for (const char* page : kPages) SetActive(h.engine().find(page), page == kPages[3]);
+  h.world().HomeController.clickReady = false;
+}
+
+void HomeAdsPart::pickDeal(int deal) {
+  ClickADS = deal;
+  HomeController& h = self();
+  if (Admanager* ads = Admanager::instance(h.world()))
+    ads->ShowRewardedAd();
+  else
+    h.world().log.debug("Rewarded ad not loaded");
+}
+
+void HomeAdsPart::ShowRewardADSFood() { pickDeal(1); }
+void HomeAdsPart::ShowRewardADSGold() { pickDeal(2); }
+void HomeAdsPart::ShowRewardADSGem() { pickDeal(3); }
+
+void HomeAdsPart::ReceiveReward() {
+  HomeController& h = self();
+  World& w = h.world();
+  for (const Reward& r : kRewards) {
+    if (r.deal != ClickADS) continue;
+    w.HomeController.*r.balance += r.amount;
+    flash(h, r);
+    if (UIManager* ui = uiManager(w)) SetActive(ui->RewardPanel, false);
+    ClickADS = 0;
+    break;
+  }
+  w.HomeController.clickReady = true;
+}
+
+void HomeAdsPart::OpenRateBox() {
+  SetActive(rateBox, true);
+  self().world().HomeController.clickReady = false;
+}
+
+void HomeAdsPart::closeRateBox() {
+  self().world().HomeController.clickReady = true;
+  SetActive(rateBox, false);
+}
+
+void HomeAdsPart::ClickRateNow() {
+  HomeController& h = self();
+  h.Ratecount = 1;
+  if (h.world().services) h.world().services->urls().open(h.world().settings.store_page_url);
+  closeRateBox();
+}
+
+void HomeAdsPart::ClickLater() { closeRateBox(); }
+void HomeAdsPart::ClickNoThanks() { closeRateBox(); }
 
 }  // namespace hd

@@ -38,17 +38,19 @@
   X(O, int, PickupRandom4, 0, 1) X(O, int, PickupRandom5, 0, 1)                                             \
   X(O, int, PickupDigRandom1, 0, 1) X(O, int, PickupDigRandom2, 0, 1) X(O, int, PickupDigRandom3, 0, 1)      \
   X(O, int, PickupDigRandom4, 0, 1) X(O, int, PickupDigRandom5, 0, 1)                                       \
-  /* plant flags: vegetable by vegetable, plots 1, 2, 3 */                                                \
-  X(O, int, PlantMushroom1, 0, 1) X(O, int, PlantMushroom2, 0, 1) X(O, int, PlantMushroom3, 0, 1)            \
-  X(O, int, PlantPepper1, 0, 1) X(O, int, PlantPepper2, 0, 1) X(O, int, PlantPepper3, 0, 1)                  \
-  X(O, int, PlantPotato1, 0, 1) X(O, int, PlantPotato2, 0, 1) X(O, int, PlantPotato3, 0, 1)                  \
-  X(O, int, PlantCarrot1, 0, 1) X(O, int, PlantCarrot2, 0, 1) X(O, int, PlantCarrot3, 0, 1)                  \
-  X(O, int, PlantGarlic1, 0, 1) X(O, int, PlantGarlic2, 0, 1) X(O, int, PlantGarlic3, 0, 1)                  \
-  X(O, int, PlantOnion1, 0, 1) X(O, int, PlantOnion2, 0, 1) X(O, int, PlantOnion3, 0, 1)                     \
-  X(O, int, PlantBellPepper1, 0, 1) X(O, int, PlantBellPepper2, 0, 1) X(O, int, PlantBellPepper3, 0, 1)      \
-  X(O, int, PlantBroccoli1, 0, 1) X(O, int, PlantBroccoli2, 0, 1) X(O, int, PlantBroccoli3, 0, 1)            \
-  X(O, int, PlantEggPlant1, 0, 1) X(O, int, PlantEggPlant2, 0, 1) X(O, int, PlantEggPlant3, 0, 1)            \
-  X(O, int, PlantTomato1, 0, 1) X(O, int, PlantTomato2, 0, 1) X(O, int, PlantTomato3, 0, 1)                  \
+  /* plant flags: plot 1, then plot 2, then plot 3, vegetables in plot-code order */                       \
+  X(O, int, PlantMushroom1, 0, 1) X(O, int, PlantPepper1, 0, 1) X(O, int, PlantPotato1, 0, 1)              \
+  X(O, int, PlantCarrot1, 0, 1) X(O, int, PlantGarlic1, 0, 1) X(O, int, PlantOnion1, 0, 1)                 \
+  X(O, int, PlantBellPepper1, 0, 1) X(O, int, PlantBroccoli1, 0, 1) X(O, int, PlantEggPlant1, 0, 1)        \
+  X(O, int, PlantTomato1, 0, 1)                                                                            \
+  X(O, int, PlantMushroom2, 0, 1) X(O, int, PlantPepper2, 0, 1) X(O, int, PlantPotato2, 0, 1)              \
+  X(O, int, PlantCarrot2, 0, 1) X(O, int, PlantGarlic2, 0, 1) X(O, int, PlantOnion2, 0, 1)                 \
+  X(O, int, PlantBellPepper2, 0, 1) X(O, int, PlantBroccoli2, 0, 1) X(O, int, PlantEggPlant2, 0, 1)        \
+  X(O, int, PlantTomato2, 0, 1)                                                                            \
+  X(O, int, PlantMushroom3, 0, 1) X(O, int, PlantPepper3, 0, 1) X(O, int, PlantPotato3, 0, 1)              \
+  X(O, int, PlantCarrot3, 0, 1) X(O, int, PlantGarlic3, 0, 1) X(O, int, PlantOnion3, 0, 1)                 \
+  X(O, int, PlantBellPepper3, 0, 1) X(O, int, PlantBroccoli3, 0, 1) X(O, int, PlantEggPlant3, 0, 1)        \
+  X(O, int, PlantTomato3, 0, 1)                                                                            \
   /* ores and wood */                                                                                     \
   X(O, int, IronOreNumber, 0, 1) X(O, int, CopperOreNumber, 0, 1) X(O, int, StoneNumber, 0, 1)               \
   X(O, int, GoldOreNumber, 0, 1) X(O, int, LogWoodNumber, 0, 1) X(O, int, WoodBoardNumber, 0, 1)             \

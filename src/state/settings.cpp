@@ -120,17 +120,36 @@ SettingsResult parseSettings(const std::string& textIn, const std::string& fileN
 }
 
 SettingsResult loadSettings(const std::filesystem::path& file, bool required) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    SettingsResult r;
+  SettingsResult r;
+  std::error_code ec;
+  const auto st = std::filesystem::status(file, ec);
+  // Only an absent file at the default place means "no settings"; one that
+  // is there but cannot be read is an error wherever it is.
+  if (!std::filesystem::exists(st)) {
     if (required) {
       r.ok = false;
       r.error = file.string() + ": cannot open the settings file";
     }
     return r;
   }
+  if (std::filesystem::is_directory(st)) {
+    r.ok = false;
+    r.error = file.string() + ": is a folder, not a settings file";
+    return r;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    r.ok = false;
+    r.error = file.string() + ": cannot open the settings file";
+    return r;
+  }
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    r.ok = false;
+    r.error = file.string() + ": cannot read the settings file";
+    return r;
+  }
   return parseSettings(ss.str(), file.string());
 }
 

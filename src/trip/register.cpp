@@ -1,5 +1,46 @@
 #include "engine/controller.h"
+#include "trip/cast.h"
+#include "trip/game_controller.h"
+#include "trip/hook.h"
+#include "trip/outcome.h"
+#include "trip/player.h"
+#include "trip/props.h"
+#include "trip/reel.h"
 
 namespace hd {
-void registerTrip(Registry& r) { (void)r; }
+void registerTrip(Registry& r) {
+  r.add<GameController>();
+  r.add<Player>();
+  r.add<LongClickButton>();
+  r.add<BaitFollow>();
+  r.add<BaitOnFish>();
+  r.add<Float>();
+  r.add<FollowThePath>();
+  r.add<HookClick>();
+  r.add<SpinClick>();
+  r.add<fishTriggerScript>();
+  r.add<SliderMarker>();
+  r.add<Timer>();
+  r.add<TankIconBar>();
+  r.add<NoneClick>();
+  r.add<ResetButton>();
+  r.add<FishBadge<1>>();
+  r.add<FishBadge<2>>();
+  r.add<FishBadge<3>>();
+  r.add<FishBadge<4>>();
+  r.add<FishBadge<5>>();
+  r.add<FishBadge<6>>();
+  r.add<FishBadge<7>>();
+  r.add<FishBar>();
+  r.add<BarScript>();
+  r.add<Frame>();
+  r.add<Effect>();
+  r.add<CatHarth>();
+  r.add<Rod>();
+  r.add<Giftbox>();
+  r.add<RodScript>();
+  r.add<BackClick>();
+  r.add<CloudGeneratorScript>();
+  r.add<CloudScript>();
+}
 }  // namespace hd

@@ -478,9 +478,9 @@ int Console::runLine(std::string_view raw, int lineNo) {
     if (cmd == "press")
       e.press(*o);
     else if (cmd == "down")
-      e.pointerDownOn(*o);
+      e.dispatch([&] { e.pointerDownOn(*o); });
     else
-      e.pointerUpOn(*o, false);
+      e.dispatch([&] { e.pointerUpOn(*o, false); });
     return finish(0);
   }
   if (cmd == "tap" || cmd == "click") {
@@ -508,7 +508,7 @@ int Console::runLine(std::string_view raw, int lineNo) {
     if (!c) return error(lineNo, "no live " + owner + " in scene \"" + e.sceneName() + "\"");
     const OpInfo* op = c->classInfo().op(opName);
     if (!op) return error(lineNo, owner + " has no operation \"" + opName + "\"");
-    op->call(*c);
+    e.dispatch([&] { op->call(*c); });
     return finish(0);
   }
   if (cmd == "set") {

@@ -56,7 +56,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   cfg.log = &w.log;
   engine_ = std::make_unique<Engine>(w, registry_, cfg);
   engine_->onEndFrame = [this] {
-    if (world_->services) world_->services->poll();
+    if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);
     flush();
   };
 }

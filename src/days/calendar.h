@@ -1,0 +1,31 @@
+#pragma once
+// The calendar panel: the month's day marker, the season and the year.
+#include <string_view>
+#include <vector>
+
+#include "engine/controller.h"
+
+namespace hd {
+
+class Calender : public ControllerOf<Calender> {
+ public:
+  static constexpr const char* kClassName = "Calender";
+  static void Describe(ClassBuilder<Calender>& b);
+
+  GameObject *CalenderSeasonText = nullptr, *CalenderYearText = nullptr;
+  std::vector<GameObject*> CheckDate;  // [i] marks day i + 1
+  std::vector<GameObject*> CalenderSeasonIcon;
+
+  void Start() override;
+  void Update() override;
+  // Marks day `day` (1..28) and clears the other 27 markers.
+  void Date(int day);
+
+ private:
+  char yearBuf_[16] = {};
+};
+
+// "Sping", "Summer", "Rainy" for seasons 1..3; empty for any other value.
+std::string_view SeasonName(int season);
+
+}  // namespace hd

@@ -1,0 +1,159 @@
+#include "days/end_day.h"
+
+#include <array>
+#include <iterator>
+
+#include "days/decor.h"
+#include "engine/engine.h"
+#include "state/store_keys.h"
+#include "state/world.h"
+
+namespace hd {
+
+namespace {
+
+constexpr const char* kGreetings[] = {
+    "Thomas: Welcome Back, What fish are you going to get?",
+    "Thomas: Welcome Back, I hope I have some fish.",
+    "Thomas: Welcome Back, Changing weather It affects fish directly.",
+    "Thomas: Welcome Back, The fishing is reasonably difficult.",
+    "Thomas: Welcome Back, Let's go weigh the fish.",
+    "Thomas: Welcome Back, Change engine Will find good fish",
+};
+
+constexpr const char* kRatingFlags[4] = {"Bad", "Normal", "Good", "Bast"};
+
+// The trip's kept fish per species 1..7.
+std::array<int*, 7> tripTallies(World& w) {
+  auto& g = w.GameController;
+  return {&g.FishEndday1, &g.FishEndday2, &g.FishEndday3, &g.FishEndday4,
+          &g.FishEndday5, &g.FishEndday6, &g.FishEndday7};
+}
+
+}  // namespace
+
+void PlayRatingFlags(GameObject* animator, const char* const (&flags)[4], int value) {
+  if (!animator) return;
+  if (value == 0) {
+    for (const char* f : flags) animator->SetBool(f, false);
+  } else if (value >= 1 && value <= 4) {
+    animator->SetBool(flags[value - 1], true);
+  }
+}
+
+// ---- EndDayScript
+
+void EndDayScript::Describe(ClassBuilder<EndDayScript>& b) {
+  HD_FIELDS(b, EndDayScript, CheckScore, CheckMoney, ShowScore, ShowMoney, PopupUI, EndGameUI, StarEffect,
+            NextDayButton, FestivalMake, SliderSumScore, ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText,
+            YearText, ShowMoneyText, PeopleEnddayText, FishEndday1Text, FishEndday2Text, FishEndday3Text,
+            FishEndday4Text, FishEndday5Text, FishEndday6Text, FishEndday7Text, Getfish, Tank, RodBoat, Kitchen,
+            Engine, SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase)
+  HD_OPS(b, EndDayScript, Next)
+}
+
+int EndDayScript::MoneyForScore(int score) { return score / 5 + (score > 2000 ? 100 : 0); }
+
+int EndDayScript::RatingForScore(float score) {
+  if (score <= 500) return 1;
+  if (score <= 1200) return 2;
+  if (score <= 2000) return 3;
+  return 4;
+}
+
+int EndDayScript::BestFishPicture(const int (&t)[7]) {
+  for (int k = 7; k >= 1; --k)
+    if (t[k - 1] >= 1) return k;
+  return 0;
+}
+
+void EndDayScript::Start() {
+  World& w = world();
+  auto& day = w.EndDayScript;
+  int t[7];
+  const auto tally = tripTallies(w);
+  for (int i = 0; i < 7; ++i) t[i] = *tally[i];
+  GameObject* const fishText[7] = {FishEndday1Text, FishEndday2Text, FishEndday3Text, FishEndday4Text,
+                                   FishEndday5Text, FishEndday6Text, FishEndday7Text};
+  char buf[16];
+  for (int i = 0; i < 7; ++i) SetText(fishText[i], formatInt(buf, t[i]));
+  SetText(YearText, formatInt(buf, w.HomeController.Year));
+  SetText(EndofDayText, formatInt(buf, w.HomeController.Endofday));
+
+  CheckScore = 0;
+  ShowScore = 0;
+  CheckMoney = 0;
+  SetActive(PopupUI, true);
+  SetActive(NextDayButton, false);
+
+  day.TotolScore = w.GameController.SumScoreFish;
+  day.TotolMoney = MoneyForScore(day.TotolScore);
+  day.ScoreAnim = 0;
+  SetActive(StarEffect, false);
+  SetActive(FestivalMake, IsFestivalEve(w.HomeController.Endofday));
+
+  DressHarbour(w, HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, &Tank, &Engine,
+                               &SeasonIcon});
+  ShowOnly(Getfish, BestFishPicture(t));
+  SetText(PeopleEnddayText, kGreetings[w.random.range(0, static_cast<int>(std::size(kGreetings)))]);
+}
+
+void EndDayScript::Next() {
+  SetActive(PopupUI, false);
+  SetActive(EndGameUI, true);
+  StartCoroutine(StartScoreCount());
+}
+
+Routine EndDayScript::StartScoreCount() {
+  co_await WaitForSeconds{1.0};
+  CheckScore = 1;
+}
+
+void EndDayScript::Update() {
+  auto& day = world().EndDayScript;
+  const float dt = engine().deltaTime();
+  SetText(TotolScoreText, scoreCount_.format(static_cast<float>(day.TotolScore)));
+  SetText(TotolMoneyText, formatInt(totalMoneyBuf_, day.TotolMoney));
+  if (CheckScore == 1 && scoreCount_.step(ShowScore, day.TotolScore, dt, ShowScoreText, SliderSumScore)) {
+    day.ScoreAnim = RatingForScore(ShowScore);
+    if (day.ScoreAnim == 4) SetActive(StarEffect, true);
+    CheckMoney = 1;
+  }
+  if (CheckMoney == 1 && moneyCount_.step(ShowMoney, day.TotolMoney, dt, ShowMoneyText)) SetActive(NextDayButton, true);
+}
+
+// ---- PlayerEndday
+
+void PlayerEndday::Describe(ClassBuilder<PlayerEndday>& b) { HD_FIELDS(b, PlayerEndday, animator) }
+
+void PlayerEndday::Start() {
+  animator = &gameObject();
+  PlayRatingFlags(animator, kRatingFlags, 0);
+}
+
+void PlayerEndday::Update() { PlayRatingFlags(animator, kRatingFlags, world().EndDayScript.ScoreAnim); }
+
+// ---- LoadEndgame
+
+void LoadEndgame::Describe(ClassBuilder<LoadEndgame>& b) {
+  describeStep(b);
+  HD_FIELDS(b, LoadEndgame, EndGameUI, transitionTime)
+  HD_OPS(b, LoadEndgame, BackHome)
+}
+
+void LoadEndgame::Start() { ClickOne = 0; }
+
+void LoadEndgame::BackHome() {
+  World& w = world();
+  const bool advanced = advanceDay(w, keys::kEndOfDayWrites, [&w] {
+    w.GameController.ChangeRodButton = 0;
+    w.HomeController.Money += w.EndDayScript.TotolMoney;
+    w.HomeController.Score += w.EndDayScript.TotolScore;
+  });
+  if (!advanced) return;
+  SetActive(EndGameUI, false);
+  for (int* t : tripTallies(w)) *t = 0;
+  goHome(*this);
+}
+
+}  // namespace hd

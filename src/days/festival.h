@@ -1,0 +1,84 @@
+#pragma once
+// The festival's show in the home scene (the governor, the step to the
+// results) and the result scene "EndFestival".
+#include <vector>
+
+#include "days/count_up.h"
+#include "days/day_advance.h"
+#include "engine/controller.h"
+
+namespace hd {
+
+class DataSave;
+
+// The governor plays "FestivalStart" while the festival show runs. Its clip
+// lasts ShowTime seconds; when it ends, EndOfShow (the object carrying
+// FestivalEndScript) is shown and the results follow.
+class GovernorScript : public ControllerOf<GovernorScript> {
+ public:
+  static constexpr const char* kClassName = "GovernorScript";
+  static void Describe(ClassBuilder<GovernorScript>& b);
+  GameObject* animator = nullptr;
+  float ShowTime = 4.0f;
+  GameObject* EndOfShow = nullptr;
+  void Start() override;
+  void Update() override;
+
+ private:
+  float played_ = 0;
+  bool ended_ = false;
+};
+
+// Saves the home state and moves on to the result scene when its object is shown.
+class FestivalEndScript : public ControllerOf<FestivalEndScript> {
+ public:
+  static constexpr const char* kClassName = "FestivalEndScript";
+  static void Describe(ClassBuilder<FestivalEndScript>& b);
+  void Start() override;
+  void EndFestivalNextScene() {}
+};
+
+class EndFestivalControl : public ControllerOf<EndFestivalControl> {
+ public:
+  static constexpr const char* kClassName = "EndFestivalControl";
+  static void Describe(ClassBuilder<EndFestivalControl>& b);
+
+  float FestCheckScore = 0, FestShowScore = 0, FestCheckMoney = 0, FestShowMoney = 0;
+  GameObject *NextDayButton = nullptr, *EndOfFestivalUI = nullptr, *PopupUI = nullptr;
+  std::vector<GameObject*> IconVegetable, IconTrophy;
+  GameObject *ShowScoreText = nullptr, *ShowMoneyText = nullptr, *FestRankAnimText = nullptr;
+  std::vector<GameObject*> Tank, RodBoat, Kitchen, Engine;
+  GameObject *FarmBase = nullptr, *FarmBaseLv2 = nullptr, *FarmBaseLv3 = nullptr, *KitchenBase = nullptr;
+  DataSave* SaveAllData = nullptr;
+
+  void Start() override;
+  void Update() override;
+  // Credits the reward and opens the closing talk.
+  void NextToTalk();
+
+ private:
+  CountUp scoreCount_, moneyCount_;
+  char rankBuf_[16] = {};
+};
+
+class PlayerFestival : public ControllerOf<PlayerFestival> {
+ public:
+  static constexpr const char* kClassName = "PlayerFestival";
+  static void Describe(ClassBuilder<PlayerFestival>& b);
+  GameObject* animator = nullptr;
+  void Start() override;
+  void Update() override;
+};
+
+// The closing talk's button: the next day, saved, and home.
+class LoadEndFestivalVegetable : public ControllerOf<LoadEndFestivalVegetable>, public NextDayStep {
+ public:
+  static constexpr const char* kClassName = "LoadEndFestivalVegetable";
+  static void Describe(ClassBuilder<LoadEndFestivalVegetable>& b);
+  GameObject* PopupEndFestivalUI = nullptr;
+  DataSave* SaveAllData = nullptr;
+  void Start() override;
+  void BackHome();
+};
+
+}  // namespace hd

@@ -1,0 +1,47 @@
+#pragma once
+// The festival's vegetables and rewards. The festival numbers its vegetables
+// 1..10 and a higher number beats a lower one; the farm numbers them another
+// way, so the stock counters are named here, never computed.
+#include <array>
+
+#include "state/world.h"
+
+namespace hd {
+
+struct FestivalVegetable {
+  const char* chooseOp;             // the list button's operation
+  int DataSaveRecord::*stock;       // taken from on entry
+};
+
+// Element k - 1 is festival vegetable k.
+inline constexpr std::array<FestivalVegetable, 10> kFestivalVegetables{{
+    {"ChooseFestivalPepper", &DataSaveRecord::PepperNumber},
+    {"ChooseFestivalEggPlant", &DataSaveRecord::EggplantNumber},
+    {"ChooseFestivalPotato", &DataSaveRecord::PotatoNumber},
+    {"ChooseFestivalCarrot", &DataSaveRecord::CarrotNumber},
+    {"ChooseFestivalTomato", &DataSaveRecord::TomatoNumber},
+    {"ChooseFestivalMushroom", &DataSaveRecord::MushroomNumber},
+    {"ChooseFestivalGarlic", &DataSaveRecord::GarlicNumber},
+    {"ChooseFestivalOnion", &DataSaveRecord::OnionNumber},
+    {"ChooseFestivalBroccoli", &DataSaveRecord::BroccoliNumber},
+    {"ChooseFestivalBellPepper", &DataSaveRecord::BellpepperNumber},
+}};
+
+// Contestants draw from the first nine; bell pepper is the player's alone.
+inline constexpr int kContestantVegetables = 9;
+
+// 1 plus the contestants with a strictly higher number: a tie goes to the player.
+inline int FestivalRank(int player, const std::array<int, 3>& contestants) {
+  int rank = 1;
+  for (int c : contestants)
+    if (c > player) ++rank;
+  return rank;
+}
+
+struct FestivalReward {
+  int score, money;
+};
+// Element r - 1 is rank r.
+inline constexpr std::array<FestivalReward, 4> kFestivalRewards{{{1000, 1000}, {500, 500}, {300, 300}, {100, 100}}};
+
+}  // namespace hd

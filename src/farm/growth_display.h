@@ -1,0 +1,39 @@
+#pragma once
+// The thirty growth displays: one component, configured by vegetable and
+// plot, registered under thirty class names so scene data can name them.
+// Each drives its object's stage flags "0".."G-1" from the plot's day.
+#include <cstddef>
+
+#include "engine/controller.h"
+#include "farm/home_plant_shop.h"
+
+namespace hd {
+
+class GrowthDisplay : public Controller {
+ public:
+  GameObject* animator = nullptr;
+
+  void Start() override;
+  void Update() override { Refresh(); }
+
+ protected:
+  GrowthDisplay(std::size_t vegetable, std::size_t plot) : vegetable_(vegetable), plot_(plot) {}
+
+ private:
+  void Refresh();
+  std::size_t vegetable_;
+  std::size_t plot_;
+};
+
+template <std::size_t V, std::size_t P>
+class GrowthDisplayOf final : public GrowthDisplay {
+ public:
+  static constexpr const char* kClassName = kVegetables[V].growthClass[P];
+  static void Describe(ClassBuilder<GrowthDisplayOf>& b) { b.field("animator", &GrowthDisplay::animator); }
+  const ClassInfo& classInfo() const override { return classInfoOf<GrowthDisplayOf>(); }
+  GrowthDisplayOf() : GrowthDisplay(V, P) {}
+};
+
+void registerGrowthDisplays(Registry& r);
+
+}  // namespace hd

@@ -1,0 +1,59 @@
+#include "home/collection.h"
+
+#include <cstdio>
+
+#include "state/store_keys.h"
+#include "state/world.h"
+
+namespace hd {
+
+namespace {
+
+using C = Collection;
+struct Species {
+  GameObject* C::*picture;
+  GameObject* C::*name;
+  GameObject* C::*numberText;
+  GameObject* C::*weightText;
+  float C::*showWeight;
+  int CollectionRecord::*number;
+  int CollectionRecord::*weight;
+};
+#define HD_SPECIES(n)                                                                                  \
+  Species {                                                                                            \
+    &C::Fish##n, &C::FishName##n, &C::Fish##n##Text, &C::Fish##n##WeightText, &C::Fish##n##ShowWeight, \
+        &CollectionRecord::Fish##n##Number, &CollectionRecord::Fish##n##Weight                         \
+  }
+constexpr Species kSpecies[7] = {HD_SPECIES(1), HD_SPECIES(2), HD_SPECIES(3), HD_SPECIES(4),
+                                 HD_SPECIES(5), HD_SPECIES(6), HD_SPECIES(7)};
+#undef HD_SPECIES
+
+}  // namespace
+
+void Collection::Describe(ClassBuilder<Collection>& b) {
+  HD_FIELDS(b, Collection, Fish1, Fish2, Fish3, Fish4, Fish5, Fish6, Fish7, FishName1, FishName2, FishName3, FishName4,
+            FishName5, FishName6, FishName7)
+  HD_FIELDS(b, Collection, Fish1Text, Fish2Text, Fish3Text, Fish4Text, Fish5Text, Fish6Text, Fish7Text, Fish1WeightText,
+            Fish2WeightText, Fish3WeightText, Fish4WeightText, Fish5WeightText, Fish6WeightText, Fish7WeightText)
+  HD_FIELDS(b, Collection, Fish1ShowWeight, Fish2ShowWeight, Fish3ShowWeight, Fish4ShowWeight, Fish5ShowWeight,
+            Fish6ShowWeight, Fish7ShowWeight)
+}
+
+void Collection::Start() {
+  World& w = world();
+  storeReadAll(w, keys::kCollectionReads);
+  char buf[32];
+  for (const Species& s : kSpecies) {
+    const int number = w.Collection.*s.number;
+    this->*s.showWeight = static_cast<float>(w.Collection.*s.weight) / 1000.0f;
+    std::snprintf(buf, sizeof buf, "%d", number);
+    SetText(this->*s.numberText, buf);
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(this->*s.showWeight));
+    SetText(this->*s.weightText, buf);
+    const bool caught = number == 1 || number == 2;
+    SetActive(this->*s.picture, caught);
+    SetActive(this->*s.name, caught);
+  }
+}
+
+}  // namespace hd

@@ -1,0 +1,445 @@
+// The hub's panels: page switchers, the standard open and close of every
+// panel, the hub controls, the welcome sequence and the day-of-week layout.
+#include <array>
+
+#include "engine/engine.h"
+#include "home/home_controller.h"
+#include "home/home_parts.h"
+#include "state/calendar_wrap.h"
+#include "state/store_keys.h"
+#include "state/world.h"
+
+namespace hd {
+
+namespace {
+
+using H = HomeController;
+using Obj = GameObject* H::*;
+constexpr int kMaxList = 6;
+using List = std::array<Obj, kMaxList>;  // unused slots stay null
+
+// A show/hide step: page switchers, popups of the welcome sequence, and the
+// extra steps of some openers and closers.
+struct Switch {
+  const char* op;  // registered operation, or null for an internal step
+  List show;
+  List hide;
+};
+
+enum SwitchId {
+  kPlantPageNext2,
+  kPlantPageBack1,
+  kCookPage,
+  kWikiPage,
+  kIngredientsPage,
+  kFishCagePage,
+  kHowtoPage1,
+  kHowtoPage2,
+  kHowtoPage3,
+  kHowtoPage4,
+  kHowtoPage5,
+  kHarvestSeedInfo,
+  kHarvestSeedInfo2,
+  kManageFarm,
+  kManageFloor2,
+  kManageFloor3,
+  kCollection1,
+  kCollection2,
+  kCollection3,
+  kCollection4,
+  kCollectionWikiOpen,
+  kBuyEngine,
+  kBuyRod,
+  kBuyBait,
+  kBuyTank,
+  kBuyHat,
+  kOpenBuyPage1,
+  kOpenBuyPage2,
+  kOpenBuyPage3,
+  kOpenBuyPage4,
+  kFirstHomeCheck,
+  kFirstHomeCheck2,
+  kFirstHomeCheckOk,
+  kHomeMassageClose,
+  kLoteryMassageClose,
+  kKitchenMassageClose,
+  kGrowMassageClose,
+  kDeliveryMassageClose,
+  kExchangeMassageClose,
+  kClosepopupAll,
+  // internal steps
+  kHarvestStart,
+  kSurveyStart,
+  kHideCatSelect,
+  kLoteryHideMenus,
+  kLoteryShowMenus,
+  kHowToPlayHidePages,
+  kNone
+};
+
+constexpr Switch kSwitches[] = {
+    {"PlantPageNext2", {&H::PlantPage2}, {&H::PlantPage1}},
+    {"PlantPageBack1", {&H::PlantPage1}, {&H::PlantPage2}},
+    {"CookPage", {&H::CookPage1}, {&H::wikiPage1, &H::IngredientsPage1, &H::FishcagePage1}},
+    {"wikiPage", {&H::wikiPage1}, {&H::CookPage1, &H::IngredientsPage1, &H::FishcagePage1}},
+    {"IngredientsPage", {&H::IngredientsPage1}, {&H::CookPage1, &H::wikiPage1, &H::FishcagePage1}},
+    {"FishCagePage", {&H::FishcagePage1}, {&H::CookPage1, &H::wikiPage1, &H::IngredientsPage1}},
+    {"HowtoPage1",
+     {&H::HowToPlayPage1},
+     {&H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {"HowtoPage2",
+     {&H::HowToPlayPage2},
+     {&H::HowToPlayPage1, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {"HowtoPage3",
+     {&H::HowToPlayPage3},
+     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {"HowtoPage4",
+     {&H::HowToPlayPage4},
+     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage5}},
+    {"HowtoPage5",
+     {&H::HowToPlayPage5},
+     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4}},
+    {"HarvestSeedInfo", {&H::SeedsInfo}, {&H::FarmInfo, &H::SeedsInfo2, &H::Floor2Info}},
+    {"HarvestSeedInfo2", {&H::SeedsInfo2}, {&H::FarmInfo, &H::SeedsInfo, &H::Floor2Info}},
+    {"ManageFarm", {&H::FarmInfo}, {&H::SeedsInfo, &H::SeedsInfo2, &H::Floor2Info, &H::Floor3Info}},
+    {"ManageFloor2", {&H::Floor2Info}, {&H::Floor3Info, &H::FarmInfo, &H::SeedsInfo, &H::SeedsInfo2}},
+    {"ManageFloor3", {&H::Floor3Info}, {&H::Floor2Info, &H::FarmInfo, &H::SeedsInfo, &H::SeedsInfo2}},
+    {"Collection1",
+     {&H::CollectionPage1, &H::IconWiki},
+     {&H::CollectionPage2, &H::CollectionPage3, &H::CollectionPage4, &H::CollectionWiki, &H::IconFish}},
+    {"Collection2",
+     {&H::CollectionPage2},
+     {&H::CollectionPage1, &H::CollectionPage3, &H::CollectionPage4, &H::CollectionWiki}},
+    {"Collection3",
+     {&H::CollectionPage3},
+     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage4, &H::CollectionWiki}},
+    {"Collection4",
+     {&H::CollectionPage4},
+     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage3, &H::CollectionWiki}},
+    {"CollectionWikiOpen",
+     {&H::CollectionWiki, &H::IconFish},
+     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage3, &H::CollectionPage4, &H::IconWiki}},
+    {"BuyEngine", {&H::Page1}, {&H::Page2, &H::Page3, &H::Page4, &H::Page5}},
+    {"BuyRod", {&H::Page2}, {&H::Page1, &H::Page3, &H::Page4, &H::Page5}},
+    {"BuyBait", {&H::Page3}, {&H::Page1, &H::Page2, &H::Page4, &H::Page5}},
+    {"BuyTank", {&H::Page4}, {&H::Page1, &H::Page2, &H::Page3, &H::Page5}},
+    {"BuyHat", {&H::Page5}, {&H::Page1, &H::Page2, &H::Page3, &H::Page4}},
+    {"OpenBuyPage1", {&H::BuyPage1}, {&H::BuyPage2, &H::BuyPage3, &H::BuyPage4}},
+    {"OpenBuyPage2", {&H::BuyPage2}, {&H::BuyPage1, &H::BuyPage3, &H::BuyPage4}},
+    {"OpenBuyPage3", {&H::BuyPage3}, {&H::BuyPage1, &H::BuyPage2, &H::BuyPage4}},
+    {"OpenBuyPage4", {&H::BuyPage4}, {&H::BuyPage1, &H::BuyPage2, &H::BuyPage3}},
+    {"FirstHomeCheck",
+     {&H::PopupHomeMassageFirst, &H::PopupHomeMassageFirst1},
+     {&H::FirstHomeUI, &H::PopupHomeMassageFirst2, &H::PopupGiftItem}},
+    {"FirstHomeCheck2",
+     {&H::PopupHomeMassageFirst, &H::PopupHomeMassageFirst2},
+     {&H::PopupHomeMassageFirst1, &H::PopupGiftItem}},
+    {"FirstHomeCheckOk",
+     {&H::PopupHomeMassageFirst, &H::PopupGiftItem},
+     {&H::PopupHomeMassageFirst1, &H::PopupHomeMassageFirst2}},
+    {"HomeMassageClose", {}, {&H::PopupHomeMassage}},
+    {"LoteryMassageClose", {}, {&H::PopupLoteryMassage}},
+    {"KitchenMassageClose", {}, {&H::PopupKitchenMassage}},
+    {"GrowMassageClose", {}, {&H::PopupGrowMassage}},
+    {"DeliveryMassageClose", {}, {&H::PopupDeliveryMassage}},
+    {"ExchangeMassageClose", {}, {&H::PopupExchangeMassage}},
+    {"ClosepopupAll",
+     {},
+     {&H::PopupHomeMassage, &H::PopupLoteryMassage, &H::PopupKitchenMassage, &H::PopupGrowMassage,
+      &H::PopupDeliveryMassage, &H::PopupExchangeMassage}},
+    {nullptr, {&H::FarmInfo}, {&H::HarvestPage1, &H::Floor2Info, &H::Floor3Info, &H::SeedsInfo}},
+    {nullptr, {&H::CatSurvayButton}, {&H::CatSelectButton}},
+    {nullptr, {}, {&H::CatSelectButton}},
+    {nullptr, {}, {&H::IconLoteryButton, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton, &H::Menu, &H::MainMenu}},
+    {nullptr, {&H::IconLoteryButton, &H::Menu, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton}, {}},
+    {nullptr, {}, {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+};
+static_assert(std::size(kSwitches) == kNone);
+
+void apply(H& h, SwitchId id) {
+  if (id == kNone) return;
+  const Switch& s = kSwitches[id];
+  for (Obj o : s.show)
+    if (o) SetActive(h.*o, true);
+  for (Obj o : s.hide)
+    if (o) SetActive(h.*o, false);
+}
+
+// What an opener does beyond the standard steps, and what its closer does.
+enum OpenFlag : unsigned {
+  kOpenSelectgame = 1u << 0,  // step 3
+  kSkipAds = 1u << 1,         // step 4 left out
+  kSkipRightMenu = 1u << 2,   // the RightMenu half of step 5 left out
+  kSkipMainMenu = 1u << 3,    // the MainMenu half of step 5 left out
+  kHideRightMenu = 1u << 4,   // RightMenu hidden instead of shown
+  kGateClosed = 1u << 5,      // the gate closes whatever the panel shows
+  kSkipMenuSteps = 1u << 6,   // steps 3 to 5 replaced by the open extras
+};
+enum CloseFlag : unsigned {
+  kCloseSelectgame = 1u << 0,
+  kCloseIconCheck = 1u << 1,
+  kKeepPanel = 1u << 2,  // the panel itself stays, only its pages go
+  kCloseSkipAds = 1u << 3,
+  kCloseShowRightMenu = 1u << 4,
+  kLotteryClose = 1u << 5,  // the knob result clears and the trash count is stored
+};
+
+struct PanelRow {
+  Obj panel;
+  const char* opener;
+  const char* closer;
+  SwitchId firstPage;
+  SwitchId secondPage;
+  unsigned open;
+  SwitchId closeExtra;
+  unsigned close;
+};
+
+// panel, opener, closer, first pages (two steps), open steps, close extra step, close steps
+constexpr PanelRow kPanels[] = {
+    {&H::PlantUI, "PlantOpen", "PlantClose", kPlantPageBack1, kNone, 0, kNone, kCloseSelectgame},
+    {&H::BuyUI, "BuyItemOpen", "BuyItemClose", kBuyEngine, kNone, kOpenSelectgame, kNone, kCloseSelectgame},
+    {&H::CollectionUI, "CollectionOpen", "CollectionClose", kCollection1, kNone, kOpenSelectgame, kNone,
+     kCloseSelectgame},
+    {&H::CookUI, "CookOpen", "CookClose", kCookPage, kBuyEngine, kOpenSelectgame, kNone,
+     kCloseSelectgame | kCloseIconCheck},
+    {&H::HarvestUI, "HarvestOpen", "HarvestClose", kHarvestStart, kBuyEngine, kOpenSelectgame, kNone,
+     kCloseSelectgame | kCloseIconCheck},
+    {&H::KitchenUI, "KitchenOpen", "KitchenClose", kNone, kNone, 0, kNone, kCloseSelectgame},
+    {&H::DeliveryUI, "DeliveryOpen", "DeliveryClose", kNone, kNone, 0, kNone, kCloseSelectgame},
+    {&H::ExchangeUI, "ExchangeOpen", "ExchangeClose", kNone, kNone, 0, kNone, kCloseSelectgame},
+    {&H::DivingUI, "DivingOpen", "DivingClose", kSurveyStart, kNone, 0, kHideCatSelect, 0},
+    {&H::MiningUI, "MiningOpen", "MiningClose", kSurveyStart, kNone, 0, kHideCatSelect, 0},
+    {&H::PopupCraftmanUI, "CraftManOpen", "CraftManClose", kNone, kNone, kOpenSelectgame | kSkipAds, kNone, 0},
+    {&H::CraftUI, "CraftOpen", "CraftClose", kNone, kNone, kOpenSelectgame, kNone, 0},
+    {&H::EventRewardUI, "AwardOpen", "AwardClose", kNone, kNone, kOpenSelectgame, kNone, 0},
+    {&H::PlayerInfoUI, "PlayerInfoOpen", "PlayerInfoClose", kNone, kNone, kOpenSelectgame, kNone, 0},
+    {&H::CalenderUI, "CalenderOpen", "CalenderClose", kNone, kNone, kOpenSelectgame | kSkipAds | kSkipMainMenu, kNone,
+     0},
+    {&H::OptionUI, "SettingOpen", "SettingClose", kHowtoPage1, kNone, kOpenSelectgame | kSkipAds | kSkipRightMenu,
+     kNone, 0},
+    {&H::HowToPlayUI, "HowtoPlayOpen", "HowToPlayClose", kHowtoPage1, kNone,
+     kOpenSelectgame | kSkipAds | kHideRightMenu, kHowToPlayHidePages,
+     kKeepPanel | kCloseSkipAds | kCloseShowRightMenu},
+    {&H::PopupCatchooseUI, "CatChoose", "CloseCatChoose", kHideCatSelect, kNone, kSkipAds | kGateClosed, kNone,
+     kCloseSelectgame},
+    {&H::LoteryUI, "LoteryOpen", "LoteryClose", kLoteryHideMenus, kNone, kSkipMenuSteps, kLoteryShowMenus,
+     kLotteryClose},
+};
+static_assert(std::size(kPanels) == static_cast<std::size_t>(Panel::Count));
+
+// ---- the day-of-week layout
+
+constexpr Obj kFigures[] = {
+    &H::HomePlayer,         &H::HomePlayer2,    &H::PeopleHome,       &H::PeopleHome2,
+    &H::PeopleHome3,        &H::PeopleHome4,    &H::PeopleHomeLotery, &H::PeopleHomeCook,
+    &H::PeopleHomeGardener, &H::PeopleExchange, &H::BirdDelivery,     &H::FestivalMake,
+    &H::FestivalOk,         &H::Brigd,          &H::FestivalGovernor, &H::FestivalVegetibleGirl};
+constexpr Obj kDayIcons[] = {&H::IconPlantButton, &H::IconLoteryButton, &H::IconKitChenButton, &H::IconExchange,
+                             &H::IconDeliveryButton};
+constexpr Obj kDayMessages[] = {&H::PopupHomeMassage, &H::PopupLoteryMassage,   &H::PopupKitchenMassage,
+                                &H::PopupGrowMassage, &H::PopupDeliveryMassage, &H::PopupExchangeMassage};
+
+struct DayRow {
+  std::array<Obj, 5> figures;
+  Obj icon;     // the day icon shown, or null
+  Obj message;  // the day message shown, or null
+};
+constexpr DayRow kDays[7] = {
+    {{&H::HomePlayer, &H::PeopleHome, &H::Brigd}, nullptr, &H::PopupHomeMassage},
+    {{&H::HomePlayer, &H::PeopleHome2, &H::PeopleHomeGardener, &H::Brigd}, &H::IconPlantButton, &H::PopupGrowMassage},
+    {{&H::HomePlayer, &H::PeopleHome2, &H::PeopleHomeLotery, &H::Brigd}, &H::IconLoteryButton, &H::PopupLoteryMassage},
+    {{&H::HomePlayer, &H::PeopleHome2, &H::PeopleHomeCook, &H::Brigd}, &H::IconKitChenButton, &H::PopupKitchenMassage},
+    {{&H::HomePlayer, &H::PeopleHome2, &H::PeopleExchange, &H::Brigd}, &H::IconExchange, &H::PopupExchangeMassage},
+    {{&H::HomePlayer, &H::PeopleHome3, &H::BirdDelivery, &H::FestivalMake, &H::Brigd},
+     &H::IconDeliveryButton,
+     &H::PopupDeliveryMassage},
+    {{&H::HomePlayer2, &H::FestivalGovernor, &H::FestivalVegetibleGirl, &H::PeopleHome4, &H::FestivalOk},
+     nullptr,
+     nullptr},
+};
+
+const DayRow& today(const World& w) { return kDays[DayClass(w.HomeController.Endofday) - 1]; }
+
+template <std::size_t N>
+bool contains(const std::array<Obj, N>& list, Obj o) {
+  for (Obj x : list)
+    if (x == o) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- panels
+
+GameObject* HomeController::panelObject(Panel p) const { return this->*kPanels[static_cast<int>(p)].panel; }
+
+void HomeController::OpenPanel(Panel p) {
+  const PanelRow& s = kPanels[static_cast<int>(p)];
+  GameObject* panel = this->*s.panel;
+  SetActive(panel, true);
+  apply(*this, s.firstPage);
+  apply(*this, s.secondPage);
+  for (const PanelRow& other : kPanels)
+    if (other.panel != s.panel) SetActive(this->*other.panel, false);
+  if (!(s.open & kSkipMenuSteps)) {
+    if (s.open & kOpenSelectgame) Selectgame();
+    if (!(s.open & kSkipAds)) SetActive(IconAdsButton, !IsActive(panel));
+    if (s.open & kHideRightMenu)
+      SetActive(RightMenu, false);
+    else if (!(s.open & kSkipRightMenu))
+      SetActive(RightMenu, true);
+    if (!(s.open & kSkipMainMenu)) SetActive(MainMenu, false);
+  }
+  ClosepopupAll();
+  world().HomeController.clickReady = (s.open & kGateClosed) ? false : !IsActive(panel);
+}
+
+void HomeController::ClosePanel(Panel p) {
+  const PanelRow& s = kPanels[static_cast<int>(p)];
+  if (!(s.close & kKeepPanel)) SetActive(this->*s.panel, false);
+  apply(*this, s.closeExtra);
+  if (!(s.close & kCloseSkipAds)) SetActive(IconAdsButton, true);
+  if (s.close & kCloseShowRightMenu) SetActive(RightMenu, true);
+  if (s.close & kCloseSelectgame) Selectgame();
+  if (s.close & kCloseIconCheck) IconCheck();
+  if (s.close & kLotteryClose) {
+    world().Wheels.Ball = 0;
+    storeWrite(world(), "TrashScore");
+  }
+  world().HomeController.clickReady = true;
+}
+
+void HomeController::MainMenuOpen() {
+  if (MainMenu) MainMenu->SetActive(!MainMenu->activeSelf());
+  const bool menuShown = IsActive(MainMenu);
+  for (const PanelRow& s : kPanels) SetActive(this->*s.panel, false);
+  SetActive(IconAdsButton, !menuShown);
+  SetActive(SelectButton, false);
+  SetActive(CatSelectButton, false);
+  SetActive(StartButton, true);
+  SetActive(CatSurvayButton, true);
+  SetActive(RightMenu, true);
+  ClosepopupAll();
+  world().HomeController.clickReady = !menuShown;
+}
+
+void HomeController::MainMenuClose() {
+  world().HomeController.clickReady = true;
+  SetActive(MainMenu, false);
+  Selectgame();
+}
+
+void HomeController::Startgame() {
+  SetActive(StartButton, false);
+  SetActive(CatSurvayButton, false);
+  SetActive(CatSelectButton, false);
+  SetActive(SelectButton, true);
+  for (const PanelRow& s : kPanels) SetActive(this->*s.panel, false);
+  for (Obj o : kDayIcons) SetActive(this->*o, false);
+  SetActive(IconAdsButton, false);
+  SetActive(RightMenu, true);
+  SetActive(MainMenu, false);
+  ClosepopupAll();
+  world().HomeController.clickReady = true;
+}
+
+void HomeController::Selectgame() {
+  SetActive(StartButton, true);
+  SetActive(CatSurvayButton, true);
+  SetActive(IconAdsButton, true);
+  SetActive(SelectButton, false);
+  SetActive(CatSelectButton, false);
+  IconCheck();
+}
+
+void HomeController::StartCat() {
+  SetActive(CatSurvayButton, false);
+  SetActive(CatSelectButton, true);
+  SetActive(RightMenu, true);
+  SetActive(MainMenu, false);
+  ClosepopupAll();
+  world().HomeController.clickReady = true;
+}
+
+void HomeController::SelectCat() {
+  SetActive(CatSurvayButton, true);
+  SetActive(CatSelectButton, false);
+  SetActive(IconAdsButton, true);
+  IconCheck();
+}
+
+void HomeController::IconCheck() {
+  const Obj shown = today(world()).icon;
+  for (Obj o : kDayIcons) SetActive(this->*o, o == shown);
+}
+
+void HomeController::ClosepopupAll() { apply(*this, kClosepopupAll); }
+
+void HomeController::ScreenshotOpen() {
+  if (ScreenshotViewUI) ScreenshotViewUI->SetActive(!ScreenshotViewUI->activeSelf());
+  const bool hidden = !IsActive(ScreenshotViewUI);
+  SetActive(MainMenu, hidden);
+  world().HomeController.clickReady = hidden;
+}
+
+void HomeController::ScreenshotClose() { world().HomeController.clickReady = true; }
+
+void HomeController::FirstHomeOk() {
+  World& w = world();
+  SetActive(PopupGiftItem, false);
+  SetActive(PopupHomeMassageFirst, false);
+  w.HomeController.Money += 500;
+  ShowCounter(IconFamily::AddMoney, 4);
+  w.HomeController.Food += 20;
+  ShowCounter(IconFamily::AddFood, 3);
+  StartDelay(IconFamily::AddMoney);
+  StartDelay(IconFamily::AddFood);
+  auto& d = w.DataSave;
+  d.MushroomSeed = d.CarrotSeed = d.PepperSeed = d.OilNumber = d.WasabiNumber = d.ButterNumber = 1;
+  SetActive(GiftIcon, true);
+  FirstHome = 1;
+  w.HomeController.clickReady = true;
+  StartDelay(IconFamily::Gift);
+}
+
+void HomeController::LayoutDay() {
+  World& w = world();
+  const int day = w.HomeController.Endofday;
+  const int cls = DayClass(day);
+  const DayRow& row = today(w);
+  for (Obj f : kFigures) SetActive(this->*f, contains(row.figures, f));
+  for (Obj o : kDayIcons) SetActive(this->*o, o == row.icon);
+  for (Obj o : kDayMessages) SetActive(this->*o, o == row.message);
+  switch (cls) {
+    case 1:
+      // The welcome panel takes the place of the greeting until the gift.
+      if (FirstHome == 0) {
+        SetActive(PopupHomeMassage, false);
+        SetActive(FirstHomeUI, true);
+        w.HomeController.clickReady = false;
+      }
+      break;
+    case 6:
+      if (day == 6 || day == 13) SetActive(BirdDeliveryPage1, true);
+      if (day == 20 || day == 27) SetActive(BirdDeliveryPage2, false);
+      break;
+    case 7:
+      SetActive(PopupVegetableFestival1, true);
+      CheckButtonVegetable();
+      break;
+    default:
+      break;
+  }
+}
+
+void describeHomePanels(ClassBuilder<HomeController>& b) {
+  for (int i = 0; i < kNone; ++i)
+    if (kSwitches[i].op) b.op(kSwitches[i].op, [i](HomeController& h) { apply(h, static_cast<SwitchId>(i)); });
+  for (int i = 0; i < static_cast<int>(Panel::Count); ++i) {
+    b.op(kPanels[i].opener, [i](HomeController& h) { h.OpenPanel(static_cast<Panel>(i)); });
+    b.op(kPanels[i].closer, [i](HomeController& h) { h.ClosePanel(static_cast<Panel>(i)); });
+  }
+}
+
+}  // namespace hd

@@ -1,0 +1,190 @@
+#include "lottery/wheels.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "state/store_keys.h"
+#include "state/world.h"
+
+namespace hd {
+namespace {
+
+constexpr int kStepsPerTurn = 16;  // 360 / 22.5
+constexpr int kMinSteps = 5, kMaxSteps = 9;
+constexpr double kFastWait = 0.1, kSlowWait = 0.4;
+constexpr double kFlashSeconds = 0.5;
+
+struct Prize {
+  const char* text;
+  int ball;
+  int coins;
+  GameObject* Wheels::*flash;
+};
+constexpr Prize kGold{"Get 50 Coin", 1, 50, &Wheels::IconAddMoney50};
+constexpr Prize kSilver{"Get 5 Coin", 2, 5, &Wheels::IconAddMoney5};
+
+// 270 is the gold sector; every other sector pays silver. Anything else
+// (360 included, which is not a reported angle) pays nothing.
+const Prize* prizeAt(int angle) {
+  if (angle == 270) return &kGold;
+  if (angle >= 0 && angle < 360 && angle % 45 == 0) return &kSilver;
+  return nullptr;
+}
+
+}  // namespace
+
+void Wheels::Describe(ClassBuilder<Wheels>& b) {
+  HD_FIELDS(b, Wheels, randomValue, timeInterval, finalAngle, a, winText, finalAngletext, CloseButton, Button1,
+            IconDelTrash, IconAddMoney5, IconAddMoney50, Panel)
+  HD_OPS(b, Wheels, UseSpin1, OpenLottery, CloseLottery)
+}
+
+int Wheels::middleStep(int n) {
+  int half = n / 2;
+  if (n % 2 != 0 && half % 2 != 0) ++half;
+  return half;
+}
+
+double Wheels::angle() const {
+  double z = std::fmod(baseAngle_ + kStep * steps_, 360.0);
+  if (z < 0) z += 360.0;
+  return z >= 360.0 ? 0.0 : z;
+}
+
+int Wheels::roundedAngle() const { return static_cast<int>(std::nearbyint(angle())); }
+
+void Wheels::stepBy(int steps) {
+  steps_ = (steps_ + steps) % kStepsPerTurn;
+  gameObject().rotation = static_cast<float>(angle());
+}
+
+void Wheels::Start() {
+  World& w = world();
+  a = 1;
+  w.Wheels.Ball = 0;
+  w.Wheels.SpinKnob = 0;
+  baseAngle_ = gameObject().rotation;
+  steps_ = 0;
+}
+
+void Wheels::Update() {
+  std::snprintf(angleText_, sizeof angleText_, "%d", finalAngle);
+  SetText(finalAngletext, angleText_);
+}
+
+void Wheels::UseSpin1() {
+  World& w = world();
+  if (w.Player.TrashScore <= 0 || a != 1) return;
+  w.Wheels.SpinKnob = 1;
+  w.Wheels.Ball = 0;
+  w.Player.TrashScore -= 1;
+  a = 0;
+  if (IconDelTrash) {
+    IconDelTrash->SetActive(true);
+    StartCoroutine(HideAfter(IconDelTrash, kFlashSeconds));
+  }
+  StartCoroutine(Turn());
+}
+
+Routine Wheels::Turn() {
+  SetInteractable(CloseButton, false);
+  SetInteractable(Button1, false);
+  randomValue = world().random.range(kMinSteps, kMaxSteps + 1);
+  timeInterval = static_cast<float>(kFastWait);
+  stepsLeft_ = randomValue;
+  turning_ = true;
+  const int middle = middleStep(randomValue);
+  double wait = kFastWait;
+  for (int i = 0; i < randomValue; ++i) {
+    stepBy(-1);
+    --stepsLeft_;
+    if (i > middle) wait = kSlowWait;
+    timeInterval = static_cast<float>(wait);
+    co_await WaitForSeconds{wait};
+  }
+  settle(true);
+}
+
+void Wheels::settle(bool flash) {
+  World& w = world();
+  turning_ = false;
+  stepsLeft_ = 0;
+  if (roundedAngle() % 45 != 0) stepBy(+1);
+  finalAngle = roundedAngle();
+  if (const Prize* p = prizeAt(finalAngle)) {
+    SetText(winText, p->text);
+    w.Wheels.Ball = p->ball;
+    w.HomeController.Money += p->coins;
+    if (GameObject* icon = this->*p->flash; icon && flash) {
+      icon->SetActive(true);
+      StartCoroutine(HideAfter(icon, kFlashSeconds));
+    }
+  }
+  SetInteractable(CloseButton, true);
+  SetInteractable(Button1, true);
+  w.Wheels.SpinKnob = 0;
+  a = 1;
+}
+
+void Wheels::OnDisable() {
+  // Hiding the machine ends its routines; a paid turn still finishes, at once.
+  SetActive(IconDelTrash, false);
+  SetActive(IconAddMoney5, false);
+  SetActive(IconAddMoney50, false);
+  if (!turning_) return;
+  stepBy(-stepsLeft_);
+  settle(false);
+}
+
+Routine Wheels::HideAfter(GameObject* icon, double seconds) {
+  co_await WaitForSeconds{seconds};
+  SetActive(icon, false);
+}
+
+void Wheels::OpenLottery() {
+  SetActive(Panel, true);
+  world().HomeController.clickReady = false;
+}
+
+void Wheels::CloseLottery() {
+  World& w = world();
+  SetActive(Panel, false);
+  w.Wheels.Ball = 0;
+  storeWrite(w, "TrashScore");
+  w.HomeController.clickReady = true;
+}
+
+// --- followers
+
+template <class Self>
+void WheelsFollower<Self>::Start() {
+  animated_ = &this->gameObject();
+}
+
+template <class Self>
+void WheelsFollower<Self>::Update() {
+  if (!animated_) return;
+  const WheelsRecord& state = this->world().Wheels;
+  for (const WheelsFlag& f : Self::flags()) animated_->SetBool(f.flag, f.value(state));
+}
+
+namespace {
+constexpr WheelsFlag kKnobFlags[] = {{"Spin", [](const WheelsRecord& s) { return s.SpinKnob == 1; }}};
+constexpr WheelsFlag kHingeFlags[] = {{"Open", [](const WheelsRecord& s) { return s.Ball > 0; }}};
+constexpr WheelsFlag kGoldFlags[] = {{"Gold", [](const WheelsRecord& s) { return s.Ball == 1; }},
+                                     {"Silver", [](const WheelsRecord& s) { return s.Ball == 2; }}};
+constexpr WheelsFlag kSilverFlags[] = {{"Silver", [](const WheelsRecord& s) { return s.Ball == 1; }}};
+}  // namespace
+
+std::span<const WheelsFlag> SpinKnobScript::flags() { return kKnobFlags; }
+std::span<const WheelsFlag> HingeGetBall::flags() { return kHingeFlags; }
+std::span<const WheelsFlag> BallGold::flags() { return kGoldFlags; }
+std::span<const WheelsFlag> BallSilver::flags() { return kSilverFlags; }
+
+template class WheelsFollower<SpinKnobScript>;
+template class WheelsFollower<HingeGetBall>;
+template class WheelsFollower<BallGold>;
+template class WheelsFollower<BallSilver>;
+
+}  // namespace hd

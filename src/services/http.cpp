@@ -1,0 +1,185 @@
+// HTTP GET over libcurl's multi interface: requests advance a little on every
+// poll (once per frame), so the game thread never blocks and no thread of
+// ours is started.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+#include "services/services.h"
+#include "state/world.h"
+
+namespace hd {
+
+namespace {
+
+bool hasWebScheme(const std::string& url) {
+  auto starts = [&](const char* p) {
+    const std::size_t n = std::char_traits<char>::length(p);
+    if (url.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+class CurlHttp : public HttpClient {
+ public:
+  explicit CurlHttp(World& w) : world_(w) {}
+  ~CurlHttp() override {
+    for (auto& [id, r] : live_) drop(*r);
+    if (multi_) curl_multi_cleanup(multi_);
+  }
+
+  HttpRequestId get(const std::string& url, const HttpOptions& options,
+                    std::function<void(const HttpResult&)> done) override {
+    const HttpRequestId id = ++lastId_;
+    ++started_;
+    auto fail = [&](std::string why) {
+      HttpResult r;
+      r.error = std::move(why);
+      failed_.push_back({id, std::move(r), std::move(done)});
+      return id;
+    };
+    if (!hasWebScheme(url)) return fail("only http and https addresses are fetched: \"" + url + "\"");
+    if (!ensureMulti()) return fail("the HTTP client could not start");
+    auto req = std::make_unique<Request>();
+    req->id = id;
+    req->maxBytes = options.maxBytes;
+    req->done = std::move(done);
+    CURL* e = curl_easy_init();
+    if (!e) return fail("the HTTP client could not start");
+    req->easy = e;
+    const long timeoutMs = static_cast<long>(std::max(1.0, std::ceil(options.timeoutSeconds * 1000.0)));
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+    // Neither the first address nor a redirect may lead anywhere but the web.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::onData);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, req.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, req->errorBuf);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, req.get());
+    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+      curl_easy_cleanup(e);
+      return fail("the HTTP request could not start");
+    }
+    live_.emplace(id, std::move(req));
+    return id;
+  }
+
+  void cancel(HttpRequestId id) override {
+    if (auto it = live_.find(id); it != live_.end()) {
+      drop(*it->second);
+      live_.erase(it);
+    }
+    failed_.erase(std::remove_if(failed_.begin(), failed_.end(), [id](const Failed& f) { return f.id == id; }),
+                  failed_.end());
+  }
+
+  void poll() override {
+    // Finished requests are collected first: a callback may start or cancel others.
+    std::vector<Failed> finished;
+    finished.swap(failed_);
+    if (multi_ && !live_.empty()) {
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        Request* r = nullptr;
+        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &r);
+        if (!r) continue;
+        Failed f{r->id, result(*r, m->data.result), std::move(r->done)};
+        drop(*r);
+        live_.erase(f.id);
+        finished.push_back(std::move(f));
+      }
+    }
+    for (auto& f : finished)
+      if (f.done) f.done(f.result);
+  }
+
+  std::size_t requestsStarted() const override { return started_; }
+
+ private:
+  struct Request {
+    HttpRequestId id = 0;
+    CURL* easy = nullptr;
+    std::string body;
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;
+    char errorBuf[CURL_ERROR_SIZE] = {};
+    std::function<void(const HttpResult&)> done;
+  };
+  struct Failed {
+    HttpRequestId id;
+    HttpResult result;
+    std::function<void(const HttpResult&)> done;
+  };
+
+  static std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* r = static_cast<Request*>(user);
+    const std::size_t n = size * count;
+    if (r->body.size() + n > r->maxBytes) {
+      r->tooLarge = true;
+      return 0;  // aborts the transfer
+    }
+    r->body.append(data, n);
+    return n;
+  }
+
+  HttpResult result(Request& r, CURLcode code) {
+    HttpResult out;
+    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &out.status);
+    if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      out.error = "response larger than " + std::to_string(r.maxBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+      out.error = r.errorBuf[0] ? std::string(r.errorBuf) : std::string(curl_easy_strerror(code));
+    } else if (out.status < 200 || out.status > 299) {
+      out.error = "HTTP status " + std::to_string(out.status);
+    } else {
+      out.ok = true;
+      out.body = std::move(r.body);
+    }
+    return out;
+  }
+
+  void drop(Request& r) {
+    if (!r.easy) return;
+    curl_multi_remove_handle(multi_, r.easy);
+    curl_easy_cleanup(r.easy);
+    r.easy = nullptr;
+    std::string().swap(r.body);
+  }
+
+  bool ensureMulti() {
+    if (multi_) return true;
+    // Process-wide setup; the game thread is the only caller.
+    static const bool globalOk = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!globalOk) return false;
+    multi_ = curl_multi_init();
+    return multi_ != nullptr;
+  }
+
+  World& world_;
+  CURLM* multi_ = nullptr;
+  HttpRequestId lastId_ = 0;
+  std::size_t started_ = 0;
+  std::map<HttpRequestId, std::unique_ptr<Request>> live_;
+  std::vector<Failed> failed_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpClient> makeCurlHttpClient(World& world) { return std::make_unique<CurlHttp>(world); }
+
+}  // namespace hd

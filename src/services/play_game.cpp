@@ -1,0 +1,87 @@
+#include "services/play_game.h"
+
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "services/local_services.h"
+#include "services/services.h"
+#include "state/world.h"
+
+namespace hd {
+
+void PlayGameController::Describe(ClassBuilder<PlayGameController>& b) {
+  HD_FIELDS(b, PlayGameController, mainText)
+  HD_OPS(b, PlayGameController, AuthenticateUser)
+  b.op("ShowLeaderboardUI", [](PlayGameController& p) { ShowLeaderboardUI(p.world()); });
+}
+
+void PlayGameController::Start() { AuthenticateUser(); }
+
+void PlayGameController::AuthenticateUser() {
+  if (!world().services) return;
+  GamesService& games = world().services->games();
+  games.activate();
+  Ref<Controller> self(this);
+  games.authenticate([self](bool ok) {
+    auto* me = static_cast<PlayGameController*>(self.get());
+    if (!me) return;
+    if (ok) {
+      me->world().log.debug("log in to google play game service");
+      SetText(me->mainText, "[Logged In]");
+    } else {
+      me->world().log.error("unable to sing in to google play game service");
+      SetText(me->mainText, "[Can't login to google play game service]");
+      if (me->mainText && me->mainText->label) me->mainText->label->setColor(Color{255, 0, 0, 255});
+    }
+  });
+}
+
+void PlayGameController::PostToLeaderboard(World& world, int newScore) {
+  if (!world.services) return;
+  World* w = &world;
+  world.services->games().reportScore(newScore, world.settings.leaderboard_id, [w](bool ok) {
+    if (ok)
+      w->log.debug("posted new score to leaderboard");
+    else
+      w->log.error("unable to post new score to leaderboard");
+  });
+}
+
+void PlayGameController::ShowLeaderboardUI(World& world) {
+  if (world.services) world.services->games().showLeaderboard(world.settings.leaderboard_id);
+}
+
+// ---- leaderboard panel
+
+void LeaderboardView::Describe(ClassBuilder<LeaderboardView>& b) {
+  HD_FIELDS(b, LeaderboardView, LeaderboardPanel, LeaderboardEmpty, LeaderboardRow)
+  HD_OPS(b, LeaderboardView, Close)
+}
+
+void LeaderboardView::Update() {
+  if (!world().services) return;
+  const LeaderboardScreen& s = world().services->leaderboardScreen();
+  SetActive(LeaderboardPanel, s.open);
+  if (!s.open || s.version == shownVersion_) return;
+  shownVersion_ = s.version;
+  SetActive(LeaderboardEmpty, s.rows.empty());
+  char buf[96];
+  for (std::size_t i = 0; i < LeaderboardRow.size(); ++i) {
+    GameObject* row = LeaderboardRow[i];
+    if (!row) continue;
+    const bool has = i < s.rows.size();
+    row->SetActive(has);
+    if (!has) continue;
+    const ScoreRow& r = s.rows[i];
+    const int n = std::snprintf(buf, sizeof buf, "%2zu.  %ld   %s%s", i + 1, r.score, r.date.c_str(),
+                                r.latest ? "   (latest)" : "");
+    if (n > 0) SetText(row, std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
+    if (row->label) row->label->setColor(r.latest ? Color{255, 214, 64, 255} : Color{255, 255, 255, 255});
+  }
+}
+
+void LeaderboardView::Close() {
+  if (world().services && world().services->localGames()) world().services->localGames()->closeLeaderboard();
+}
+
+}  // namespace hd

@@ -1,0 +1,44 @@
+#pragma once
+// The games service as the game uses it: sign-in on the title screen, the
+// score post on the way back to the title, and the leaderboard screen.
+#include <cstdint>
+#include <vector>
+
+#include "engine/controller.h"
+
+namespace hd {
+
+class PlayGameController : public ControllerOf<PlayGameController> {
+ public:
+  static constexpr const char* kClassName = "PlayGameController";
+  static void Describe(ClassBuilder<PlayGameController>& b);
+
+  GameObject* mainText = nullptr;
+
+  void Start() override;
+  void AuthenticateUser();
+
+  // Reports the score; the answer is only logged.
+  static void PostToLeaderboard(World& world, int newScore);
+  static void ShowLeaderboardUI(World& world);
+};
+
+// The built-in leaderboard's panel: the ten best scores with their dates,
+// the latest one highlighted.
+class LeaderboardView : public ControllerOf<LeaderboardView> {
+ public:
+  static constexpr const char* kClassName = "LeaderboardView";
+  static void Describe(ClassBuilder<LeaderboardView>& b);
+
+  GameObject* LeaderboardPanel = nullptr;
+  GameObject* LeaderboardEmpty = nullptr;
+  std::vector<GameObject*> LeaderboardRow;
+
+  void Update() override;
+  void Close();
+
+ private:
+  std::uint64_t shownVersion_ = ~std::uint64_t{0};
+};
+
+}  // namespace hd

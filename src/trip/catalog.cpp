@@ -1,0 +1,88 @@
+#include "trip/catalog.h"
+
+#include <array>
+
+namespace hd {
+
+namespace {
+
+constexpr std::array<CatchKind, kCatchKinds> kKinds{{
+    {"RedFish", "RedFish(Star)", 1, 5, 1},
+    {"Green Jobfish", "Green Jobfish(Star)", 2, 5, 2},
+    {"Moses Perch", "Moses Perch(Star)", 3, 5, 3},
+    {"Red Snapper", "Red Snapper(Star)", 4, 5, 4},
+    {"Spinefoot", "Spinefoot(Star)", 5, 5, 5},
+    {"Old Cans", "", 0, -1, 0},
+    {"Old boots", "", 0, -1, 0},
+    {"Old plastic bag", "", 0, -1, 0},
+    {"Rotten Seaweed", "", 0, -1, 0},
+    {"Bottle Message", "", 0, -1, 0},
+    {"Sturgeon", "Sturgeon(Star)", 6, 6, 6},
+    {"Flounter", "Flounter(Star)", 7, 6, 6},
+}};
+
+// Standard-rod ranges by species, in the grade columns 0, 1..4, 5, 6, 7.
+// The upgraded rod adds 500 g to every column except 1..4.
+struct WeightRow {
+  std::array<WeightRange, 5> cols;
+};
+constexpr WeightRange kSmall{100, 1000, false};
+constexpr WeightRange kPlain{1000, 2000, false};
+constexpr std::array<WeightRow, kSpecies> kWeights{{
+    {{kPlain, kSmall, {2000, 3000, true}, {3000, 3500, true}, {2000, 2500, true}}},
+    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {2000, 2500, true}}},
+    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {3000, 3500, true}}},
+    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {3000, 3500, true}}},
+    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {3000, 3500, true}}},
+    {{kPlain, kSmall, {2000, 3000, false}, {3000, 3500, true}, kPlain}},
+    {{kPlain, kSmall, {2000, 3000, false}, {3000, 3500, true}, kPlain}},
+}};
+
+constexpr int gradeColumn(int grade) { return grade == 0 ? 0 : grade <= 4 ? 1 : grade - 3; }
+
+using Field = int CollectionRecord::*;
+constexpr std::array<Field, kSpecies> kLevel{&CollectionRecord::Fish1Number, &CollectionRecord::Fish2Number,
+                                             &CollectionRecord::Fish3Number, &CollectionRecord::Fish4Number,
+                                             &CollectionRecord::Fish5Number, &CollectionRecord::Fish6Number,
+                                             &CollectionRecord::Fish7Number};
+constexpr std::array<Field, kSpecies> kWeight{&CollectionRecord::Fish1Weight, &CollectionRecord::Fish2Weight,
+                                              &CollectionRecord::Fish3Weight, &CollectionRecord::Fish4Weight,
+                                              &CollectionRecord::Fish5Weight, &CollectionRecord::Fish6Weight,
+                                              &CollectionRecord::Fish7Weight};
+using EnddayField = int GameControllerRecord::*;
+constexpr std::array<EnddayField, kSpecies> kEndday{
+    &GameControllerRecord::FishEndday1, &GameControllerRecord::FishEndday2, &GameControllerRecord::FishEndday3,
+    &GameControllerRecord::FishEndday4, &GameControllerRecord::FishEndday5, &GameControllerRecord::FishEndday6,
+    &GameControllerRecord::FishEndday7};
+constexpr std::array<std::string_view, kSpecies> kLevelKeys{"Fish1Number", "Fish2Number", "Fish3Number", "Fish4Number",
+                                                            "Fish5Number", "Fish6Number", "Fish7Number"};
+constexpr std::array<std::string_view, kSpecies> kWeightKeys{"Fish1Weight", "Fish2Weight", "Fish3Weight",
+                                                             "Fish4Weight", "Fish5Weight", "Fish6Weight",
+                                                             "Fish7Weight"};
+
+std::size_t speciesIndex(int species) {
+  return static_cast<std::size_t>(species >= 1 && species <= kSpecies ? species - 1 : 0);
+}
+
+}  // namespace
+
+const CatchKind& catchKind(int x) { return kKinds[static_cast<std::size_t>(validCatchKind(x) ? x : 0)]; }
+
+std::optional<WeightRange> weightRange(int x, int grade, int rod) {
+  if (!isFishKind(x) || grade < 0 || grade > 7 || (rod != 0 && rod != 1)) return std::nullopt;
+  const int col = gradeColumn(grade);
+  WeightRange r = kWeights[speciesIndex(catchKind(x).species)].cols[static_cast<std::size_t>(col)];
+  if (rod == 1 && col != 1) {
+    r.lo += 500;
+    r.hi += 500;
+  }
+  return r;
+}
+
+int& speciesLevel(World& w, int species) { return w.Collection.*kLevel[speciesIndex(species)]; }
+int& speciesWeight(World& w, int species) { return w.Collection.*kWeight[speciesIndex(species)]; }
+int& speciesEndday(World& w, int species) { return w.GameController.*kEndday[speciesIndex(species)]; }
+std::string_view speciesLevelKey(int species) { return kLevelKeys[speciesIndex(species)]; }
+std::string_view speciesWeightKey(int species) { return kWeightKeys[speciesIndex(species)]; }
+
+}  // namespace hd

@@ -1,0 +1,44 @@
+#pragma once
+// What can be on the line: the twelve catch kinds, the angler's weight table
+// and the per-species record fields.
+#include <optional>
+#include <string_view>
+
+#include "state/world.h"
+
+namespace hd {
+
+constexpr int kCatchKinds = 12;
+constexpr int kSpecies = 7;
+
+struct CatchKind {
+  std::string_view name;
+  std::string_view starName;  // empty for trash
+  int species;                // 1..7, 0 for trash
+  int starGrade;              // bite grade that earns the star name, -1 for trash
+  int scoreFactor;
+};
+
+// Indexed by SpinClick.x.
+const CatchKind& catchKind(int x);
+inline bool validCatchKind(int x) { return x >= 0 && x < kCatchKinds; }
+inline bool isTrashKind(int x) { return x >= 5 && x <= 9; }
+inline bool isFishKind(int x) { return validCatchKind(x) && !isTrashKind(x); }
+
+struct WeightRange {
+  int lo, hi;  // grams, hi excluded
+  bool star;   // record level 2
+};
+
+// The weight range of a fish kind at a bite grade with rod 0 or 1; nullopt for
+// trash, an unknown kind, a grade outside 0..7 or an unknown rod.
+std::optional<WeightRange> weightRange(int x, int grade, int rod);
+
+// Collection record fields and their store keys, by species 1..7.
+int& speciesLevel(World& w, int species);
+int& speciesWeight(World& w, int species);
+int& speciesEndday(World& w, int species);
+std::string_view speciesLevelKey(int species);
+std::string_view speciesWeightKey(int species);
+
+}  // namespace hd

@@ -1,0 +1,237 @@
+#include "trip/game_controller.h"
+
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "home/flow.h"
+#include "state/store_keys.h"
+#include "state/world.h"
+#include "trip/catalog.h"
+
+namespace hd {
+
+namespace {
+
+void showOnly(const std::vector<GameObject*>& group, std::size_t index) {
+  for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], i == index);
+}
+
+
+}  // namespace
+
+void GameController::Describe(ClassBuilder<GameController>& b) {
+  HD_FIELDS(b, GameController, PlayerTotolTank)
+#define HD_SLOT_REG(n) b.field("Fish" #n, &GameController::Fish##n);
+  HD_TANK_SLOTS(HD_SLOT_REG)
+#undef HD_SLOT_REG
+  HD_FIELDS(b, GameController, FishWeight, FishShowWeight, FirstGame, Backhome, CatFishing, FirstGameUI, IconFish1,
+            Newrecord, Star, HoldRod, HookRod, FishingRod, NoneRod, KeepButton, ReleaseButton, TrashButton,
+            ChangeLureButton, CantChangeLure, GoHomeButton, FishIcon, Rod, Tank, Engine, SeasonIcon, RangeBoatIcon,
+            TypefishText, FishText, PlayerTotolTankText, PlayerTankText, SumScoreFishText)
+#define HD_SLOT_LABEL_REG(n) b.field("Fish" #n "Text", &GameController::Fish##n##Text);
+  HD_TANK_SLOTS(HD_SLOT_LABEL_REG)
+#undef HD_SLOT_LABEL_REG
+  HD_FIELDS(b, GameController, xfishText, typeText, weightText, PerfectText, GetfishText, EndofdayText,
+            FishNumber1Text, FoodText, XxText, XText)
+  HD_OPS(b, GameController, FirstGameOk, ResetAllFish, Keep, Release, Trash, BackEndgame)
+}
+
+int& GameController::slot(int n) {
+  static constexpr int GameController::* kSlotFields[kSlots] = {
+#define HD_SLOT_PTR(n) &GameController::Fish##n,
+      HD_TANK_SLOTS(HD_SLOT_PTR)
+#undef HD_SLOT_PTR
+  };
+  return this->*kSlotFields[n >= 1 && n <= kSlots ? n - 1 : 0];
+}
+
+std::array<GameObject*, GameController::kSlots> GameController::slotLabels() const {
+  return {
+#define HD_SLOT_TEXT(n) Fish##n##Text,
+      HD_TANK_SLOTS(HD_SLOT_TEXT)
+#undef HD_SLOT_TEXT
+  };
+}
+
+void GameController::Start() {
+  World& w = world();
+  ResetAllFish();
+  storeRead(w, "Food");
+  storeRead(w, "FishNumber1");
+  storeRead(w, "FirstGame", this);
+  storeRead(w, "FishCaught");
+  SetActive(FirstGameUI, FirstGame != 1);
+
+  w.GameController.FishNumber1 = 0;
+  w.Player.PlayerMovement = 0;
+  w.LongClickButton.EffectNumber = 0;
+  w.LongClickButton.LongBar = 0;
+  w.LongClickButton.Spawn = 0;
+  w.GameController.ChangeRodButton = 0;
+  w.GameController.PlayerTank = 0;
+  // Every trip starts from a score of 0; the stored value is read only to keep the read order.
+  storeRead(w, "SumScoreFish");
+  w.GameController.SumScoreFish = 0;
+
+  const int ground = w.DataSave.PlayGameRange;
+  if (ground == 0 || ground == 1) showOnly(RangeBoatIcon, static_cast<std::size_t>(ground));
+
+  const DataSaveRecord& d = w.DataSave;
+  const bool diving = d.Survey1 == 1 || d.Survey2 == 1 || d.Survey3 == 1 || d.Survey4 == 1;
+  // The cat is away while it is out on a survey.
+  SetActive(CatFishing, !diving);
+
+  showOnly(Rod, d.RodChange == 1 ? 1 : 0);
+  const bool bigTank = d.TankChange == 1;
+  showOnly(Tank, bigTank ? 1 : 0);
+  PlayerTotolTank = bigTank ? 20 : 10;
+  SetText(PlayerTotolTankText, bigTank ? "20" : "10");
+  showOnly(Engine, d.EngineChange == 1 ? 1 : 0);
+  const int season = w.HomeController.Season;
+  if (season >= 1 && season <= 3) showOnly(SeasonIcon, static_cast<std::size_t>(season - 1));
+}
+
+void GameController::Update() {
+  World& w = world();
+  refreshLabels();
+  if (w.GameController.PlayerTank == PlayerTotolTank && !fullTankEnded_) {
+    fullTankEnded_ = true;
+    // The tenth kept fish of the near ground may already have ended the trip.
+    if (endRequests_ == 0) BackEndgame();
+  }
+  showRodStage();
+  const bool busy = w.Player.PlayerMovement != 0;
+  SetActive(ChangeLureButton, !busy);
+  SetActive(GoHomeButton, !busy);
+  SetActive(CantChangeLure, busy);
+  showCatchCard();
+}
+
+void GameController::refreshLabels() {
+  World& w = world();
+  text_.at(xfishText).add("Random ปลา : ").add(w.SpinClick.x).done();
+  text_.at(typeText).add("type : ").add(w.Player.FishName).done();
+  text_.at(weightText).add("Weight : ").add(w.Player.FishWeight).done();
+  text_.at(PerfectText).add("Perfect : ").add(w.LongClickButton.EffectNumber).done();
+  text_.at(GetfishText).add("Case : ").add(w.Player.GetTypefish).done();
+  text_.at(EndofdayText).add(w.HomeController.Endofday).done();
+  text_.at(FishNumber1Text).add(w.DataSave.FishNumber1).done();
+  text_.at(FoodText).add(w.HomeController.Food).done();
+  text_.at(PlayerTankText).add(w.GameController.PlayerTank).done();
+  const auto labels = slotLabels();
+  for (int n = 1; n <= kSlots; ++n) text_.at(labels[static_cast<std::size_t>(n - 1)]).add(slot(n)).done();
+  text_.at(XxText).add("xx : ").add(w.HookClick.xx).done();
+  text_.at(XText).add("x : ").add(w.SpinClick.x).done();
+  text_.at(SumScoreFishText).add(w.GameController.SumScoreFish).done();
+}
+
+void GameController::showRodStage() {
+  const World& w = world();
+  const int stage = w.GameController.ChangeRodButton;
+  SetActive(HoldRod, stage != 1 && stage != 2 && stage != 3 && stage != 4);
+  SetActive(HookRod, stage == 1);
+  SetActive(FishingRod, stage == 2);
+  SetActive(NoneRod, stage == 3);
+  if (stage == 3) {
+    const bool fish = !isTrashKind(w.SpinClick.x);
+    SetActive(KeepButton, fish);
+    SetActive(ReleaseButton, fish);
+    SetActive(TrashButton, !fish);
+  }
+}
+
+void GameController::showCatchCard() {
+  World& w = world();
+  const int x = w.SpinClick.x;
+  if (!validCatchKind(x)) return;
+  showOnly(FishIcon, static_cast<std::size_t>(x));
+  const CatchKind& kind = catchKind(x);
+  if (isTrashKind(x)) {
+    SetText(TypefishText, kind.name);
+    SetText(FishText, "Please put it in the trash.");
+    SetActive(Newrecord, false);
+    return;
+  }
+  const bool star = w.HookClick.xx == kind.starGrade;
+  SetText(TypefishText, star ? kind.starName : kind.name);
+  SetActive(Star, star);
+  FishWeight = w.Player.FishWeight;
+  FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;
+  text_.at(FishText).add("Weight ").fixed(FishShowWeight, 2).add(" Kg").done();
+  SetActive(Newrecord, speciesWeight(w, kind.species) < w.Player.FishWeight);
+}
+
+void GameController::FirstGameOk() {
+  SetActive(FirstGameUI, false);
+  FirstGame = 1;
+}
+
+void GameController::ResetAllFish() {
+  for (int n = 1; n <= kSlots; ++n) slot(n) = 0;
+}
+
+void GameController::decisionReset() {
+  World& w = world();
+  w.GameController.ChangeRodButton = 0;
+  w.Player.PlayerMovement = 0;
+  w.LongClickButton.EffectNumber = 0;
+  w.LongClickButton.LongBar = 0;
+  w.LongClickButton.Spawn = 0;
+}
+
+Routine GameController::HideFishIcon() {
+  co_await WaitForSeconds{1.0};
+  SetActive(IconFish1, false);
+}
+
+void GameController::Keep() {
+  World& w = world();
+  if (w.BaitOnFish.GetNewFish != 1) return;
+  decisionReset();
+  w.TankIconBar.TankGetFish = 1;
+  const int p = w.GameController.PlayerTank;
+  if (p < 0 || p >= kSlots) return;  // no slot left: the fish is lost
+  slot(p + 1) = w.Player.FishScore;
+  w.GameController.SumScoreFish += w.Player.FishScore;
+  w.GameController.PlayerTank += 1;
+  storeWrite(w, "SumScoreFish");
+  if (p >= 9) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%d", w.GameController.SumScoreFish);
+    w.log.debug(line);
+  }
+  const int x = w.SpinClick.x;
+  if (isFishKind(x)) {
+    speciesEndday(w, catchKind(x).species) += 1;
+    w.DataSave.FishNumber1 += 1;
+    w.DataSave.FishCaught += 1;
+    SetActive(IconFish1, true);
+    if (iconRoutine_) StopCoroutine(iconRoutine_);
+    iconRoutine_ = StartCoroutine(HideFishIcon());
+  }
+  if (p == 9 && w.DataSave.PlayGameRange == 0) BackEndgame();
+}
+
+void GameController::Release() {
+  if (world().BaitOnFish.GetNewFish != 1) return;
+  decisionReset();
+}
+
+void GameController::Trash() {
+  World& w = world();
+  if (w.BaitOnFish.GetNewFish != 1) return;
+  w.CatHarth.CatHarthOn = 1;
+  w.Player.TrashScore += 1;
+  storeWrite(w, "TrashScore");
+  decisionReset();
+}
+
+void GameController::BackEndgame() {
+  World& w = world();
+  ++endRequests_;
+  w.GameController.ChangeRodButton = 0;
+  storeWriteAll(w, keys::kTripEndWrites, this);
+  if (Backhome) Backhome->BackHome();
+}
+
+}  // namespace hd

@@ -1,0 +1,81 @@
+#pragma once
+// The trip controller: dresses the trip scene for the ground and the gear,
+// turns the rod stage into the visible control group, shows the catch card,
+// takes the catch decisions and ends the trip.
+#include <array>
+#include <vector>
+
+#include "engine/controller.h"
+#include "trip/trip_text.h"
+
+// Tank slots 1..20: the slot scores and their labels.
+#define HD_TANK_SLOTS(X)                                                                                     \
+  X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) \
+  X(20)
+
+namespace hd {
+
+class LoadBackHome;
+
+class GameController : public ControllerOf<GameController> {
+ public:
+  static constexpr const char* kClassName = "GameController";
+  static void Describe(ClassBuilder<GameController>& b);
+  static constexpr int kSlots = 20;
+
+  int PlayerTotolTank = 10;
+#define HD_SLOT_FIELD(n) int Fish##n = 0;
+  HD_TANK_SLOTS(HD_SLOT_FIELD)
+#undef HD_SLOT_FIELD
+  int FishWeight = 0;
+  float FishShowWeight = 0;
+  int FirstGame = 0;
+  LoadBackHome* Backhome = nullptr;
+
+  GameObject *CatFishing = nullptr, *FirstGameUI = nullptr, *IconFish1 = nullptr, *Newrecord = nullptr,
+             *Star = nullptr;
+  GameObject *HoldRod = nullptr, *HookRod = nullptr, *FishingRod = nullptr, *NoneRod = nullptr;
+  GameObject *KeepButton = nullptr, *ReleaseButton = nullptr, *TrashButton = nullptr;
+  GameObject *ChangeLureButton = nullptr, *CantChangeLure = nullptr, *GoHomeButton = nullptr;
+  std::vector<GameObject*> FishIcon, Rod, Tank, Engine, SeasonIcon, RangeBoatIcon;
+
+  GameObject *TypefishText = nullptr, *FishText = nullptr, *PlayerTotolTankText = nullptr,
+             *PlayerTankText = nullptr, *SumScoreFishText = nullptr;
+#define HD_SLOT_LABEL(n) GameObject* Fish##n##Text = nullptr;
+  HD_TANK_SLOTS(HD_SLOT_LABEL)
+#undef HD_SLOT_LABEL
+  GameObject *xfishText = nullptr, *typeText = nullptr, *weightText = nullptr, *PerfectText = nullptr,
+             *GetfishText = nullptr, *EndofdayText = nullptr, *FishNumber1Text = nullptr, *FoodText = nullptr,
+             *XxText = nullptr, *XText = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  void FirstGameOk();
+  void ResetAllFish();
+  void Keep();
+  void Release();
+  void Trash();
+  void BackEndgame();
+
+  // Tank slot 1..20.
+  int& slot(int n);
+  // How often this trip asked to leave the scene (the transition itself runs once).
+  int endRequests() const { return endRequests_; }
+
+ private:
+  void showRodStage();
+  void showCatchCard();
+  void refreshLabels();
+  // Shared by every decision: back to the cast.
+  void decisionReset();
+  Routine HideFishIcon();
+
+  std::array<GameObject*, kSlots> slotLabels() const;
+  bool fullTankEnded_ = false;
+  int endRequests_ = 0;
+  RoutineId iconRoutine_ = 0;
+  TextOut text_;
+};
+
+}  // namespace hd

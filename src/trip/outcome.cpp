@@ -1,0 +1,82 @@
+#include "trip/outcome.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "state/world.h"
+#include "trip/game_controller.h"
+
+namespace hd {
+
+void Timer::Describe(ClassBuilder<Timer>& b) { HD_FIELDS(b, Timer, timeValue, minutes, seconds, timerText, Backhome) }
+
+void Timer::Start() {
+  const int ground = world().DataSave.PlayGameRange;
+  if (ground == 0) timeValue = 300;
+  if (ground == 1) timeValue = 420;
+}
+
+void Timer::Update() {
+  if (timeValue > 0)
+    timeValue -= engine().deltaTime();
+  else
+    timeValue = 0;
+  const float t = timeValue < 0 ? 0 : timeValue;
+  minutes = std::floor(t / 60);
+  seconds = std::floor(std::fmod(t, 60.0f));
+  text_.at(timerText).pad2(static_cast<int>(minutes)).add(":").pad2(static_cast<int>(seconds)).done();
+  if (minutes > 0) return;
+  if (seconds > 0) {
+    if (timerText && timerText->label) timerText->label->setColor(Color{220, 30, 30, 255});
+    return;
+  }
+  if (ended_) return;
+  ended_ = true;
+  if (Backhome) Backhome->BackEndgame();
+  world().log.debug("Lost time");
+}
+
+void TankIconBar::Describe(ClassBuilder<TankIconBar>& b) { HD_FIELDS(b, TankIconBar, animator) }
+
+void TankIconBar::Start() { animator = &gameObject(); }
+
+Routine TankIconBar::ClearSignal() {
+  co_await WaitForSeconds{0.5};
+  world().TankIconBar.TankGetFish = 0;
+  clearing_ = false;
+}
+
+void TankIconBar::Update() {
+  const bool on = world().TankIconBar.TankGetFish == 1;
+  if (animator) animator->SetBool("Getfish", on);
+  if (on && !clearing_) {
+    clearing_ = true;
+    StartCoroutine(ClearSignal());
+  }
+}
+
+void NoneClick::Describe(ClassBuilder<NoneClick>&) {}
+
+void NoneClick::OnPointerUp() {
+  if (auto* gc = engine().findObjectOfType<GameController>()) gc->Release();
+}
+
+void ResetButton::Describe(ClassBuilder<ResetButton>& b) { HD_OPS(b, ResetButton, Release, Reset) }
+
+void ResetButton::Release() {
+  if (auto* gc = engine().findObjectOfType<GameController>()) gc->Release();
+}
+
+void ResetButton::Reset() {
+  World& w = world();
+  if (w.BaitOnFish.GetNewFish != 1) return;
+  w.GameController.ChangeRodButton = 0;
+  w.Player.PlayerMovement = 0;
+  w.LongClickButton.EffectNumber = 0;
+  w.LongClickButton.LongBar = 0;
+  w.LongClickButton.Spawn = 0;
+  w.TankIconBar.TankGetFish = 1;
+  w.GameController.PlayerTank += 1;
+}
+
+}  // namespace hd

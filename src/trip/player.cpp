@@ -1,0 +1,141 @@
+#include "trip/player.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "state/store_keys.h"
+#include "state/world.h"
+#include "trip/catalog.h"
+
+namespace hd {
+
+namespace {
+
+// The angler's animation flags and, per state row, which are switched on and off.
+enum Flag : unsigned {
+  Hold = 1u << 0,
+  Pitch = 1u << 1,
+  Hook = 1u << 2,
+  IdleSpin = 1u << 3,
+  IdleSpining = 1u << 4,
+  BackSpin = 1u << 5,
+  BackSpining = 1u << 6,
+  FolowSpin = 1u << 7,
+  FolowSpining = 1u << 8,
+  GetFish = 1u << 9,
+  Broken = 1u << 10,
+  AllFlags = (1u << 11) - 1,
+};
+constexpr std::array<std::string_view, 11> kFlagNames{"Hold",        "Pitch",     "Hook",         "IdleSpin",
+                                                      "IdleSpining", "BackSpin",  "BackSpining",  "FolowSpin",
+                                                      "FolowSpining", "GetFish", "Broken"};
+
+struct Pose {
+  unsigned on, off;
+};
+constexpr unsigned kSpins = IdleSpin | IdleSpining | BackSpin | BackSpining | FolowSpin | FolowSpining;
+
+// nullopt-like marker for the idle row, which also holds the rod stage.
+std::optional<Pose> poseFor(int state, int skew) {
+  switch (state) {
+    case 1: return Pose{Hold, Broken};
+    case 2: return Pose{Hold | Pitch, 0};
+    case 3: return Pose{Hook, Hold | Pitch};
+    case 4:
+      if (skew == 0) return Pose{IdleSpin, Hold | Pitch | Hook | (kSpins & ~IdleSpin)};
+      if (skew == 1) return Pose{BackSpin, Hold | Pitch | Hook | IdleSpin | BackSpining | FolowSpin | FolowSpining};
+      break;
+    case 5:
+      if (skew == 0) return Pose{IdleSpining, Hold | Pitch | Hook | (kSpins & ~IdleSpining)};
+      if (skew == 1) return Pose{BackSpining, Hold | Pitch | Hook | (kSpins & ~BackSpining)};
+      break;
+    case 6: return Pose{GetFish, Hold | Pitch | Hook | kSpins};
+    case 7: return Pose{Broken, AllFlags & ~Broken};
+    default: break;
+  }
+  return std::nullopt;
+}
+
+void applyPose(GameObject* anim, Pose p) {
+  if (!anim) return;
+  for (std::size_t i = 0; i < kFlagNames.size(); ++i) {
+    const unsigned bit = 1u << i;
+    if (p.on & bit) anim->SetBool(kFlagNames[i], true);
+    if (p.off & bit) anim->SetBool(kFlagNames[i], false);
+  }
+}
+
+}  // namespace
+
+void Player::Describe(ClassBuilder<Player>& b) { HD_FIELDS(b, Player, animator, PlayerCheckText, PlayerSkewText) }
+
+void Player::Start() {
+  animator = &gameObject();
+  World& w = world();
+  w.Player.PlayerSkewBack = 0;
+  w.Player.PlayerMovement = 0;
+  w.Player.FishScore = 0;
+}
+
+Routine Player::BackToIdle() {
+  co_await WaitForSeconds{1.0};
+  world().Player.PlayerMovement = 0;
+}
+
+void Player::Update() {
+  World& w = world();
+  const int state = w.Player.PlayerMovement;
+  text_.at(PlayerCheckText).add("Anim : ").add(state).done();
+  text_.at(PlayerSkewText).add("Skew : ").add(w.Player.PlayerSkewBack).done();
+  if (state != 7) failing_ = false;
+  if (auto pose = poseFor(state, w.Player.PlayerSkewBack)) {
+    applyPose(animator, *pose);
+    if (state == 7) {
+      w.GameController.ChangeRodButton = 4;
+      if (!failing_) {
+        failing_ = true;
+        if (idleRoutine_) StopCoroutine(idleRoutine_);
+        idleRoutine_ = StartCoroutine(BackToIdle());
+      }
+    }
+    return;
+  }
+  // Idle (or a state it does not know): hold the rod stage at "ready to cast".
+  w.GameController.ChangeRodButton = 0;
+  applyPose(animator, Pose{0, AllFlags});
+}
+
+void Player::OnTriggerEnter2D(GameObject& other) {
+  if (other.tag == "Fish") DescribeCatch();
+}
+
+void Player::DescribeCatch() {
+  World& w = world();
+  const int x = w.SpinClick.x;
+  if (isTrashKind(x)) {
+    w.Player.FishName = x;
+    w.Player.FishWeight = 0;
+    w.Player.FishScore = 0;
+    return;
+  }
+  const auto range = weightRange(x, w.HookClick.xx, w.DataSave.RodChange);
+  if (!range) return;
+  const CatchKind& kind = catchKind(x);
+  w.Player.FishName = kind.species - 1;
+  const int weight = w.random.range(range->lo, range->hi);
+  w.Player.GetTypefish = weight;
+  w.Player.FishScore = (weight / 10) * kind.scoreFactor;
+  w.Player.FishWeight = weight;
+  const int level = range->star ? 2 : 1;
+  if (speciesLevel(w, kind.species) < level) {
+    speciesLevel(w, kind.species) = level;
+    storeWrite(w, speciesLevelKey(kind.species));
+  }
+  if (speciesWeight(w, kind.species) < weight) {
+    speciesWeight(w, kind.species) = weight;
+    storeWrite(w, speciesWeightKey(kind.species));
+  }
+}
+
+}  // namespace hd

@@ -1,0 +1,31 @@
+#pragma once
+// The angler: owns the angler state, animates it, and weighs and scores a
+// landed catch when it reaches the boat.
+#include "engine/controller.h"
+#include "trip/trip_text.h"
+
+namespace hd {
+
+class Player : public ControllerOf<Player> {
+ public:
+  static constexpr const char* kClassName = "Player";
+  static void Describe(ClassBuilder<Player>& b);
+
+  GameObject* animator = nullptr;
+  GameObject *PlayerCheckText = nullptr, *PlayerSkewText = nullptr;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter2D(GameObject& other) override;
+
+  // The landed catch reaching the angler (also used by the tests).
+  void DescribeCatch();
+
+ private:
+  Routine BackToIdle();
+  bool failing_ = false;
+  RoutineId idleRoutine_ = 0;
+  TextOut text_;
+};
+
+}  // namespace hd

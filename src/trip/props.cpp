@@ -1,0 +1,168 @@
+#include "trip/props.h"
+
+#include <initializer_list>
+
+#include "engine/engine.h"
+#include "state/world.h"
+#include "trip/catalog.h"
+
+namespace hd {
+
+template <int N>
+void FishBadge<N>::Update() {
+  GameObject& o = this->gameObject();
+  const int level = speciesLevel(this->world(), N);
+  if (level == 1) {
+    o.SetBool("Bronze", true);
+  } else if (level == 2) {
+    o.SetBool("Gold", true);
+  } else {
+    o.SetBool("Gold", false);
+    o.SetBool("Bronze", false);
+  }
+}
+template class FishBadge<1>;
+template class FishBadge<2>;
+template class FishBadge<3>;
+template class FishBadge<4>;
+template class FishBadge<5>;
+template class FishBadge<6>;
+template class FishBadge<7>;
+
+void FishBar::Describe(ClassBuilder<FishBar>& b) { HD_FIELDS(b, FishBar, animator) }
+void FishBar::Update() {
+  const int c = world().fishTriggerScript.c;
+  if (c == 0 || c == 1) animator->SetBool("FishOn", c == 0);
+}
+
+void BarScript::Describe(ClassBuilder<BarScript>& b) { HD_FIELDS(b, BarScript, animator) }
+void BarScript::Update() {
+  const float line = world().SpinClick.lineTime;
+  animator->SetBool("Color2", line < 0.3f);
+  animator->SetBool("Color1", line >= 0.7f);
+}
+
+void Frame::Describe(ClassBuilder<Frame>& b) { HD_FIELDS(b, Frame, animator) }
+void Frame::Update() { animator->SetBool("FrameFishHook", world().HookClick.CheckHook == 0); }
+
+void Effect::Describe(ClassBuilder<Effect>& b) { HD_FIELDS(b, Effect, animator) }
+void Effect::Update() { animator->SetBool("Effect", world().LongClickButton.EffectNumber == 1); }
+
+void CatHarth::Describe(ClassBuilder<CatHarth>& b) { HD_FIELDS(b, CatHarth, animator) }
+void CatHarth::Update() {
+  int& on = world().CatHarth.CatHarthOn;
+  animator->SetBool("Harth", on == 1);
+  if (on == 1) on = 0;  // the signal lasts one frame
+}
+
+void Rod::Describe(ClassBuilder<Rod>& b) { HD_FIELDS(b, Rod, animator) }
+void Rod::Update() {
+  const World& w = world();
+  const int state = w.Player.PlayerMovement, skew = w.Player.PlayerSkewBack;
+  struct Set {
+    std::string_view flag;
+    bool value;
+  };
+  auto apply = [&](std::initializer_list<Set> sets) {
+    for (const Set& s : sets) animator->SetBool(s.flag, s.value);
+  };
+  switch (state) {
+    case 1: apply({{"Hold", true}, {"Broken", false}}); return;
+    case 2: apply({{"Hold", true}, {"Pitch", true}, {"FishOn", w.HookClick.FishOn != 0}}); return;
+    case 3: apply({{"Hold", false}, {"Pitch", false}, {"FishOn", false}, {"Hook", true}}); return;
+    case 4:
+      if (skew == 0) {
+        apply({{"Hold", false}, {"Pitch", false}, {"Hook", false}, {"IdleSpin", true}, {"IdleSpining", false},
+               {"BackSpin", false}, {"BackSpining", false}});
+        return;
+      }
+      if (skew == 1) {
+        apply({{"Hold", false}, {"Pitch", false}, {"Hook", false}, {"IdleSpin", false}, {"BackSpin", true},
+               {"BackSpining", false}});
+        return;
+      }
+      break;
+    case 5:
+      if (skew == 0) {
+        apply({{"IdleSpin", false}, {"IdleSpining", true}, {"BackSpin", false}, {"BackSpining", false}});
+        return;
+      }
+      if (skew == 1) {
+        apply({{"IdleSpin", false}, {"IdleSpining", false}, {"BackSpin", false}, {"BackSpining", true}});
+        return;
+      }
+      break;
+    case 6:
+      apply({{"IdleSpin", false}, {"IdleSpining", false}, {"BackSpin", false}, {"BackSpining", false},
+             {"GetFish", true}});
+      return;
+    default: break;
+  }
+  apply({{"Hold", false}, {"Pitch", false}, {"FishOn", false}, {"Hook", false}, {"IdleSpin", false},
+         {"IdleSpining", false}, {"BackSpin", false}, {"BackSpining", false}, {"GetFish", false},
+         {"Broken", state == 7}});
+}
+
+void Giftbox::Describe(ClassBuilder<Giftbox>& b) { HD_FIELDS(b, Giftbox, animator) }
+void Giftbox::Start() {
+  animator = &gameObject();
+  animator->SetBool("Open", false);
+}
+void Giftbox::OnTriggerEnter2D(GameObject& other) { animator->SetBool("Open", other.tag == "Score"); }
+
+void RodScript::Describe(ClassBuilder<RodScript>& b) { HD_FIELDS(b, RodScript, Rod1, Rod2) }
+void RodScript::Start() {
+  const bool upgraded = world().DataSave.RodChange == 1;
+  SetActive(Rod2, upgraded);
+  SetActive(Rod1, !upgraded);
+}
+
+void BackClick::Describe(ClassBuilder<BackClick>&) {}
+void BackClick::OnPointerDown() { world().Player.PlayerSkewBack = 1; }
+void BackClick::OnPointerUp() { world().Player.PlayerSkewBack = 0; }
+
+void CloudGeneratorScript::Describe(ClassBuilder<CloudGeneratorScript>& b) {
+  HD_FIELDS(b, CloudGeneratorScript, clouds, spawnInterval, endPoint, worldUnit, startX, startY)
+}
+
+void CloudGeneratorScript::Start() {
+  const Vec2 p = gameObject().worldPos();
+  startX = p.x;
+  startY = p.y;
+  for (int k = 0; k <= 45; k += 5) SpawnCloud({p.x + static_cast<float>(k) * worldUnit, p.y});
+  StartCoroutine(SpawnLoop());
+}
+
+Routine CloudGeneratorScript::SpawnLoop() {
+  for (;;) {
+    co_await WaitForSeconds{spawnInterval};
+    SpawnCloud({startX, startY});
+  }
+}
+
+void CloudGeneratorScript::SpawnCloud(Vec2 at) {
+  if (clouds.empty()) return;
+  World& w = world();
+  GameObject* tmpl = clouds[static_cast<std::size_t>(w.random.range(0, static_cast<int>(clouds.size())))];
+  if (!tmpl) return;
+  GameObject* cloud = engine().instantiate(*tmpl);
+  // Screen y points down: "up to 3 units higher" is a smaller y.
+  const float dy = w.random.range(-1.0f, 3.0f);
+  cloud->setWorldPos({at.x, at.y - dy * worldUnit});
+  if (auto* script = cloud->get<CloudScript>()) {
+    script->speed = w.random.range(0.1f, 0.2f) * worldUnit;
+    script->endPosX = endPoint ? endPoint->worldPos().x : at.x;
+  }
+}
+
+void CloudScript::Describe(ClassBuilder<CloudScript>& b) { HD_FIELDS(b, CloudScript, speed, endPosX) }
+
+void CloudScript::Update() {
+  GameObject& o = gameObject();
+  Vec2 p = o.worldPos();
+  p.x += speed * engine().deltaTime();
+  o.setWorldPos(p);
+  if (p.x > endPosX) engine().destroy(&o);
+}
+
+}  // namespace hd

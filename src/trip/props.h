@@ -1,0 +1,95 @@
+#pragma once
+// Small trip actors that turn the world state into animation, the pull-back
+// control and the drifting clouds.
+#include <string_view>
+#include <vector>
+
+#include "engine/controller.h"
+
+namespace hd {
+
+// Collection badge of species N (classes Fish1 .. Fish7).
+template <int N>
+class FishBadge : public ControllerOf<FishBadge<N>> {
+ public:
+  static constexpr const char* kClassName = N == 1   ? "Fish1"
+                                            : N == 2 ? "Fish2"
+                                            : N == 3 ? "Fish3"
+                                            : N == 4 ? "Fish4"
+                                            : N == 5 ? "Fish5"
+                                            : N == 6 ? "Fish6"
+                                                     : "Fish7";
+  static void Describe(ClassBuilder<FishBadge<N>>&) {}
+  void Update() override;
+};
+
+// An actor whose only job is one rule from the world state to its own flags.
+#define HD_FLAG_PROP(Name)                                   \
+  class Name : public ControllerOf<Name> {                   \
+   public:                                                   \
+    static constexpr const char* kClassName = #Name;         \
+    static void Describe(ClassBuilder<Name>& b);             \
+    GameObject* animator = nullptr;                          \
+    void Start() override { animator = &gameObject(); }      \
+    void Update() override;                                  \
+  };
+HD_FLAG_PROP(FishBar)
+HD_FLAG_PROP(BarScript)
+HD_FLAG_PROP(Frame)
+HD_FLAG_PROP(Effect)
+HD_FLAG_PROP(CatHarth)
+HD_FLAG_PROP(Rod)
+#undef HD_FLAG_PROP
+
+class Giftbox : public ControllerOf<Giftbox> {
+ public:
+  static constexpr const char* kClassName = "Giftbox";
+  static void Describe(ClassBuilder<Giftbox>& b);
+  GameObject* animator = nullptr;
+  void Start() override;
+  void OnTriggerEnter2D(GameObject& other) override;
+};
+
+class RodScript : public ControllerOf<RodScript> {
+ public:
+  static constexpr const char* kClassName = "RodScript";
+  static void Describe(ClassBuilder<RodScript>& b);
+  GameObject *Rod1 = nullptr, *Rod2 = nullptr;
+  void Start() override;
+};
+
+class BackClick : public ControllerOf<BackClick> {
+ public:
+  static constexpr const char* kClassName = "BackClick";
+  static void Describe(ClassBuilder<BackClick>& b);
+  void OnPointerDown() override;
+  void OnPointerUp() override;
+};
+
+class CloudGeneratorScript : public ControllerOf<CloudGeneratorScript> {
+ public:
+  static constexpr const char* kClassName = "CloudGeneratorScript";
+  static void Describe(ClassBuilder<CloudGeneratorScript>& b);
+  std::vector<GameObject*> clouds;
+  float spawnInterval = 10;
+  GameObject* endPoint = nullptr;
+  // Screen pixels per world unit: the drift offsets and speeds are in world units.
+  float worldUnit = 1;
+  float startX = 0, startY = 0;
+  void Start() override;
+  void SpawnCloud(Vec2 at);
+
+ private:
+  Routine SpawnLoop();
+};
+
+class CloudScript : public ControllerOf<CloudScript> {
+ public:
+  static constexpr const char* kClassName = "CloudScript";
+  static void Describe(ClassBuilder<CloudScript>& b);
+  float speed = 0;
+  float endPosX = 0;
+  void Update() override;
+};
+
+}  // namespace hd

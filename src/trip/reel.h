@@ -1,0 +1,117 @@
+#pragma once
+// The reel fight on the fixed physics step: the player's marker against a
+// scripted fish marker, the line strength, the distance and the landing.
+#include <array>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/controller.h"
+#include "trip/trip_text.h"
+
+namespace hd {
+
+// One fish-strength routine: the marker jumps to `start` (or to the saved
+// marker) and moves at 1 unit per second towards `limit`; once past it, it
+// is set to `end`.
+struct StrengthRoutine {
+  std::string_view name;
+  bool fromMemo;  // starts at fishMemo instead of `start`
+  float start;
+  bool up;
+  float limit;
+  float end;
+};
+
+constexpr int kStrengthSteps = 12;  // steps 0..10 and the reset step
+constexpr int kResetStep = 11;
+
+// The routines of one family and how long each of their waits is, as a
+// share of the frame time.
+struct StrengthFamily {
+  float waitFactor;
+  std::array<StrengthRoutine, 12> steps;
+};
+
+// A routine with its family's wait factor.
+struct StrengthRef {
+  const StrengthRoutine* routine = nullptr;
+  float waitFactor = 0;
+  explicit operator bool() const { return routine != nullptr; }
+};
+
+struct SchedulePoint {
+  float time;  // timeAmount
+  int step;
+};
+
+// The routine a bite grade 0..7 runs at a routine step 0..11.
+StrengthRef strengthFor(int grade, int step);
+StrengthRef strengthNamed(std::string_view name);
+// The schedule of a bite grade 0..7.
+std::span<const SchedulePoint> scheduleFor(int grade);
+
+class SpinClick : public ControllerOf<SpinClick> {
+ public:
+  static constexpr const char* kClassName = "SpinClick";
+  static void Describe(ClassBuilder<SpinClick>& b);
+
+  float fishMemo = 0;
+  GameObject *sliderhookBar = nullptr, *sliderFishBar = nullptr, *LineBar = nullptr, *SpinImage = nullptr,
+             *ClickButton = nullptr;
+  std::vector<GameObject*> c;
+  GameObject* d = nullptr;
+  GameObject *PointerDownText = nullptr, *testTimeDemoText = nullptr, *hookText = nullptr, *MeterText = nullptr,
+             *lineText = nullptr, *fishText = nullptr, *CaseText = nullptr, *timeAmountText = nullptr,
+             *currentTimeText = nullptr;
+
+  void Start() override;
+  void FixedUpdate() override;
+  void OnPointerDown() override;
+  void OnPointerUp() override;
+
+  void BackClickButton();
+  void SpinClickButton();
+  void DestroyFishPrefab();
+  void Reset();
+
+  // Runs one strength routine on the fish marker (a timed routine of this controller).
+  Routine RunStrength(StrengthRef r);
+  // Draws the catch kind of a landing at a bite grade; false when the grade spawns nothing.
+  static bool DrawCatch(World& w, int grade);
+
+ private:
+  void failureReset();
+  void spawnCatch();
+  void setFishBar(float v);
+  RoutineId strength_ = 0;
+  TextOut text_;
+};
+
+// The catch zone on the player's marker.
+class fishTriggerScript : public ControllerOf<fishTriggerScript> {
+ public:
+  static constexpr const char* kClassName = "fishTriggerScript";
+  static void Describe(ClassBuilder<fishTriggerScript>& b);
+  void Start() override;
+  // A hidden zone touches nothing: without this a fight that ended inside the
+  // zone would start the next one counted as inside.
+  void OnDisable() override;
+  void OnTriggerEnter2D(GameObject& other) override;
+  void OnTriggerExit2D(GameObject& other) override;
+};
+
+// Keeps a marker object at its slider's value along the slider's track, so
+// the marker's collider stands where the bar shows it.
+class SliderMarker : public ControllerOf<SliderMarker> {
+ public:
+  static constexpr const char* kClassName = "SliderMarker";
+  static void Describe(ClassBuilder<SliderMarker>& b);
+  GameObject* slider = nullptr;
+  void Start() override { place(); }
+  void FixedUpdate() override { place(); }
+  void Update() override { place(); }
+  void place();
+};
+
+}  // namespace hd

@@ -1,0 +1,68 @@
+#pragma once
+// Label texts for the trip's per-frame and per-step read-outs. Each controller
+// owns one of these: a text is put together in a fixed buffer and handed to
+// the label (which skips unchanged text), so refreshing never allocates.
+//
+//   text_.at(hookText).add("พลังดึง : ").fixed(hookTime, 2).done();
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "engine/object.h"
+
+namespace hd {
+
+inline const char* BoolText(bool v) { return v ? "True" : "False"; }
+
+class TextOut {
+ public:
+  // Starts a text for `o`; everything up to done() is skipped when `o` has no label.
+  TextOut& at(GameObject* o) {
+    target_ = (o && o->label) ? o : nullptr;
+    n_ = 0;
+    return *this;
+  }
+  TextOut& add(std::string_view s) {
+    if (!target_) return *this;
+    const std::size_t k = s.size() < room() ? s.size() : room();
+    std::memcpy(buf_ + n_, s.data(), k);
+    n_ += k;
+    return *this;
+  }
+  TextOut& add(const char* s) { return add(std::string_view(s)); }
+  TextOut& add(int v) {
+    if (target_) n_ = static_cast<std::size_t>(std::to_chars(buf_ + n_, buf_ + kSize, v).ptr - buf_);
+    return *this;
+  }
+  // Two digits at least, as a clock shows them.
+  TextOut& pad2(int v) {
+    if (target_ && v >= 0 && v < 10) add("0");
+    return add(v);
+  }
+  TextOut& fixed(float v, int digits) {
+    if (!target_) return *this;
+    auto r = std::to_chars(buf_ + n_, buf_ + kSize, v, std::chars_format::fixed, digits);
+    if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - buf_);
+    return *this;
+  }
+  // The shortest text that reads back as the same float ("0.5", "1", "0.0166667").
+  TextOut& plain(float v) {
+    if (!target_) return *this;
+    auto r = std::to_chars(buf_ + n_, buf_ + kSize, v);
+    if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - buf_);
+    return *this;
+  }
+  void done() {
+    if (target_) target_->label->setText(std::string_view(buf_, n_));
+    target_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 160;
+  std::size_t room() const { return kSize - n_; }
+  char buf_[kSize] = {};
+  std::size_t n_ = 0;
+  GameObject* target_ = nullptr;
+};
+
+}  // namespace hd

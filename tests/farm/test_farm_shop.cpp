@@ -1,0 +1,247 @@
+// Seed bags, plot levels and the vegetable exchange orders.
+#include <string>
+#include <vector>
+
+#include "farm/home_fixture.h"
+
+namespace hd::testing {
+namespace {
+
+class FarmShopTest : public HomeFixture {
+ protected:
+  FarmShopTest() { openPanel = "PlantUI"; }
+  int& money() { return w().HomeController.Money; }
+  int& score() { return w().HomeController.Score; }
+};
+
+struct SeedBag {
+  const char* op;
+  const char* seed;
+  int price;
+  const char* moneyIcon;
+  int seedIcon;
+};
+const SeedBag kBags[] = {
+    {"BuyMushroomSeed", "MushroomSeed", 100, "FarmIconDelMoney[0]", 0},
+    {"BuyCarrotSeed", "CarrotSeed", 500, "FarmIconDelMoney[4]", 1},
+    {"BuyPotatoSeed", "PotatoSeed", 1000, "FarmIconDelMoney[9]", 2},
+    {"BuyPepperSeed", "PepperSeed", 500, "FarmIconDelMoney[4]", 3},
+    {"BuyTomatoSeed", "TomatoSeed", 500, "FarmIconDelMoney[4]", 4},
+    {"BuyEggplantSeed", "EggplantSeed", 1000, "FarmIconDelMoney[9]", 5},
+    {"BuyGarlicSeed", "GarlicSeed", 1000, "FarmIconDelMoney[9]", 6},
+    {"BuyOnionSeed", "OnionSeed", 1000, "FarmIconDelMoney[9]", 7},
+    {"BuyBellPepperSeed", "BellpepperSeed", 1000, "FarmIconDelMoney[9]", 8},
+    {"BuyBroccoliseed", "BroccoliSeed", 500, "FarmIconDelMoney[4]", 9},
+};
+
+TEST_F(FarmShopTest, SeedBagAtItsExactPriceAndOneBelow) {
+  for (const SeedBag& b : kBags) {
+    SCOPED_TRACE(b.op);
+    Enter();
+    money() = b.price - 1;
+    press(std::string(b.op) + "Button");
+    EXPECT_EQ(money(), b.price - 1);
+    EXPECT_EQ(ds(b.seed), 0);
+    EXPECT_TRUE(IsActive(popup)) << "short of money opens the not-enough popup";
+    EXPECT_FALSE(shown(b.moneyIcon));
+    call(*home, "CloseCheckMoney");
+
+    money() = b.price;
+    press(std::string(b.op) + "Button");
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(ds(b.seed), 3);
+    EXPECT_FALSE(IsActive(popup));
+    const std::string seedIcon = "IconSeeds[" + std::to_string(b.seedIcon) + "]";
+    EXPECT_TRUE(shown(b.moneyIcon));
+    EXPECT_TRUE(shown(seedIcon));
+    seconds(0.55);
+    EXPECT_FALSE(shown(b.moneyIcon));
+    EXPECT_FALSE(shown(seedIcon));
+  }
+}
+
+TEST_F(FarmShopTest, MoneyIconRoutineHidesOnlyItsOwnIndex) {
+  money() = 600;
+  call(*shop, "BuyMushroomSeed");
+  seconds(0.3);
+  call(*shop, "BuyCarrotSeed");
+  seconds(0.3);  // the first routine has ended
+  EXPECT_FALSE(shown("FarmIconDelMoney[0]"));
+  EXPECT_TRUE(shown("FarmIconDelMoney[4]"));
+  seconds(0.3);
+  EXPECT_FALSE(shown("FarmIconDelMoney[4]"));
+}
+
+TEST_F(FarmShopTest, PlotLevelsCostNothingThenOneAndTwoThousand) {
+  struct Step {
+    const char* op;
+    int price;
+    const char* icon;  // nullptr: none
+  };
+  const Step steps[] = {{"BuySeedBed", 0, nullptr},
+                        {"BuySeedBed1000", 1000, "FarmIconDelMoney[9]"},
+                        {"BuySeedBed2000", 2000, "FarmIconDelMoney[10]"}};
+  call(*shop, "ShowPlantPage2");
+  EXPECT_FALSE(shown("PlantPage1"));
+  int level = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.op);
+    const std::string button = "BuyFarmPotButton[" + std::to_string(level) + "]";
+    if (s.price > 0) {
+      money() = s.price - 1;
+      press(button);
+      EXPECT_EQ(ds("Farm"), level);
+      EXPECT_EQ(money(), s.price - 1);
+      EXPECT_TRUE(IsActive(popup));
+      call(*home, "CloseCheckMoney");
+    }
+    money() = s.price;
+    press(button);
+    EXPECT_EQ(ds("Farm"), ++level);
+    EXPECT_EQ(money(), 0);
+    EXPECT_FALSE(IsActive(popup));
+    if (s.icon) {
+      EXPECT_TRUE(shown(s.icon));
+    }
+  }
+  Enter();
+  EXPECT_TRUE(shown("FarmBase"));
+  EXPECT_TRUE(shown("FarmBaseLv3"));
+  EXPECT_FALSE(shown("FarmBaseLv2"));
+}
+
+TEST_F(FarmShopTest, HarbourDecorationFollowsThePlotLevel) {
+  struct Case {
+    int level;
+    bool base, lv2, lv3;
+  };
+  const Case cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, false},
+                        {3, true, false, true},   {4, true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    ds("Farm") = c.level;
+    Enter();
+    EXPECT_EQ(shown("FarmBase"), c.base);
+    EXPECT_EQ(shown("FarmBaseLv2"), c.lv2);
+    EXPECT_EQ(shown("FarmBaseLv3"), c.lv3);
+  }
+}
+
+struct Order {
+  int n;
+  std::vector<const char*> takes;
+  int reward;
+};
+const Order kOrders[] = {
+    {1, {"PepperNumber", "MushroomNumber"}, 100},
+    {2, {"CarrotNumber", "BroccoliNumber"}, 200},
+    {3, {"EggplantNumber", "TomatoNumber", "BellpepperNumber"}, 300},
+};
+
+class ExchangeTest : public FarmShopTest {
+ protected:
+  ExchangeTest() { openPanel = "ExchangeUI"; }
+};
+
+TEST_F(ExchangeTest, EachOrderNeedsAllItsVegetablesAndPaysAfterThreeSeconds) {
+  for (const Order& o : kOrders) {
+    SCOPED_TRACE(o.n);
+    const std::string n = std::to_string(o.n);
+    const std::string button = "ButtonExchange" + n;
+    money() = score() = 0;
+    // Any one vegetable missing keeps the order closed.
+    for (const char* missing : o.takes) {
+      for (const char* t : o.takes) ds(t) = (t == missing) ? 0 : 1;
+      game.engine().frame();
+      EXPECT_FALSE(enabled(button)) << missing;
+      call(*shop, "Exchange" + n);
+      EXPECT_FALSE(shown("SliderExchange" + n + "Object"));
+    }
+    for (const char* t : o.takes) ds(t) = 1;
+    game.engine().frame();
+    press(button);
+    EXPECT_TRUE(shown("SliderExchange" + n + "Object"));
+    EXPECT_FALSE(shown("Exchange" + n + "OkButton"));
+    seconds(2.9);
+    EXPECT_EQ(money(), 0) << "nothing is paid before the bar is full";
+    EXPECT_EQ(ds(o.takes[0]), 1);
+    EXPECT_GT(obj("slider" + n + "Exchange")->slider->value(), 2.5f);
+    seconds(0.2);
+    EXPECT_EQ(money(), o.reward);
+    EXPECT_EQ(score(), o.reward);
+    for (const char* t : o.takes) EXPECT_EQ(ds(t), 0) << t;
+    EXPECT_FALSE(shown("SliderExchange" + n + "Object"));
+    EXPECT_TRUE(shown("Exchange" + n + "OkButton"));
+    EXPECT_TRUE(shown("IconExchangeMoney[" + std::to_string(o.n - 1) + "]"));
+    EXPECT_TRUE(shown("IconExchangeScore[" + std::to_string(o.n - 1) + "]"));
+    game.engine().frame();
+    EXPECT_FALSE(enabled(button));
+    seconds(0.55);
+    EXPECT_FALSE(shown("IconExchangeMoney[" + std::to_string(o.n - 1) + "]"));
+  }
+}
+
+TEST_F(ExchangeTest, TwoPressesWhilePendingPayOnceAndCountTwice) {
+  ds("CarrotNumber") = 2;
+  ds("BroccoliNumber") = 2;
+  game.engine().frame();
+  press("ButtonExchange2");
+  seconds(1);
+  press("ButtonExchange2");
+  seconds(3.2);
+  EXPECT_EQ(money(), 200);
+  EXPECT_EQ(ds("CarrotNumber"), 1);
+  EXPECT_EQ(ds("BroccoliNumber"), 1);
+  EXPECT_EQ(ds("ExchangeFristTime"), 2);
+}
+
+TEST_F(ExchangeTest, OrderThreeCompletesOnceWithOneTomato) {
+  ds("EggplantNumber") = 2;
+  ds("TomatoNumber") = 1;
+  ds("BellpepperNumber") = 5;
+  game.engine().frame();
+  press("ButtonExchange3");
+  seconds(3.2);
+  EXPECT_EQ(money(), 300);
+  EXPECT_EQ(ds("EggplantNumber"), 1);
+  EXPECT_EQ(ds("BellpepperNumber"), 4);
+  EXPECT_FALSE(enabled("ButtonExchange3"));
+}
+
+TEST_F(ExchangeTest, PendingOrderWhoseVegetableWasCookedEndsUnpaid) {
+  ds("PepperNumber") = 1;
+  ds("MushroomNumber") = 1;
+  ds("ButterNumber") = 1;
+  ds("Stove") = 1;
+  game.engine().frame();
+  press("ButtonExchange1");
+  seconds(1);
+  call(*kitchen, "CookRoastedMushroom");  // takes the mushroom the order counts on
+  EXPECT_EQ(ds("MushroomNumber"), 0);
+  seconds(2.5);
+  EXPECT_FALSE(shop->ExchangeOk1);
+  EXPECT_EQ(ds("MushroomNumber"), 0) << "never below 0";
+  EXPECT_EQ(ds("PepperNumber"), 1) << "the other vegetable stays";
+  EXPECT_EQ(money(), 0);
+  EXPECT_EQ(score(), 0);
+  EXPECT_FALSE(shown("SliderExchange1Object"));
+  EXPECT_TRUE(shown("Exchange1OkButton"));
+  EXPECT_FALSE(shown("IconExchangeMoney[0]"));
+  EXPECT_EQ(ds("ExchangeFristTime"), 1);
+}
+
+TEST_F(ExchangeTest, LeavingTheSceneCancelsAPendingOrder) {
+  ds("PepperNumber") = 1;
+  ds("MushroomNumber") = 1;
+  game.engine().frame();
+  press("ButtonExchange1");
+  seconds(1);
+  Enter();
+  seconds(3.5);
+  EXPECT_EQ(money(), 0);
+  EXPECT_EQ(ds("PepperNumber"), 1);
+  EXPECT_TRUE(enabled("ButtonExchange1"));
+}
+
+}  // namespace
+}  // namespace hd::testing

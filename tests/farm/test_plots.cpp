@@ -1,0 +1,271 @@
+// Planting, growth over day advances, the scene-start restore and harvest.
+#include <string>
+
+#include "farm/home_fixture.h"
+
+namespace hd::testing {
+namespace {
+
+struct Crop {
+  const char* stem;    // object and flag stem: "EggPlant" -> EggPlantObjectUI2, PlantEggPlant2
+  const char* seed;    // DataSave seed counter
+  const char* stock;   // DataSave vegetable counter
+  const char* plantOp;
+  int number;
+  int growthDays;
+  int yield[3];
+};
+
+// Written out independently of the game's table.
+const Crop kCrops[] = {
+    {"Mushroom", "MushroomSeed", "MushroomNumber", "PlantMushroomSeed1", 1, 5, {3, 3, 3}},
+    {"Pepper", "PepperSeed", "PepperNumber", "PlantPepperSeed", 2, 7, {4, 4, 4}},
+    {"Potato", "PotatoSeed", "PotatoNumber", "PlantPotatoSeed", 3, 10, {4, 4, 4}},
+    {"Carrot", "CarrotSeed", "CarrotNumber", "PlantCarrotSeed", 4, 5, {2, 2, 2}},
+    {"Garlic", "GarlicSeed", "GarlicNumber", "PlantGarlicSeed", 5, 7, {3, 3, 3}},
+    {"Onion", "OnionSeed", "OnionNumber", "PlantOnionSeed", 6, 7, {2, 2, 2}},
+    {"BellPepper", "BellpepperSeed", "BellpepperNumber", "PlantBellPepperSeed", 7, 7, {2, 4, 2}},
+    {"Broccoli", "BroccoliSeed", "BroccoliNumber", "PlantBroccoliSeed", 8, 5, {2, 2, 2}},
+    {"EggPlant", "EggplantSeed", "EggplantNumber", "PlantEggPlantSeed", 9, 7, {4, 2, 4}},
+    {"Tomato", "TomatoSeed", "TomatoNumber", "PlantTomatoSeed", 10, 7, {3, 3, 4}},
+};
+
+std::string plotName(const char* stem, int plot) { return std::string(stem) + std::to_string(plot); }
+std::string flagName(const Crop& c, int plot) { return "Plant" + plotName(c.stem, plot); }
+std::string objectName(const Crop& c, int plot) { return std::string(c.stem) + "ObjectUI" + std::to_string(plot); }
+std::string dayName(int plot) { return "Farm" + std::to_string(plot) + "Day"; }
+std::string plantName(int plot) { return "Farm" + std::to_string(plot) + "Plant"; }
+
+class PlotTest : public HomeFixture {
+ protected:
+  PlotTest() { openPanel = "HarvestUI"; }
+  void plantOn(int plot, const Crop& c) {
+    ds(c.seed) += 1;
+    call(*shop, "ClickButtonFarm" + std::to_string(plot));
+    call(*shop, c.plantOp);
+  }
+  // A ripe planting as the save store would bring it back.
+  void ripeOn(int plot, const Crop& c) {
+    ds(flagName(c, plot)) = 1;
+    ds(plantName(plot)) = c.number;
+    ds(dayName(plot)) = c.growthDays;
+    Enter();
+    game.engine().frame();
+  }
+};
+
+TEST_F(PlotTest, EachVegetableRipensAfterItsGrowthDaysAndStaysCapped) {
+  for (const Crop& c : kCrops) {
+    SCOPED_TRACE(c.stem);
+    for (const char* f : {"Farm1Day", "Farm1Plant"}) ds(f) = 0;
+    ds(flagName(c, 1)) = 0;
+    Enter();
+    plantOn(1, c);
+    EXPECT_EQ(ds("Farm1Day"), 1);
+    EXPECT_EQ(ds("Farm1Plant"), c.number);
+    EXPECT_EQ(ds(flagName(c, 1)), 1);
+    EXPECT_EQ(ds(c.seed), 0);
+    EXPECT_TRUE(shown(objectName(c, 1)));
+    EXPECT_FALSE(shown("PlantButton1"));
+    for (int advance = 1; advance < c.growthDays - 1; ++advance) NextDay();
+    EXPECT_EQ(ds("Farm1Day"), c.growthDays - 1);
+    EXPECT_TRUE(shown("DelayBar1"));
+    EXPECT_FALSE(shown("HarvestButton1"));
+    EXPECT_FALSE(shown("FarmMark"));
+    NextDay();  // growth days - 1 advances in all
+    EXPECT_EQ(ds("Farm1Day"), c.growthDays);
+    EXPECT_TRUE(shown("HarvestButton1"));
+    EXPECT_TRUE(shown("PerfectPlantUI1"));
+    EXPECT_FALSE(shown("DelayBar1"));
+    game.engine().frame();
+    EXPECT_TRUE(shown("FarmMark"));
+    NextDay();
+    EXPECT_EQ(ds("Farm1Day"), c.growthDays) << "a ripe plot's counter is capped";
+    EXPECT_EQ(obj("sliderFarm1")->slider->maxValue, static_cast<float>(c.growthDays));
+    call(*shop, "HarvestProdect1");
+  }
+}
+
+TEST_F(PlotTest, PotatoDisplayWalksThroughAllTenStages) {
+  const Crop& potato = kCrops[2];
+  plantOn(2, potato);
+  for (int day = 1; day <= 10; ++day) {
+    SCOPED_TRACE(day);
+    game.engine().frames(2);
+    const Animator& a = *obj("PotatoObjectUI2")->animator;
+    EXPECT_TRUE(a.GetBool(std::to_string(day - 1)));
+    if (day < 10) {
+      EXPECT_FALSE(a.GetBool(std::to_string(day)));
+    }
+    NextDay();
+  }
+}
+
+TEST_F(PlotTest, SceneStartRestoresPlotsFromTheStore) {
+  struct Case {
+    int crop, plot, day;
+    int shownDay;
+    bool ripe;
+  };
+  const Case cases[] = {
+      {9, 2, 12, 7, true},   // a tomato left for days shows day 7 and its harvest button
+      {0, 3, 3, 3, false},   // a growing mushroom
+      {2, 1, 10, 10, true},  // a potato exactly ripe
+  };
+  for (const Case& k : cases) {
+    const Crop& c = kCrops[k.crop];
+    SCOPED_TRACE(plotName(c.stem, k.plot));
+    ds(flagName(c, k.plot)) = 1;
+    ds(plantName(k.plot)) = c.number;
+    ds(dayName(k.plot)) = k.day;
+    Enter();
+    game.engine().frame();
+    const std::string n = std::to_string(k.plot);
+    EXPECT_EQ(ds(dayName(k.plot)), k.shownDay);
+    EXPECT_EQ(text("Farm" + n + "DayText"), std::to_string(k.shownDay));
+    EXPECT_EQ(shown("HarvestButton" + n), k.ripe);
+    EXPECT_EQ(shown("DelayBar" + n), !k.ripe);
+    EXPECT_EQ(shown("PlantButton" + n), false);
+    EXPECT_TRUE(shown(objectName(c, k.plot)));
+    EXPECT_EQ(obj("sliderFarm" + n)->slider->maxValue, static_cast<float>(c.growthDays));
+    ds(flagName(c, k.plot)) = 0;
+  }
+}
+
+TEST_F(PlotTest, TwoFlagsOnOnePlotRestoreAsEmpty) {
+  ds("PlantCarrot1") = 1;
+  ds("PlantOnion1") = 1;
+  ds("Farm1Day") = 9;
+  Enter();
+  EXPECT_TRUE(shown("PlantButton1"));
+  EXPECT_FALSE(shown("HarvestButton1"));
+  EXPECT_FALSE(shown("DelayBar1"));
+}
+
+// The flags are walked mushroom .. bell pepper, eggplant, broccoli, tomato.
+TEST_F(PlotTest, FlagOrderDecidesSliderAndMark) {
+  ds("PlantEggPlant1") = 1;
+  ds("PlantBroccoli1") = 1;
+  Enter();
+  EXPECT_EQ(obj("sliderFarm1")->slider->maxValue, 5.f) << "broccoli comes after eggplant and wins";
+
+  ds("PlantBroccoli1") = 0;
+  ds("Farm1Day") = 7;       // eggplant ripe on plot 1
+  ds("PlantBroccoli2") = 1;  // broccoli flagged on a harvested plot 2
+  ds("Farm2Day") = 0;
+  Enter();
+  game.engine().frame();
+  EXPECT_FALSE(shown("FarmMark")) << "the later broccoli flag hides the mark again";
+  EXPECT_FALSE(shown("BroccoliObjectUI2"));
+}
+
+TEST_F(PlotTest, SeedGoesToTheLowestPendingPlot) {
+  ds("CarrotSeed") = 1;
+  ds("MushroomSeed") = 1;
+  call(*shop, "ClickButtonFarm1");
+  call(*shop, "PopupPlant1Back");
+  EXPECT_FALSE(shown("PopupPlant1"));
+  call(*shop, "ClickButtonFarm2");
+  EXPECT_TRUE(shown("PopupPlant1"));
+  call(*shop, "PlantCarrotSeed");
+  EXPECT_EQ(ds("Farm1Plant"), 4);
+  EXPECT_EQ(ds("PlantCarrot1"), 1);
+  EXPECT_EQ(ds("Farm2Plant"), 0);
+  EXPECT_TRUE(shop->Farm2);
+  EXPECT_FALSE(shown("PopupPlant1"));
+
+  call(*shop, "ClickButtonFarm3");
+  call(*shop, "PlantMushroomSeed1");
+  EXPECT_EQ(ds("Farm2Plant"), 1);
+  EXPECT_EQ(ds("PlantMushroom2"), 1);
+  EXPECT_EQ(ds("Farm2Day"), 1);
+  EXPECT_TRUE(shop->Farm3);
+
+  // No seed left: nothing changes and the popup stays open.
+  call(*shop, "ClickButtonFarm3");
+  call(*shop, "PlantCarrotSeed");
+  EXPECT_EQ(ds("Farm3Plant"), 0);
+  EXPECT_EQ(ds("Farm3Day"), 0);
+  EXPECT_EQ(ds("CarrotSeed"), 0);
+  EXPECT_EQ(ds("PlantCarrot3"), 0);
+  EXPECT_TRUE(shop->Farm3);
+  EXPECT_TRUE(shown("PopupPlant1"));
+}
+
+TEST_F(PlotTest, PlantingWithoutAPendingPlotDoesNothing) {
+  ds("TomatoSeed") = 3;
+  call(*shop, "PlantTomatoSeed");
+  EXPECT_EQ(ds("TomatoSeed"), 3);
+  for (int p = 1; p <= 3; ++p) EXPECT_EQ(ds(plantName(p)), 0);
+}
+
+TEST_F(PlotTest, HarvestYieldDependsOnVegetableAndPlot) {
+  for (const Crop& c : kCrops) {
+    for (int plot = 1; plot <= 3; ++plot) {
+      SCOPED_TRACE(plotName(c.stem, plot));
+      const int before = ds(c.stock);
+      const int harvests = ds("HarvestFristTime");
+      ripeOn(plot, c);
+      const std::string n = std::to_string(plot);
+      press("HarvestButton" + n);
+      EXPECT_EQ(ds(c.stock) - before, c.yield[plot - 1]);
+      EXPECT_EQ(ds(dayName(plot)), 0);
+      EXPECT_EQ(ds(plantName(plot)), 0);
+      EXPECT_EQ(ds(flagName(c, plot)), 0);
+      EXPECT_EQ(ds("HarvestFristTime"), harvests + 1);
+      EXPECT_TRUE(shown("PlantButton" + n));
+      EXPECT_FALSE(shown("HarvestButton" + n));
+      EXPECT_FALSE(shown("PerfectPlantUI" + n));
+      EXPECT_FALSE(shown(objectName(c, plot)));
+      const std::string icon = "IconFarm" + n + "[" + std::to_string(c.number - 1) + "]";
+      EXPECT_TRUE(shown(icon));
+      seconds(0.9);
+      EXPECT_TRUE(shown(icon));
+      seconds(0.2);
+      EXPECT_FALSE(shown(icon));
+    }
+  }
+}
+
+TEST_F(PlotTest, HarvestOfAnUnknownPlantOnlyCounts) {
+  ds("Farm2Plant") = 11;
+  ds("Farm2Day") = 4;
+  call(*shop, "HarvestProdect2");
+  EXPECT_EQ(ds("HarvestFristTime"), 1);
+  EXPECT_EQ(ds("Farm2Day"), 4);
+  EXPECT_EQ(ds("Farm2Plant"), 11);
+}
+
+TEST_F(PlotTest, MarkStaysWhileAnotherPlotIsRipe) {
+  ds("PlantOnion1") = 1;
+  ds("Farm1Plant") = 6;
+  ds("Farm1Day") = 7;
+  ds("PlantCarrot3") = 1;
+  ds("Farm3Plant") = 4;
+  ds("Farm3Day") = 5;
+  Enter();
+  game.engine().frame();
+  press("HarvestButton1");
+  EXPECT_FALSE(shown("FarmMark"));
+  game.engine().frame();
+  EXPECT_TRUE(shown("FarmMark"));
+  EXPECT_EQ(ds("OnionNumber"), 2);
+}
+
+TEST_F(PlotTest, ClearPlant1DropsFlagsOnly) {
+  ds("GarlicSeed") = 1;
+  call(*shop, "ClickButtonFarm1");
+  call(*shop, "PlantGarlicSeed");
+  NextDay();
+  call(*shop, "ClearPlant1");
+  EXPECT_EQ(ds("PlantGarlic1"), 0);
+  EXPECT_EQ(ds("Farm1Day"), 2);
+  EXPECT_EQ(ds("Farm1Plant"), 5);
+  EXPECT_FALSE(shown("PlantButton1")) << "the display waits for the next scene start";
+  Enter();
+  EXPECT_TRUE(shown("PlantButton1"));
+  EXPECT_FALSE(shown("DelayBar1"));
+}
+
+}  // namespace
+}  // namespace hd::testing

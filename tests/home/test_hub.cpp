@@ -1,0 +1,396 @@
+// The hub's scene start, day layout, panels and harbour taps.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "home/hub_fixture.h"
+#include "state/world.h"
+
+namespace hd::test {
+namespace {
+
+int hits(World& w) {
+  auto lines = w.log.takeRecent();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), std::string("---> Hit: ")));
+}
+
+TEST(HomeNewGame, WelcomeGatesTheHarbourUntilTheGiftAndTheStoreStaysEmpty) {
+  Hub hub;
+  World& w = hub.world();
+  EXPECT_EQ(w.HomeController.Endofday, 1);
+  EXPECT_EQ(hub.text("ShowDateText"), "DAY : 1");
+  EXPECT_EQ(hub.text("SeasonText"), "Sping");
+  EXPECT_TRUE(hub.shown("FirstHomeUI"));
+  EXPECT_FALSE(hub.shown("PopupHomeMassage"));
+  EXPECT_FALSE(w.HomeController.clickReady);
+  // No tips on the first day: the scene's own greeting stays.
+  EXPECT_EQ(hub.text("PeopleTipText").rfind("Thomas: Good morning", 0), 0u);
+
+  // The boat does not answer while the welcome shows.
+  hub.engine().touchBegin(hub.obj("Boat")->worldPos());
+  hub.engine().frames(2);
+  EXPECT_FALSE(hub.shown("SelectButton"));
+  EXPECT_EQ(hits(w), 0);
+
+  hub.press("FirstHomeButton");
+  EXPECT_FALSE(hub.shown("FirstHomeUI"));
+  EXPECT_TRUE(hub.shown("PopupHomeMassageFirst1"));
+  hub.press("First1Next");
+  EXPECT_TRUE(hub.shown("PopupHomeMassageFirst2"));
+  EXPECT_FALSE(hub.shown("PopupHomeMassageFirst1"));
+  hub.press("First2Next");
+  EXPECT_TRUE(hub.shown("PopupGiftItem"));
+  hub.press("GiftAcceptButton");
+  EXPECT_FALSE(hub.shown("PopupHomeMassageFirst"));
+  EXPECT_TRUE(w.HomeController.clickReady);
+  EXPECT_EQ(hub.home->FirstHome, 1);
+  EXPECT_EQ(w.HomeController.Money, 500);
+  EXPECT_EQ(w.HomeController.Food, 20);
+  const auto& d = w.DataSave;
+  for (int v : {d.MushroomSeed, d.CarrotSeed, d.PepperSeed, d.OilNumber, d.WasabiNumber, d.ButterNumber})
+    EXPECT_EQ(v, 1);
+  EXPECT_TRUE(hub.shown("IconAddMoney[4]"));
+  EXPECT_TRUE(hub.shown("IconAddFood[3]"));
+  EXPECT_EQ(hub.text("IconAddMoney[4]"), "+500");
+  hub.engine().frame();
+  EXPECT_EQ(hub.text("MoneyText"), "500");
+
+  EXPECT_EQ(w.prefs.size(), 0u) << "nothing is stored before a save point";
+  hub.home->SaveData();
+  EXPECT_EQ(w.prefs.getInt("FirstHome", 0), 1);
+  EXPECT_EQ(w.prefs.getInt("MushroomSeed", 0), 1);
+  EXPECT_EQ(w.prefs.getInt("Money", 0), 500);
+}
+
+TEST(HomeStart, GiftedItemsAreSetNotAdded) {
+  Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
+  hub.call("FirstHomeOk");
+  EXPECT_EQ(hub.world().DataSave.MushroomSeed, 1);
+  EXPECT_EQ(hub.world().DataSave.OilNumber, 1);
+}
+
+struct DayCase {
+  int day;
+  std::vector<std::string> figures;  // shown; every other figure hidden
+  const char* icon;                  // the one day icon shown, or null
+  const char* message;               // the one day message shown, or null
+};
+
+const std::vector<std::string> kAllFigures = {
+    "HomePlayer",       "HomePlayer2",    "PeopleHome",         "PeopleHome2",          "PeopleHome3",  "PeopleHome4",
+    "PeopleHomeLotery", "PeopleHomeCook", "PeopleHomeGardener", "PeopleExchange",       "BirdDelivery", "FestivalMake",
+    "FestivalOk",       "Brigd",          "FestivalGovernor",   "FestivalVegetibleGirl"};
+const std::vector<std::string> kIcons = {"IconPlantButton", "IconLoteryButton", "IconKitChenButton", "IconExchange",
+                                         "IconDeliveryButton"};
+const std::vector<std::string> kMessages = {"PopupHomeMassage", "PopupLoteryMassage",   "PopupKitchenMassage",
+                                            "PopupGrowMassage", "PopupDeliveryMassage", "PopupExchangeMassage"};
+
+class DayLayout : public ::testing::TestWithParam<DayCase> {};
+
+TEST_P(DayLayout, ShowsTheVisitorsIconAndMessageOfTheWeekday) {
+  const DayCase& c = GetParam();
+  Hub hub({{"FirstHome", 1}, {"Endofday", c.day}});
+  const std::set<std::string> want(c.figures.begin(), c.figures.end());
+  for (const auto& f : kAllFigures) EXPECT_EQ(hub.shown(f), want.count(f) == 1) << f << " on day " << c.day;
+  for (const auto& i : kIcons) EXPECT_EQ(hub.shown(i), c.icon && i == c.icon) << i << " on day " << c.day;
+  for (const auto& m : kMessages) EXPECT_EQ(hub.shown(m), c.message && m == c.message) << m << " on day " << c.day;
+  EXPECT_TRUE(hub.world().HomeController.clickReady);
+  // The day icons come back the same after a panel closes.
+  hub.call("CookOpen");
+  hub.call("CookClose");
+  for (const auto& i : kIcons) EXPECT_EQ(hub.shown(i), c.icon && i == c.icon) << i << " after IconCheck";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Week, DayLayout,
+    ::testing::Values(
+        DayCase{1, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"},
+        DayCase{9, {"HomePlayer", "PeopleHome2", "PeopleHomeGardener", "Brigd"}, "IconPlantButton", "PopupGrowMassage"},
+        DayCase{
+            17, {"HomePlayer", "PeopleHome2", "PeopleHomeLotery", "Brigd"}, "IconLoteryButton", "PopupLoteryMassage"},
+        DayCase{
+            4, {"HomePlayer", "PeopleHome2", "PeopleHomeCook", "Brigd"}, "IconKitChenButton", "PopupKitchenMassage"},
+        DayCase{26, {"HomePlayer", "PeopleHome2", "PeopleExchange", "Brigd"}, "IconExchange", "PopupExchangeMassage"},
+        DayCase{13,
+                {"HomePlayer", "PeopleHome3", "BirdDelivery", "FestivalMake", "Brigd"},
+                "IconDeliveryButton",
+                "PopupDeliveryMassage"},
+        DayCase{28,
+                {"HomePlayer2", "FestivalGovernor", "FestivalVegetibleGirl", "PeopleHome4", "FestivalOk"},
+                nullptr,
+                nullptr},
+        // A stored day 29 wraps into day 1 of the next season before the layout.
+        DayCase{29, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"}));
+
+TEST(HomeStart, BirdPagesFollowTheDeliveryDays) {
+  struct Case {
+    int day;
+    bool page1, page2;  // both start shown here, to see what the layout hides
+  } cases[] = {{6, true, true}, {13, true, true}, {20, true, false}, {27, true, false}};
+  for (const Case& c : cases) {
+    Hub hub({{"FirstHome", 1}, {"Endofday", c.day}});
+    SetActive(hub.obj("BirdDeliveryPage1"), false);
+    SetActive(hub.obj("BirdDeliveryPage2"), true);
+    hub.home->LayoutDay();
+    EXPECT_EQ(hub.shown("BirdDeliveryPage1"), c.day == 6 || c.day == 13) << c.day;
+    EXPECT_EQ(hub.shown("BirdDeliveryPage2"), c.page2) << c.day;
+  }
+}
+
+TEST(HomeStart, SeasonWrapAndTipsFromTheSecondDay) {
+  Hub hub({{"FirstHome", 1}, {"Endofday", 29}, {"Season", 3}, {"Year", 2}});
+  const auto& h = hub.world().HomeController;
+  EXPECT_EQ(h.Endofday, 1);
+  EXPECT_EQ(h.Season, 1);
+  EXPECT_EQ(h.Year, 3);
+  EXPECT_TRUE(hub.shown("SeasonIcon[0]"));
+  EXPECT_FALSE(hub.shown("SeasonIcon[2]"));
+
+  Hub day2({{"FirstHome", 1}, {"Endofday", 2}, {"Season", 2}});
+  day2.world().random.rig(3);
+  day2.load();
+  EXPECT_EQ(day2.text("SeasonText"), "Summer");
+  EXPECT_TRUE(day2.shown("SeasonIcon[1]"));
+  EXPECT_EQ(day2.text("PeopleTipText"), "Thomas: For cooking, most of them use vegetables.");
+  EXPECT_EQ(day2.text("ExchangeTipText"),
+            "Emery : Hello, You know, eating vegetables will improve your digestive system.");
+}
+
+TEST(HomeStart, CatFollowsTheSurveys) {
+  struct Case {
+    const char* survey;
+    const char* shown;
+  } cases[] = {{nullptr, "CatPlayer"}, {"Survey2", "CatDiving"}, {"Survey4", "CatDig"}};
+  for (const Case& c : cases) {
+    Hub hub({{"FirstHome", 1}});
+    if (c.survey) *hub.world().intField("DataSave", c.survey) = 1;
+    hub.engine().frame();
+    for (const char* cat : {"CatPlayer", "CatDiving", "CatDig"})
+      EXPECT_EQ(hub.shown(cat), std::string(cat) == c.shown) << cat << " with " << (c.survey ? c.survey : "none");
+  }
+}
+
+// Panels of the standard set that this scene holds, with their operations.
+struct PanelCase {
+  const char* panel;
+  const char* opener;
+  const char* closer;
+};
+constexpr PanelCase kPanels[] = {
+    {"BuyUI", "BuyItemOpen", "BuyItemClose"},
+    {"CollectionUI", "CollectionOpen", "CollectionClose"},
+    {"EventRewardUI", "AwardOpen", "AwardClose"},
+    {"PlayerInfoUI", "PlayerInfoOpen", "PlayerInfoClose"},
+    {"PopupCraftmanUI", "CraftManOpen", "CraftManClose"},
+    {"CraftUI", "CraftOpen", "CraftClose"},
+    {"OptionUI", "SettingOpen", "SettingClose"},
+};
+
+TEST(HomePanels, OpeningOneHidesTheOtherAndClosingOpensTheGate) {
+  for (const PanelCase& a : kPanels)
+    for (const PanelCase& b : kPanels) {
+      if (&a == &b) continue;
+      Hub hub({{"FirstHome", 1}});
+      World& w = hub.world();
+      hub.call(a.opener);
+      ASSERT_TRUE(hub.shown(a.panel)) << a.opener;
+      EXPECT_FALSE(w.HomeController.clickReady) << a.opener;
+      hub.call(b.opener);
+      EXPECT_FALSE(hub.shown(a.panel)) << b.opener << " after " << a.opener;
+      EXPECT_TRUE(hub.shown(b.panel)) << b.opener;
+      EXPECT_FALSE(w.HomeController.clickReady);
+      w.HomeController.clickReady = false;
+      hub.call(b.closer);
+      EXPECT_FALSE(hub.shown(b.panel)) << b.closer;
+      EXPECT_TRUE(w.HomeController.clickReady) << b.closer;
+    }
+}
+
+TEST(HomePanels, OpenersShowTheirFirstPageAndTheMenus) {
+  Hub hub({{"FirstHome", 1}});
+  hub.call("BuyItemOpen");
+  hub.call("BuyTank");
+  EXPECT_TRUE(hub.shown("Page4"));
+  hub.call("BuyItemClose");
+  hub.call("BuyItemOpen");
+  EXPECT_TRUE(hub.shown("Page1"));
+  EXPECT_FALSE(hub.shown("Page4"));
+  EXPECT_FALSE(hub.shown("IconAdsButton")) << "hidden while a panel shows";
+  EXPECT_TRUE(hub.shown("StartButton"));
+  hub.call("BuyItemClose");
+  EXPECT_TRUE(hub.shown("IconAdsButton"));
+
+  // The craftsman popup leaves the ads icon as the start-buttons reset put it.
+  hub.call("CraftManOpen");
+  EXPECT_TRUE(hub.shown("IconAdsButton"));
+}
+
+TEST(HomePanels, HowToPlayCloseHidesOnlyThePages) {
+  Hub hub({{"FirstHome", 1}});
+  hub.call("HowtoPlayOpen");
+  EXPECT_TRUE(hub.shown("HowToPlayPage1"));
+  EXPECT_FALSE(hub.shown("RightMenu"));
+  EXPECT_FALSE(hub.world().HomeController.clickReady);
+  hub.call("HowtoPage3");
+  EXPECT_TRUE(hub.shown("HowToPlayPage3"));
+  EXPECT_FALSE(hub.shown("HowToPlayPage1"));
+  hub.call("HowToPlayClose");
+  EXPECT_TRUE(hub.shown("HowToPlayUI"));
+  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(hub.shown("HowToPlayPage" + std::to_string(i)));
+  EXPECT_TRUE(hub.shown("RightMenu"));
+  EXPECT_TRUE(hub.world().HomeController.clickReady);
+}
+
+TEST(HomePanels, PanelsOfOtherFilesMayBeMissing) {
+  Hub hub({{"FirstHome", 1}});
+  World& w = hub.world();
+  for (Panel p : {Panel::PlantUI, Panel::KitchenUI, Panel::DivingUI, Panel::LoteryUI, Panel::CalenderUI}) {
+    if (hub.home->panelObject(p)) continue;  // merged in from its own file
+    hub.call("BuyItemOpen");
+    hub.home->OpenPanel(p);
+    EXPECT_FALSE(hub.shown("BuyUI"));
+    EXPECT_TRUE(w.HomeController.clickReady) << "nothing shows, so the harbour stays open";
+    hub.home->ClosePanel(p);
+    EXPECT_TRUE(w.HomeController.clickReady);
+  }
+}
+
+TEST(HomePanels, LotteryCloseStoresTheTrashAndClearsTheBall) {
+  Hub hub({{"FirstHome", 1}, {"Endofday", 3}});
+  World& w = hub.world();
+  hub.call("LoteryOpen");
+  for (const char* o : {"IconLoteryButton", "LeftMenu", "RightMenu", "IconAdsButton", "Menu"})
+    EXPECT_FALSE(hub.shown(o)) << o;
+  w.Player.TrashScore = 6;
+  w.Wheels.Ball = 3;
+  hub.call("LoteryClose");
+  EXPECT_EQ(w.Wheels.Ball, 0);
+  EXPECT_EQ(w.prefs.getInt("TrashScore", -1), 6);
+  for (const char* o : {"IconLoteryButton", "LeftMenu", "RightMenu", "IconAdsButton", "Menu"})
+    EXPECT_TRUE(hub.shown(o)) << o;
+}
+
+TEST(HomeControls, MainMenuTogglesAndStartShowsTheGroundChoice) {
+  Hub hub({{"FirstHome", 1}, {"Endofday", 2}});
+  World& w = hub.world();
+  hub.press("Menu");
+  EXPECT_TRUE(hub.shown("MainMenu"));
+  EXPECT_FALSE(w.HomeController.clickReady);
+  EXPECT_FALSE(hub.shown("IconAdsButton"));
+  hub.press("Menu");
+  EXPECT_FALSE(hub.shown("MainMenu"));
+  EXPECT_TRUE(w.HomeController.clickReady);
+
+  hub.press("StartButton");
+  EXPECT_TRUE(hub.shown("SelectButton"));
+  EXPECT_FALSE(hub.shown("StartButton"));
+  EXPECT_FALSE(hub.shown("IconPlantButton"));
+  // Backing out of the ground choice reopens the harbour the boat tap closed.
+  w.HomeController.clickReady = false;
+  hub.press("SelectBackButton");
+  EXPECT_FALSE(hub.shown("SelectButton"));
+  EXPECT_TRUE(w.HomeController.clickReady);
+  EXPECT_TRUE(hub.shown("IconPlantButton"));
+}
+
+// ---- harbour taps
+
+struct TapCase {
+  const char* target;
+  const char* opens;  // an object shown by the opener
+};
+
+TEST(HarbourTaps, OpenOnlyWhileTheGateIsOpen) {
+  const TapCase cases[] = {{"Boat", "SelectButton"},
+                           {"Craftsman", "PopupCraftmanUI"},
+                           {"PeopleHome", "PopupCraftmanUI"},
+                           {"HomePlayer", "PlayerInfoUI"}};
+  for (const TapCase& c : cases)
+    for (bool touch : {true, false})
+      for (bool gateOpen : {true, false}) {
+        Hub hub({{"FirstHome", 1}});
+        World& w = hub.world();
+        w.HomeController.clickReady = gateOpen;
+        w.log.takeRecent();
+        const Vec2 p = hub.obj(c.target)->worldPos();
+        if (touch)
+          hub.engine().touchBegin(p);
+        else
+          hub.engine().mouseDown(p);
+        hub.engine().frame();
+        EXPECT_EQ(hub.shown(c.opens), gateOpen) << c.target << (touch ? " touch" : " click");
+        EXPECT_EQ(hits(w), gateOpen ? 1 : 0) << c.target;
+        EXPECT_FALSE(w.HomeController.clickReady) << c.target;
+      }
+}
+
+TEST(HarbourTaps, TouchAndMouseInOneFrameOpenTwice) {
+  Hub hub({{"FirstHome", 1}});
+  World& w = hub.world();
+  w.log.takeRecent();
+  const Vec2 p = hub.obj("Craftsman")->worldPos();
+  hub.engine().touchBegin(p);
+  hub.engine().mouseDown(p);
+  hub.engine().frame();
+  EXPECT_EQ(hits(w), 2);
+  EXPECT_TRUE(hub.shown("PopupCraftmanUI"));
+  EXPECT_FALSE(w.HomeController.clickReady);
+}
+
+TEST(HarbourTaps, EmptyWaterAndUntaggedDecorDoNothing) {
+  Hub hub({{"FirstHome", 1}});
+  World& w = hub.world();
+  w.log.takeRecent();
+  for (Vec2 p : {Vec2{1200, 700}, hub.obj("Brigd")->worldPos()}) {
+    hub.engine().mouseDown(p);
+    hub.engine().frame();
+    hub.engine().mouseUp(p);
+    hub.engine().frame();
+  }
+  EXPECT_EQ(hits(w), 0);
+  EXPECT_TRUE(w.HomeController.clickReady);
+}
+
+TEST(HarbourTaps, TheCatWakesForTheFestival) {
+  Hub hub({{"FirstHome", 1}});
+  GameObject* cat = hub.obj("CatPlayer");
+  hub.world().HomeController.StartFestivalGovernor = 1;
+  hub.world().HomeController.clickReady = false;  // the flag follows whatever the gate
+  hub.engine().frame();
+  EXPECT_TRUE(cat->animator->GetBool("CatAwake"));
+  hub.world().HomeController.StartFestivalGovernor = 0;
+  hub.engine().frame();
+  EXPECT_FALSE(cat->animator->GetBool("CatAwake"));
+}
+
+TEST(HarbourTaps, EveryMemberIsRegisteredWithItsFields) {
+  Hub hub;
+  const struct {
+    const char* cls;
+    const char* ref;
+    const char* collider;
+  } members[] = {{"GradenerClick", "PopupGradener", "Gradenercollider"},
+                 {"DeliveryClick", "PopupDelivery", "Deliverycollider"},
+                 {"EventReward", "PopupHomeHarvest", "EventRewardcollider"},
+                 {"ExchangeClick", "PopupExchange", "Exchangecollider"},
+                 {"FarmBase", "PopupHomeHarvest", "Farmcollider"},
+                 {"FishCage", "PopupHomeCookFishcage", "FishCagecollider"},
+                 {"KitchenBase", "PopupHomeCook", "Kitchencollider"},
+                 {"KitchenClick", "PopupKitchen", "Kitchencollider"},
+                 {"LoteryClick", "PopupLotery", "Loterycollider"},
+                 {"PlayerInfo", "PopupPlayerInfo", "PlayerInfocollider"},
+                 {"StartEngineClick", "PopupStartEngine", "StartEnginecollider"},
+                 {"DivingClick", "PopupDiving", "Divingcollider"}};
+  for (const auto& m : members) {
+    const ClassInfo* info = hub.engine().registry().find(m.cls);
+    ASSERT_NE(info, nullptr) << m.cls;
+    EXPECT_NE(info->field(m.ref), nullptr) << m.cls;
+    EXPECT_NE(info->field(m.collider), nullptr) << m.cls;
+    EXPECT_NE(hub.engine().findController(m.cls), nullptr) << m.cls << " is not in the scene";
+  }
+}
+
+}  // namespace
+}  // namespace hd::test

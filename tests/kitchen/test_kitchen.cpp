@@ -1,0 +1,267 @@
+// Stove and pantry purchases, the six recipes, cooking and the delivery orders.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "farm/home_fixture.h"
+
+namespace hd::testing {
+namespace {
+
+class KitchenTest : public HomeFixture {
+ protected:
+  KitchenTest() { openPanel = "KitchenUI"; }
+  int& money() { return w().HomeController.Money; }
+  int& score() { return w().HomeController.Score; }
+  int& food() { return w().HomeController.Food; }
+};
+
+TEST_F(KitchenTest, StoveLevelsAreSetAtTheirPrice) {
+  struct Step {
+    const char* op;
+    int level, price;
+    const char* icon;  // nullptr: none
+  };
+  const Step steps[] = {{"BuyStoveLv1", 1, 0, nullptr},
+                        {"BuyStoveLv2", 2, 1000, "KitchenIconDelMoney[9]"},
+                        {"BuyStoveLv3", 3, 2000, "KitchenIconDelMoney[10]"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.op);
+    const std::string button = "BuyStoveButton[" + std::to_string(s.level - 1) + "]";
+    if (s.price > 0) {
+      money() = s.price - 1;
+      press(button);
+      EXPECT_EQ(ds("Stove"), s.level - 1);
+      EXPECT_EQ(money(), s.price - 1);
+      EXPECT_TRUE(IsActive(popup));
+      call(*home, "CloseCheckMoney");
+    }
+    money() = s.price;
+    press(button);
+    EXPECT_EQ(ds("Stove"), s.level);
+    EXPECT_EQ(money(), 0);
+    if (s.icon) {
+      EXPECT_TRUE(shown(s.icon));
+      seconds(0.55);
+      EXPECT_FALSE(shown(s.icon));
+    }
+  }
+  ds("Stove") = 4;
+  call(*kitchen, "BuyStoveLv1");
+  EXPECT_EQ(ds("Stove"), 1) << "a stove purchase sets the level, it does not add";
+}
+
+TEST_F(KitchenTest, PantryGoodsCostOneHundredEach) {
+  struct Good {
+    const char* op;
+    const char* counter;
+    int icon;  // -1: none
+  };
+  const Good goods[] = {
+      {"BuyWasabi", "WasabiNumber", 0},        {"BuyOil", "OilNumber", 1},
+      {"BuySauce", "SauceNumber", 2},          {"BuyFlour", "FlourNumber", 3},
+      {"BuyButter", "ButterNumber", 4},        {"BuyPickledCumber", "PickledcucumberNumber", 5},
+      {"BuyMilk", "MilkNumber", 6},            {"BuyHoney", "HoneyNumber", 7},
+      {"BuyChiliSauce", "ChiliSauceNumber", 8}, {"BuyMayonnaise", "MayonnaiseNumber", 9},
+      {"BuyRice", "RiceNumber", 10},           {"BuyEgg", "EggNumber", -1},
+  };
+  for (const Good& g : goods) {
+    SCOPED_TRACE(g.op);
+    Enter();
+    money() = 100;
+    press(std::string(g.op) + "Button");
+    EXPECT_EQ(money(), 0);
+    EXPECT_EQ(ds(g.counter), 1);
+    EXPECT_TRUE(shown("KitchenIconDelMoney[0]"));
+    for (int i = 0; i <= 10; ++i)
+      EXPECT_EQ(shown("IconBuygarnish[" + std::to_string(i) + "]"), i == g.icon) << i;
+    press(std::string(g.op) + "Button");
+    EXPECT_TRUE(IsActive(popup)) << "a second unit at 0 money opens the not-enough popup";
+    EXPECT_EQ(ds(g.counter), 1);
+    seconds(0.55);
+    EXPECT_FALSE(shown("KitchenIconDelMoney[0]"));
+    if (g.icon >= 0) {
+      EXPECT_FALSE(shown("IconBuygarnish[" + std::to_string(g.icon) + "]"));
+    }
+  }
+}
+
+struct Dish {
+  const char* cookOp;
+  const char* button;
+  const char* dish;
+  const char* popup;
+  const char* ok;
+  std::vector<std::pair<const char*, int>> needs;
+  int food;
+  int icon;
+};
+const Dish kDishes[] = {
+    {"CookRiceBall", "RiceBallButton", "RiceBall", "RiceBallCookUI", "RiceBallOkButton",
+     {{"RiceNumber", 1}, {"SeaweedNumber", 1}}, 5, 0},
+    {"CookRoastedMushroom", "RoastedMushroomlButton", "RoastedMushroom", "GrilledMushroomCookUI",
+     "GrilledMushroomOkButton", {{"MushroomNumber", 1}, {"ButterNumber", 1}}, 10, 1},
+    {"CookSashimi", "SashimiButton", "Sashimi", "SashimiCookUI", "SashimiOkButton",
+     {{"FishNumber1", 2}, {"WasabiNumber", 1}}, 15, 2},
+    {"CookFriedFish", "FriedFishButton", "FriedFish", "FriedFishCookUI", "FriedFishOkButton",
+     {{"FishNumber1", 1}, {"OilNumber", 1}, {"GarlicNumber", 1}}, 20, 3},
+    {"CookFishOmelette", "FishOmeletteButton", "FishOmelette", "FishOmeletteCookUI", "FishOmeletteOkButton",
+     {{"FishNumber1", 1}, {"EggNumber", 1}, {"BroccoliNumber", 1}, {"TomatoNumber", 1}}, 25, 4},
+    {"CookSushi", "SushiButton", "Sushi", "SushiCookUI", "SushiOkButton",
+     {{"FishNumber1", 1}, {"RiceNumber", 1}, {"WasabiNumber", 1}, {"ShrimpNumber", 1}}, 30, 5},
+};
+
+class CookTest : public KitchenTest {
+ protected:
+  CookTest() { openPanel = "CookUI"; }
+  void stock(const Dish& d, int shortOf = -1) {
+    for (std::size_t i = 0; i < d.needs.size(); ++i)
+      ds(d.needs[i].first) = d.needs[i].second - (static_cast<int>(i) == shortOf ? 1 : 0);
+  }
+};
+
+TEST_F(CookTest, EachRecipeNeedsAndTakesItsIngredients) {
+  ds("Stove") = 1;
+  for (const Dish& d : kDishes) {
+    SCOPED_TRACE(d.cookOp);
+    Enter();
+    // One short of any ingredient: the button is off and the operation does nothing.
+    for (std::size_t i = 0; i < d.needs.size(); ++i) {
+      stock(d, static_cast<int>(i));
+      game.engine().frame();
+      EXPECT_FALSE(enabled(d.button)) << d.needs[i].first;
+      call(*kitchen, d.cookOp);
+      EXPECT_EQ(ds(d.dish), 0) << d.needs[i].first;
+      EXPECT_FALSE(shown(d.popup));
+    }
+    stock(d);
+    game.engine().frame();
+    EXPECT_TRUE(enabled(d.button));
+    press(d.button);
+    for (const auto& [counter, amount] : d.needs) EXPECT_EQ(ds(counter), 0) << counter;
+    EXPECT_EQ(ds(d.dish), 1) << "the dish is counted at once";
+    EXPECT_TRUE(shown(d.popup));
+    EXPECT_FALSE(shown(d.ok));
+    seconds(3.1);
+    EXPECT_TRUE(shown(d.ok));
+    const int before = food();
+    press(d.ok);
+    EXPECT_EQ(food() - before, d.food);
+    EXPECT_FALSE(shown(d.popup));
+    EXPECT_EQ(ds("CookFristTime"), 1);
+    const std::string dishIcon = "DishIcon[" + std::to_string(d.icon) + "]";
+    const std::string foodIcon = "KitchenIconAddFood[" + std::to_string(d.icon) + "]";
+    EXPECT_TRUE(shown(dishIcon));
+    EXPECT_TRUE(shown(foodIcon));
+    seconds(0.55);
+    EXPECT_FALSE(shown(foodIcon));
+    EXPECT_TRUE(shown(dishIcon)) << "dish icons stay for a second";
+    seconds(0.5);
+    EXPECT_FALSE(shown(dishIcon));
+  }
+}
+
+TEST_F(CookTest, NoStoveDisablesEveryCookButton) {
+  for (const Dish& d : kDishes) stock(d);
+  ds("FishNumber1") = 9;
+  ds("RiceNumber") = ds("WasabiNumber") = 9;
+  game.engine().frame();
+  for (const Dish& d : kDishes) EXPECT_FALSE(enabled(d.button)) << d.button;
+  ds("Stove") = 1;
+  game.engine().frame();
+  for (const Dish& d : kDishes) EXPECT_TRUE(enabled(d.button)) << d.button;
+}
+
+TEST_F(CookTest, OneOkClosesEveryDishCookingEvenUnfinished) {
+  ds("Stove") = 1;
+  stock(kDishes[0]);
+  stock(kDishes[2]);
+  call(*kitchen, "CookRiceBall");
+  seconds(2);
+  call(*kitchen, "CookSashimi");
+  seconds(1.5);
+  EXPECT_TRUE(shown("RiceBallOkButton"));
+  EXPECT_FALSE(shown("SashimiOkButton"));
+  press("RiceBallOkButton");
+  EXPECT_EQ(food(), 5 + 15);
+  EXPECT_FALSE(kitchen->RiceBall);
+  EXPECT_FALSE(kitchen->Sashimi);
+  EXPECT_FALSE(shown("SashimiCookUI"));
+  EXPECT_FLOAT_EQ(kitchen->DelaySashimi, 0.f);
+}
+
+TEST_F(CookTest, CookingTwiceCountsTwoDishesButCreditsFoodOnce) {
+  ds("Stove") = 1;
+  ds("RiceNumber") = 2;
+  ds("SeaweedNumber") = 2;
+  call(*kitchen, "CookRiceBall");
+  seconds(1);
+  call(*kitchen, "CookRiceBall");
+  EXPECT_EQ(ds("RiceBall"), 2);
+  seconds(2.1);
+  call(*kitchen, "CookOk");
+  EXPECT_EQ(food(), 5);
+}
+
+struct Delivery {
+  int n;
+  const char* op;
+  const char* button;
+  const char* dish;
+  int reward;
+};
+const Delivery kDeliveries[] = {
+    {1, "DeliveryRiceBall", "RiceBallDeliveryButton", "RiceBall", 100},
+    {2, "DeliveryRoastedMushroom", "RoastedMushroomDeliveryButton", "RoastedMushroom", 200},
+    {3, "DeliverySashimi", "SashimiDeliveryButton", "Sashimi", 300},
+};
+
+class DeliveryTest : public KitchenTest {
+ protected:
+  DeliveryTest() { openPanel = "DeliveryUI"; }
+};
+
+TEST_F(DeliveryTest, EachOrderTakesOneDishAndPaysAfterThreeSeconds) {
+  for (const Delivery& d : kDeliveries) {
+    SCOPED_TRACE(d.op);
+    const std::string n = std::to_string(d.n);
+    money() = score() = 0;
+    game.engine().frame();
+    EXPECT_FALSE(enabled(d.button));
+    call(*kitchen, d.op);
+    EXPECT_FALSE(shown("SliderDelivery" + n + "Object"));
+    ds(d.dish) = 1;
+    game.engine().frame();
+    press(d.button);
+    EXPECT_TRUE(shown("SliderDelivery" + n + "Object"));
+    EXPECT_FALSE(shown("Delivery" + n + "OkButton"));
+    seconds(2.9);
+    EXPECT_EQ(ds(d.dish), 1);
+    seconds(0.2);
+    EXPECT_EQ(ds(d.dish), 0);
+    EXPECT_EQ(money(), d.reward);
+    EXPECT_EQ(score(), d.reward);
+    EXPECT_TRUE(shown("Delivery" + n + "OkButton"));
+    EXPECT_TRUE(shown("IconDeliveryMoney[" + std::to_string(d.n - 1) + "]"));
+    EXPECT_TRUE(shown("IconDeliveryScore[" + std::to_string(d.n - 1) + "]"));
+    EXPECT_FALSE(enabled(d.button));
+    seconds(0.55);
+    EXPECT_FALSE(shown("IconDeliveryScore[" + std::to_string(d.n - 1) + "]"));
+  }
+  EXPECT_EQ(ds("DeliveryFristTime"), 3);
+}
+
+TEST_F(DeliveryTest, TwoPressesWhilePendingDeliverOneDish) {
+  ds("RiceBall") = 3;
+  game.engine().frame();
+  press("RiceBallDeliveryButton");
+  seconds(0.5);
+  press("RiceBallDeliveryButton");
+  seconds(3);
+  EXPECT_EQ(ds("RiceBall"), 2);
+  EXPECT_EQ(money(), 100);
+  EXPECT_EQ(ds("DeliveryFristTime"), 2);
+}
+
+}  // namespace
+}  // namespace hd::testing

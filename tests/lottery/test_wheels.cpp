@@ -1,0 +1,259 @@
+#include "lottery/wheels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/game.h"
+#include "state/world.h"
+
+namespace hd {
+namespace {
+
+// Frames of 1/20 s, so the 0.1 s and 0.4 s pauses are whole frames.
+GameOptions stepOptions() {
+  GameOptions o;
+  o.dt = 0.05;
+  return o;
+}
+
+class WheelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { open(0.0f); }
+
+  // Loads the home scene and opens the machine with the wheel standing at `angle`.
+  void open(float angle) {
+    ASSERT_TRUE(e().loadScene("Home")) << e().lastError();
+    e().frame();
+    wheel_ = e().find("LoteryWheel");
+    ASSERT_NE(wheel_, nullptr);
+    wheel_->rotation = angle;
+    e().find("LoteryUI")->SetActive(true);
+    e().frame();
+    w_ = wheel_->get<Wheels>();
+    ASSERT_NE(w_, nullptr);
+    ASSERT_TRUE(w_->started());
+  }
+
+  Engine& e() { return game_.engine(); }
+  World& world() { return game_.world(); }
+  GameObject* obj(const char* name) {
+    GameObject* o = e().find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o;
+  }
+  bool shown(const char* name) { return IsActive(obj(name)); }
+  bool turning() { return game_.world().Wheels.SpinKnob == 1; }
+  // Frames until the turn ends (at most ten seconds).
+  void finishTurn() {
+    for (int i = 0; i < 200 && turning(); ++i) e().frame();
+    ASSERT_FALSE(turning());
+  }
+  // Pays and turns n steps.
+  void spin(int n) {
+    world().random.rig(n);
+    w_->UseSpin1();
+    ASSERT_EQ(world().random.riggedLeft(), 0u);
+  }
+
+  Game game_{stepOptions()};
+  GameObject* wheel_ = nullptr;
+  Wheels* w_ = nullptr;
+};
+
+TEST_F(WheelsTest, OnePieceOfTrashBuysOneTurn) {
+  world().Player.TrashScore = 1;
+  spin(5);
+  EXPECT_EQ(world().Player.TrashScore, 0);
+  EXPECT_EQ(w_->a, 0);
+  EXPECT_EQ(world().Wheels.SpinKnob, 1);
+  EXPECT_EQ(world().Wheels.Ball, 0);
+  EXPECT_TRUE(shown("LoteryIconDelTrash"));
+  EXPECT_FALSE(obj("LoterySpinButton")->button->interactable);
+  EXPECT_FALSE(obj("LoteryCloseButton")->button->interactable);
+  e().frames(10);
+  EXPECT_FALSE(shown("LoteryIconDelTrash"));
+  finishTurn();
+  const int money = world().HomeController.Money;
+  const float rotation = wheel_->rotation;
+
+  w_->UseSpin1();  // no trash left
+  e().frames(5);
+  EXPECT_EQ(world().Player.TrashScore, 0);
+  EXPECT_EQ(world().Wheels.SpinKnob, 0);
+  EXPECT_EQ(w_->a, 1);
+  EXPECT_FALSE(shown("LoteryIconDelTrash"));
+  EXPECT_EQ(wheel_->rotation, rotation);
+  EXPECT_EQ(world().HomeController.Money, money);
+}
+
+TEST_F(WheelsTest, APressDuringATurnIsIgnored) {
+  world().Player.TrashScore = 3;
+  spin(9);
+  e().frames(3);
+  world().random.rig(5);
+  w_->UseSpin1();
+  EXPECT_EQ(world().random.riggedLeft(), 1u);  // no second turn drawn
+  world().random.clearRig();
+  EXPECT_EQ(world().Player.TrashScore, 2);
+  finishTurn();
+  EXPECT_EQ(w_->finalAngle, 180);  // nine steps, not more
+  EXPECT_EQ(world().HomeController.Money, 5);
+}
+
+TEST_F(WheelsTest, WhereTheWheelStopsDecidesThePrize) {
+  struct Case {
+    float start;  // the wheel's orientation when the scene starts
+    std::vector<int> steps;
+    int finalAngle;  // after the last turn
+    int ball;
+    int money;  // all turns together
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, {5}, 270, 1, 50, "Get 50 Coin"},
+      {0, {6}, 225, 2, 5, "Get 5 Coin"},
+      {0, {7}, 225, 2, 5, "Get 5 Coin"},  // set back from 202.5
+      {0, {8}, 180, 2, 5, "Get 5 Coin"},
+      {0, {9}, 180, 2, 5, "Get 5 Coin"},
+      {0, {5, 5}, 180, 2, 55, "Get 5 Coin"},   // each turn starts where the last stopped
+      {0, {7, 5, 9}, 315, 2, 15, "Get 5 Coin"},  // 225, 135, then 315
+      {90, {5}, 0, 2, 5, "Get 5 Coin"},
+      {180, {5, 8}, 270, 1, 55, "Get 50 Coin"},  // 90, then round to 270
+      {89.6f, {5}, 360, 0, 0, ""},               // 337.1 set back to 359.6: reads 360, not a sector
+      {44.6f, {8}, 225, 2, 5, "Get 5 Coin"},     // 224.6 reads 225
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.start) + ", " + std::to_string(c.steps.size()) + " turn(s), first " +
+                 std::to_string(c.steps.front()));
+    open(c.start);
+    world().HomeController.Money = 0;
+    world().Player.TrashScore = static_cast<int>(c.steps.size());
+    for (int n : c.steps) {
+      spin(n);
+      finishTurn();
+    }
+    EXPECT_EQ(w_->finalAngle, c.finalAngle);
+    EXPECT_EQ(world().Wheels.Ball, c.ball);
+    EXPECT_EQ(world().HomeController.Money, c.money);
+    EXPECT_EQ(obj("LoteryWinText")->label->text(), c.text);
+    EXPECT_EQ(w_->a, 1);
+    EXPECT_EQ(world().Wheels.SpinKnob, 0);
+    EXPECT_TRUE(obj("LoterySpinButton")->button->interactable);
+    EXPECT_TRUE(obj("LoteryCloseButton")->button->interactable);
+    e().frame();
+    EXPECT_EQ(obj("LoteryAngleText")->label->text(), std::to_string(c.finalAngle));
+  }
+}
+
+TEST_F(WheelsTest, PrizeFlashShowsForHalfASecond) {
+  struct Case {
+    int steps;
+    const char* flash;
+    const char* other;
+  };
+  for (const Case& c : {Case{5, "LoteryIconAddMoney50", "LoteryIconAddMoney5"},
+                        Case{6, "LoteryIconAddMoney5", "LoteryIconAddMoney50"}}) {
+    SCOPED_TRACE(c.flash);
+    open(0);
+    world().Player.TrashScore = 1;
+    spin(c.steps);
+    finishTurn();
+    EXPECT_TRUE(shown(c.flash));
+    EXPECT_FALSE(shown(c.other));
+    e().frames(10);
+    EXPECT_FALSE(shown(c.flash));
+  }
+}
+
+TEST_F(WheelsTest, StepsAreQuickUpToTheMiddleOfTheTurnAndSlowAfter) {
+  // The pause after each step; the middle step is n / 2 rounded half to even.
+  struct Case {
+    int n;
+    std::vector<double> waits;
+  };
+  const Case cases[] = {
+      {5, {0.1, 0.1, 0.1, 0.4, 0.4}},
+      {6, {0.1, 0.1, 0.1, 0.1, 0.4, 0.4}},
+      {7, {0.1, 0.1, 0.1, 0.1, 0.1, 0.4, 0.4}},
+      {8, {0.1, 0.1, 0.1, 0.1, 0.1, 0.4, 0.4, 0.4}},
+      {9, {0.1, 0.1, 0.1, 0.1, 0.1, 0.4, 0.4, 0.4, 0.4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("n = " + std::to_string(c.n));
+    open(0);
+    world().Player.TrashScore = 1;
+    // A step turns the wheel; the turn's end releases the knob.
+    std::vector<double> events{e().time().time};
+    float last = wheel_->rotation;
+    spin(c.n);
+    ASSERT_NE(wheel_->rotation, last);  // the first step comes with the press
+    last = wheel_->rotation;
+    for (int i = 0; i < 200 && turning(); ++i) {
+      e().frame();
+      if (wheel_->rotation != last || !turning()) events.push_back(e().time().time);
+      last = wheel_->rotation;
+    }
+    ASSERT_FALSE(turning());
+    // An odd turn is set back in the same frame as its end, so there are n + 1 events.
+    ASSERT_EQ(events.size(), c.waits.size() + 1);
+    for (std::size_t i = 0; i < c.waits.size(); ++i)
+      EXPECT_NEAR(events[i + 1] - events[i], c.waits[i], 1e-6) << "step " << i;
+  }
+}
+
+TEST_F(WheelsTest, HidingTheMachineMidTurnStillFinishesThePaidTurn) {
+  world().Player.TrashScore = 1;
+  spin(5);
+  e().frames(4);
+  obj("LoteryUI")->SetActive(false);
+  EXPECT_EQ(w_->finalAngle, 270);
+  EXPECT_EQ(world().HomeController.Money, 50);
+  EXPECT_EQ(world().Wheels.SpinKnob, 0);
+  EXPECT_EQ(w_->a, 1);
+  obj("LoteryUI")->SetActive(true);
+  EXPECT_TRUE(obj("LoterySpinButton")->button->interactable);
+  EXPECT_FALSE(shown("LoteryIconDelTrash"));
+  EXPECT_FALSE(shown("LoteryIconAddMoney50"));
+}
+
+TEST_F(WheelsTest, ClosingThePanelStoresTheTrashAndEmptiesTheOutlet) {
+  world().Player.TrashScore = 4;
+  world().HomeController.clickReady = false;
+  spin(5);
+  finishTurn();
+  ASSERT_EQ(world().Wheels.Ball, 1);
+  ASSERT_TRUE(e().press(*obj("LoteryCloseButton")));
+  EXPECT_FALSE(obj("LoteryUI")->activeSelf());
+  EXPECT_EQ(world().Wheels.Ball, 0);
+  EXPECT_EQ(world().prefs.getInt("TrashScore", -1), 3);
+  EXPECT_TRUE(world().HomeController.clickReady);
+}
+
+TEST_F(WheelsTest, FollowersMirrorTheMachine) {
+  struct Case {
+    int ball, knob;
+    bool spin, open, gold, goldSilver, silver;
+  };
+  const Case cases[] = {
+      {0, 0, false, false, false, false, false},
+      {0, 1, true, false, false, false, false},
+      {1, 0, false, true, true, false, true},
+      {2, 0, false, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ball " + std::to_string(c.ball) + ", knob " + std::to_string(c.knob));
+    world().Wheels.Ball = c.ball;
+    world().Wheels.SpinKnob = c.knob;
+    e().frame();
+    EXPECT_EQ(obj("LoteryKnob")->animator->GetBool("Spin"), c.spin);
+    EXPECT_EQ(obj("LoteryHinge")->animator->GetBool("Open"), c.open);
+    EXPECT_EQ(obj("LoteryBallGold")->animator->GetBool("Gold"), c.gold);
+    EXPECT_EQ(obj("LoteryBallGold")->animator->GetBool("Silver"), c.goldSilver);
+    EXPECT_EQ(obj("LoteryBallSilver")->animator->GetBool("Silver"), c.silver);
+  }
+}
+
+}  // namespace
+}  // namespace hd

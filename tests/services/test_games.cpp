@@ -1,0 +1,170 @@
+// Sign-in on the title screen, score posts on the way back to it, and the
+// local leaderboard kept in the data directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/core/game.h"
+#include "home/home_controller.h"
+#include "services/local_services.h"
+#include "services/play_game.h"
+#include "services/services.h"
+
+namespace hd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "hd-games-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::unique_ptr<Game> makeGame(bool enabled = true) {
+    GameOptions o;
+    o.dataDir = dir_;
+    o.settings.games_service_enabled = enabled;
+    o.settings.leaderboard_id = "board-1";
+    return std::make_unique<Game>(o);
+  }
+  static bool toTitle(Game& g) {
+    g.engine().findObjectOfType<HomeController>()->BackToMain();
+    for (int i = 0; i < 200 && g.engine().sceneName() != "Main"; ++i) g.engine().frame();
+    g.engine().frames(2);
+    return g.engine().sceneName() == "Main";
+  }
+  nlohmann::json board() {
+    std::ifstream in(dir_ / "leaderboard.json");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  fs::path dir_;
+};
+
+TEST_F(GamesTest, SignInStatusOnTheTitle) {
+  struct Case {
+    bool enabled;
+    const char* text;
+    Color color;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {true, "[Logged In]", Color{255, 255, 255, 255}, "log in to google play game service"},
+      {false, "[Can't login to google play game service]", Color{255, 0, 0, 255},
+       "unable to sing in to google play game service"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto g = makeGame(c.enabled);
+    ASSERT_TRUE(g->engine().loadScene("Main"));
+    g->engine().frames(2);
+    const Label& l = *g->engine().find("SignInText")->label;
+    EXPECT_EQ(l.text(), c.text);
+    EXPECT_EQ(l.color, c.color);
+    EXPECT_TRUE(g->world().log.contains(c.logged));
+    EXPECT_EQ(g->world().services->games().signedIn(), c.enabled);
+
+    // The leaderboard button always writes its line; the panel needs the service.
+    ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardButton")));
+    g->engine().frames(2);
+    EXPECT_TRUE(g->world().log.contains("showing leaderboard"));
+    EXPECT_EQ(IsActive(g->engine().find("LeaderboardPanel")), c.enabled);
+    // And the game goes on.
+    ASSERT_TRUE(g->engine().press(*g->engine().find("StartGameButton")));
+    for (int i = 0; i < 200 && g->engine().sceneName() != "Home"; ++i) g->engine().frame();
+    EXPECT_EQ(g->engine().sceneName(), "Home");
+  }
+}
+
+TEST_F(GamesTest, EveryReturnToTheTitlePostsTheScore) {
+  auto g = makeGame();
+  ASSERT_TRUE(g->engine().loadScene("Main"));
+  g->engine().frames(2);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(g->engine().loadScene("Home"));
+    g->engine().frames(2);
+    g->world().HomeController.Score = 1234;
+    ASSERT_TRUE(toTitle(*g));
+    EXPECT_EQ(g->engine().sceneName(), "Main");
+  }
+  const nlohmann::json doc = board();
+  ASSERT_TRUE(doc.is_object());
+  const auto& entries = doc["boards"]["board-1"];
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["score"], 1234);
+  EXPECT_EQ(entries[1]["score"], 1234);
+  EXPECT_FALSE(fs::exists(dir_ / "leaderboard.json.tmp"));
+
+  ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardButton")));
+  g->engine().frames(2);
+  ASSERT_TRUE(IsActive(g->engine().find("LeaderboardPanel")));
+  EXPECT_FALSE(IsActive(g->engine().find("LeaderboardEmpty")));
+  const Label& first = *g->engine().find("LeaderboardRow[0]")->label;
+  EXPECT_NE(first.text().find("1234"), std::string::npos);
+  EXPECT_NE(first.text().find("(latest)"), std::string::npos);
+  EXPECT_EQ(g->engine().find("LeaderboardRow[1]")->label->text().find("(latest)"), std::string::npos);
+  EXPECT_FALSE(IsActive(g->engine().find("LeaderboardRow[2]")));
+  ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
+  g->engine().frame();
+  EXPECT_FALSE(IsActive(g->engine().find("LeaderboardPanel")));
+}
+
+TEST_F(GamesTest, BoardKeepsTheTenBestAcrossRunsAndHighlightsTheLatest) {
+  {
+    auto g = makeGame();
+    ASSERT_TRUE(g->engine().loadScene("Main"));
+    g->engine().frames(2);
+    for (int s : {500, 100, 900, 300, 700, 200, 800, 400, 600, 1000, 50, 950}) PlayGameController::PostToLeaderboard(g->world(), s);
+    g->engine().frame();
+    EXPECT_TRUE(g->world().log.contains("posted new score to leaderboard"));
+  }
+  auto g = makeGame();
+  ASSERT_TRUE(g->engine().loadScene("Main"));
+  g->engine().frames(2);
+  PlayGameController::ShowLeaderboardUI(g->world());
+  g->engine().frame();
+  const LeaderboardScreen& s = g->world().services->leaderboardScreen();
+  ASSERT_EQ(s.rows.size(), 10u);
+  const long want[] = {1000, 950, 900, 800, 700, 600, 500, 400, 300, 200};
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(s.rows[i].score, want[i]) << i;
+    EXPECT_EQ(s.rows[i].latest, want[i] == 950) << i;
+  }
+  EXPECT_NE(g->engine().find("LeaderboardRow[1]")->label->color, g->engine().find("LeaderboardRow[0]")->label->color);
+}
+
+TEST_F(GamesTest, FailedPostsOnlyLog) {
+  auto g = makeGame(false);
+  ASSERT_TRUE(g->engine().loadScene("Main"));
+  g->engine().frames(2);
+  PlayGameController::PostToLeaderboard(g->world(), 77);
+  g->engine().frame();
+  EXPECT_TRUE(g->world().log.contains("unable to post new score to leaderboard"));
+  EXPECT_FALSE(fs::exists(dir_ / "leaderboard.json"));
+}
+
+TEST_F(GamesTest, DamagedBoardFileIsKeptAsideAndStartsAgain) {
+  std::ofstream(dir_ / "leaderboard.json") << "{\"boards\": {\"board-1\": [{\"score\": \"x\"}]}}";
+  auto g = makeGame();
+  ASSERT_TRUE(g->engine().loadScene("Main"));
+  g->engine().frames(2);
+  PlayGameController::PostToLeaderboard(g->world(), 42);
+  g->engine().frame();
+  EXPECT_TRUE(fs::exists(dir_ / "leaderboard.json.bad"));
+  const nlohmann::json doc = board();
+  ASSERT_TRUE(doc.is_object());
+  ASSERT_EQ(doc["boards"]["board-1"].size(), 1u);
+  EXPECT_EQ(doc["boards"]["board-1"][0]["score"], 42);
+}
+
+}  // namespace
+}  // namespace hd

@@ -1,0 +1,89 @@
+// The small actors that show the trip's state: line colour, bite frame,
+// perfect-cast effect, the rod's poses and the clouds.
+#include <gtest/gtest.h>
+
+#include "trip/props.h"
+#include "trip/trip_fixture.h"
+
+namespace hd::trip_test {
+namespace {
+
+TEST(Props, LineBarColourBands) {
+  struct Case {
+    float line;
+    bool color1, color2;
+  };
+  const Case cases[] = {{0.0f, false, true},  {0.2999f, false, true}, {0.3f, false, false},
+                        {0.6999f, false, false}, {0.7f, true, false},  {1.0f, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Trip t;
+    t.start();
+    GameObject& bar = t.object("LineBar");
+    auto* script = bar.get<BarScript>();
+    t.world().SpinClick.lineTime = c.line;
+    script->animator = &bar;
+    script->Update();
+    EXPECT_EQ(bar.animator->GetBool("Color1"), c.color1);
+    EXPECT_EQ(bar.animator->GetBool("Color2"), c.color2);
+  }
+}
+
+TEST(Props, RodBrokenPoseLastsUntilTheAnglerIsIdleAgain) {
+  Trip t;
+  t.start();
+  World& w = t.world();
+  GameObject& rod = t.object("RodAnim");
+  w.Player.PlayerMovement = 7;
+  t.engine().frame();
+  EXPECT_TRUE(rod.animator->GetBool("Broken"));
+  EXPECT_TRUE(t.object("Angler").animator->GetBool("Broken"));
+  EXPECT_TRUE(t.runUntil([&] { return w.Player.PlayerMovement == 0; }, 1.1));
+  t.engine().frame();
+  EXPECT_FALSE(rod.animator->GetBool("Broken"));
+  w.Player.PlayerMovement = 5;
+  w.Player.PlayerSkewBack = 1;
+  t.engine().frame();
+  EXPECT_TRUE(rod.animator->GetBool("BackSpining"));
+  EXPECT_FALSE(rod.animator->GetBool("IdleSpining"));
+}
+
+TEST(Props, BiteFrameAndPerfectEffectFollowTheirFields) {
+  Trip t;
+  t.start();
+  World& w = t.world();
+  for (const int check : {0, 1, 2}) {
+    w.HookClick.CheckHook = check;
+    w.LongClickButton.EffectNumber = check == 1 ? 1 : 0;
+    t.engine().frame();
+    EXPECT_EQ(t.object("BiteFrame").animator->GetBool("FrameFishHook"), check == 0);
+    EXPECT_EQ(t.object("PerfectEffect").animator->GetBool("Effect"), check == 1);
+  }
+}
+
+TEST(Props, CloudLivesUntilItHasPassedItsEnd) {
+  Trip t;
+  t.start();
+  auto* gen = t.object("CloudGenerator").get<CloudGeneratorScript>();
+  const float endX = t.object("CloudEnd").worldPos().x;
+  gen->SpawnCloud({endX, 100});
+  GameObject* cloud = t.engine().scene()->roots().back().get();
+  auto* script = cloud->get<CloudScript>();
+  ASSERT_NE(script, nullptr);
+  EXPECT_GE(script->speed, 0.1f * gen->worldUnit);
+  EXPECT_LE(script->speed, 0.2f * gen->worldUnit);
+  EXPECT_EQ(script->endPosX, endX);
+  // Standing exactly at the end it stays; one step past it goes.
+  const float speed = script->speed;
+  script->speed = 0;
+  t.engine().frames(2);
+  EXPECT_FALSE(cloud->destroyed());
+  EXPECT_EQ(t.engine().scene()->roots().back().get(), cloud);
+  script->speed = speed;
+  const std::size_t roots = t.engine().scene()->roots().size();
+  t.engine().frame();
+  EXPECT_EQ(t.engine().scene()->roots().size(), roots - 1);
+}
+
+}  // namespace
+}  // namespace hd::trip_test
