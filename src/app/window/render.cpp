@@ -296,14 +296,17 @@ const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
   return &e.sizes.back().tex;
 }
 
-const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h) {
-  std::uint64_t key = (static_cast<std::uint64_t>(kind) << 48) | (static_cast<std::uint64_t>(w) << 24) |
-                      static_cast<std::uint64_t>(h);
+const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float scale) {
+  // Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
+  const int r = kind == Shape::Rounded
+                    ? static_cast<int>(std::lround(std::clamp(std::min(w, h) * 0.22f, 1.0f, 22.0f * scale)))
+                    : 0;
+  std::uint64_t key = (static_cast<std::uint64_t>(kind) << 56) | (static_cast<std::uint64_t>(r & 0xFF) << 48) |
+                      (static_cast<std::uint64_t>(w & 0xFFFFFF) << 24) | static_cast<std::uint64_t>(h & 0xFFFFFF);
   if (auto it = shapes_.find(key); it != shapes_.end()) return &it->second;
-  float r = kind == Shape::Rounded ? std::min({w / 2.0f, h / 2.0f, std::max(6.0f, std::min(w, h) * 0.22f)}) : 0;
   Tex t;
   ++textureGeneration_;
-  if (SDL_Surface* s = shapeSurface(w, h, r, kind == Shape::Circle)) {
+  if (SDL_Surface* s = shapeSurface(w, h, static_cast<float>(r), kind == Shape::Circle)) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = w;
     t.h = h;
@@ -442,7 +445,7 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
 }
 
 void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, double angle, float fill, bool vertical,
-                              const View&, std::vector<DrawCmd>& out) {
+                              const View& view, std::vector<DrawCmd>& out) {
   if (c.a == 0 || r.w < 0.5f || r.h < 0.5f) return;
   fill = std::clamp(fill, 0.0f, 1.0f);
   if (fill <= 0) return;
@@ -457,7 +460,7 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
     }
   } else {
     int w = std::max(1, static_cast<int>(std::lround(r.w))), h = std::max(1, static_cast<int>(std::lround(r.h)));
-    const Tex* t = shape(kind, w, h);
+    const Tex* t = shape(kind, w, h, view.scale);
     if (!t->texture) return;
     cmd.texture = t->texture;
     cmd.src = {0, 0, t->w, t->h};

@@ -131,7 +131,7 @@ class SceneRenderer {
                  std::vector<DrawCmd>& out);
   SpriteEntry* sprite(const std::string& name);
   const Tex* sized(SpriteEntry& e, int w, int h);
-  const Tex* shape(Shape shape, int w, int h);
+  const Tex* shape(Shape shape, int w, int h, float scale);
   SDL_Surface* loadSprite(const std::string& name);
   TTF_Font* font(FontKind kind, int pixelSize);
   // White text (tinted when drawn); nullopt when the text needs the emoji
