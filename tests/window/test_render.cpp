@@ -131,6 +131,7 @@ class FixtureSceneTest : public ::testing::Test {
         {"name": "UpBar", "pos": [600, 100], "size": [40, 200],
          "image": {"shape": "rect", "color": "#00ff00", "fill": 0.25, "fillVertical": true}},
         {"name": "Ball", "pos": [800, 100], "size": [100, 100], "image": {"shape": "circle", "color": "#ffff00"}},
+        {"name": "Veil", "pos": [100, 300], "size": [100, 100], "image": {"shape": "rect", "color": "#00000080"}},
         {"name": "Meter", "pos": [400, 300], "size": [200, 30], "slider": {"min": 0, "max": 10, "value": 5},
          "image": {"color": "#ff00ff"}},
         {"name": "Go", "pos": [400, 500], "size": [200, 60], "image": {"shape": "rect", "color": "#808080"},
@@ -185,6 +186,9 @@ TEST_F(FixtureSceneTest, PartsLandWhereTheyBelong) {
       {800, 100, yellow, "circle centre"},
       {753, 53, back, "outside the circle in its box corner"},
       {320, 300, magenta, "filled part of a slider"},
+      {100, 300, {16, 32, 48}, "half-transparent black over the backdrop"},
+      {48, 300, back, "left of the veil"},
+      {151, 300, back, "right of the veil"},
   };
   for (const Probe& p : probes) EXPECT_TRUE(near(r_->pixel(p.x, p.y), p.want)) << p.what;
   // The label drew something light inside its box; the emoji drew colour.
@@ -238,15 +242,22 @@ TEST_F(FixtureSceneTest, LabelsRenderAgainOnlyWhenTheirTextChanges) {
   EXPECT_GE(first, 2u);
   draw(true);
   EXPECT_EQ(s.textRenders(), first) << "a steady frame rendered text";
+  find("Words")->label->setColor({255, 255, 255, 128});
+  draw(true);
+  EXPECT_EQ(s.textRenders(), first) << "a transparency change is a tint, not new text";
   find("Words")->label->setColor({255, 0, 0, 255});
   draw(true);
-  EXPECT_EQ(s.textRenders(), first) << "a colour change is a tint, not new text";
+  EXPECT_EQ(s.textRenders(), first + 1) << "the colour is drawn into the picture";
   SetText(find("Words"), "Goodbye");
   draw(true);
-  EXPECT_EQ(s.textRenders(), first + 1);
+  EXPECT_EQ(s.textRenders(), first + 2);
   SetText(find("Words"), "Goodbye");
   draw(true);
-  EXPECT_EQ(s.textRenders(), first + 1);
+  EXPECT_EQ(s.textRenders(), first + 2);
+  // The new text shows in its new colour.
+  int red = 0;
+  for (int x = 800; x < 1000; ++x) red += r_->pixel(x, 400).r > 200 && r_->pixel(x, 400).g < 80;
+  EXPECT_GT(red, 3);
 }
 
 // Emoji in a label keep their own colours; the text around them takes the label's.

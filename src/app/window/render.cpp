@@ -101,9 +101,9 @@ SDL_Color stateTint(SDL_Color c, const GameObject& o) {
   return c;
 }
 
-// White picture with alpha coverage of a rectangle with round corners of
-// radius r (r = half the short side and square: a circle; ellipse when `oval`).
-SDL_Surface* shapeSurface(int w, int h, float r, bool oval) {
+// A rectangle with round corners of radius r (or an ellipse when `oval`) in
+// colour c, its edge smoothed through alpha.
+SDL_Surface* shapeSurface(int w, int h, float r, bool oval, SDL_Color c) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   auto* px = static_cast<std::uint32_t*>(s->pixels);
@@ -122,11 +122,35 @@ SDL_Surface* shapeSurface(int w, int h, float r, bool oval) {
         float d = std::sqrt(qx * qx + qy * qy) - r;
         cover = std::clamp(0.5f - d, 0.0f, 1.0f);
       }
-      auto a = static_cast<std::uint32_t>(cover * 255.0f + 0.5f);
-      px[y * pitch + x] = (a << 24) | 0x00FFFFFFu;
+      auto a = static_cast<std::uint32_t>(cover * c.a + 0.5f);
+      px[y * pitch + x] = (a << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     }
   }
   return s;
+}
+
+// Colour c over the pixels of an ARGB8888 picture inside r and the clip.
+void blendRect(SDL_Surface* s, const SDL_FRect& r, const SDL_Rect& clip, SDL_Color c) {
+  // Whole pixels the way SDL's software renderer takes a rectangle.
+  int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+  int x1 = x0 + static_cast<int>(r.w), y1 = y0 + static_cast<int>(r.h);
+  x0 = std::max({x0, clip.x, 0});
+  y0 = std::max({y0, clip.y, 0});
+  x1 = std::min({x1, clip.x + clip.w, s->w});
+  y1 = std::min({y1, clip.y + clip.h, s->h});
+  if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
+  const std::uint32_t a = c.a, ia = 255 - a;
+  // Memory order of ARGB8888 on a little-endian machine: B, G, R, A.
+  const std::uint32_t pre[4] = {c.b * a, c.g * a, c.r * a, 255 * a};
+  for (int y = y0; y < y1; ++y) {
+    auto* p = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch + x0 * 4;
+    const int n = (x1 - x0) * 4;
+    for (int i = 0; i < n; i += 4)
+      for (int k = 0; k < 4; ++k) {
+        std::uint32_t v = p[i + k] * ia + pre[k] + 128;
+        p[i + k] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
+      }
+  }
 }
 
 }  // namespace
@@ -296,17 +320,19 @@ const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
   return &e.sizes.back().tex;
 }
 
-const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float scale) {
+const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float scale, SDL_Color c) {
   // Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
   const int r = kind == Shape::Rounded
                     ? static_cast<int>(std::lround(std::clamp(std::min(w, h) * 0.22f, 1.0f, 22.0f * scale)))
                     : 0;
-  std::uint64_t key = (static_cast<std::uint64_t>(kind) << 56) | (static_cast<std::uint64_t>(r & 0xFF) << 48) |
-                      (static_cast<std::uint64_t>(w & 0xFFFFFF) << 24) | static_cast<std::uint64_t>(h & 0xFFFFFF);
+  const std::pair<std::uint64_t, std::uint32_t> key{
+      (static_cast<std::uint64_t>(kind) << 56) | (static_cast<std::uint64_t>(r & 0xFF) << 48) |
+          (static_cast<std::uint64_t>(w & 0xFFFFFF) << 24) | static_cast<std::uint64_t>(h & 0xFFFFFF),
+      (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a};
   if (auto it = shapes_.find(key); it != shapes_.end()) return &it->second;
   Tex t;
   ++textureGeneration_;
-  if (SDL_Surface* s = shapeSurface(w, h, static_cast<float>(r), kind == Shape::Circle)) {
+  if (SDL_Surface* s = shapeSurface(w, h, static_cast<float>(r), kind == Shape::Circle, c)) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = w;
     t.h = h;
@@ -341,7 +367,7 @@ SDL_Surface* tex2surface(SDL_Surface* s) {
 }  // namespace
 
 std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap,
-                                                             int align) {
+                                                             int align, Color color) {
   Tex t;
   TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
   if (!f || text.empty()) return t;
@@ -351,10 +377,17 @@ std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& t
     if (cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp))
       if (TTF_Font* e = font(FontKind::Emoji, 109); e && TTF_GlyphIsProvided32(e, cp)) return std::nullopt;
   }
-  TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                             : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                  static_cast<Uint32>(std::max(wrap, 0)));
+  const SDL_Color ink{color.r, color.g, color.b, 255};
+  int w = 0, h = 0;
+  SDL_Surface* s = nullptr;
+  // One line that fits is rendered tight: a wrapped picture is as wide as its box.
+  if (text.find('\n') == std::string::npos && (wrap <= 0 || (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && w <= wrap))) {
+    s = TTF_RenderUTF8_Blended(f, text.c_str(), ink);
+  } else {
+    TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                               : TTF_WRAPPED_ALIGN_CENTER);
+    s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, static_cast<Uint32>(std::max(wrap, 0)));
+  }
   ++textRenders_;
   ++textureGeneration_;
   if (!s) return t;
@@ -460,10 +493,11 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
     }
   } else {
     int w = std::max(1, static_cast<int>(std::lround(r.w))), h = std::max(1, static_cast<int>(std::lround(r.h)));
-    const Tex* t = shape(kind, w, h, view.scale);
+    const Tex* t = shape(kind, w, h, view.scale, c);
     if (!t->texture) return;
     cmd.texture = t->texture;
     cmd.src = {0, 0, t->w, t->h};
+    cmd.color = {255, 255, 255, 255};
   }
   if (fill < 1) {
     if (vertical) {
@@ -491,13 +525,11 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   LabelTex& e = labels_[&o];
   e.lastFrame = frame_;
   if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture) {
-    // A colour change bumps the version too; only a new text or size needs a
-    // new picture (or a new colour, when the colours are drawn in).
-    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture ||
-        (e.baked && !(e.color == l.color))) {
+    // A new text, size or colour needs a new picture; a new transparency only a tint.
+    const bool sameInk = e.color.r == l.color.r && e.color.g == l.color.g && e.color.b == l.color.b;
+    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture || !sameInk) {
       if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
-      auto plain = renderText(l.text(), px, wrap, l.align);
-      e.baked = !plain;
+      auto plain = renderText(l.text(), px, wrap, l.align, l.color);
       e.tex = plain ? *plain : renderMixed(l.text(), px, l.align, l.color);
       e.color = l.color;
       e.text = l.text();
@@ -520,8 +552,7 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
   cmd.dst = {x, r.y + r.h / 2 - h / 2, w, h};
   cmd.angle = angle;
-  Color c = e.baked ? Color{255, 255, 255, l.color.a} : l.color;
-  cmd.color = {c.r, c.g, c.b, static_cast<std::uint8_t>(c.a * tint.a / 255)};
+  cmd.color = {255, 255, 255, static_cast<std::uint8_t>(l.color.a * tint.a / 255)};
   out.push_back(cmd);
 }
 
@@ -625,14 +656,26 @@ void SceneRenderer::evictUnused() {
 }
 
 void SceneRenderer::submit(const std::vector<DrawCmd>& cmds, const View& view) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
                 static_cast<int>(std::lround(kRefWidth * view.scale)),
                 static_cast<int>(std::lround(kRefHeight * view.scale))};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // No clearing under an opaque backdrop that covers the whole target.
+  const bool covered = !cmds.empty() && !cmds[0].texture && cmds[0].color.a == 255 && cmds[0].angle == 0 &&
+                       clip.x <= 0 && clip.y <= 0 && clip.w >= view.width && clip.h >= view.height &&
+                       cmds[0].dst.x <= 0 && cmds[0].dst.y <= 0 && cmds[0].dst.x + cmds[0].dst.w >= view.width &&
+                       cmds[0].dst.y + cmds[0].dst.h >= view.height;
+  if (!covered) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderSetClipRect(renderer_, &clip);
   for (const DrawCmd& c : cmds) {
+    if (!c.texture && direct_ && c.color.a < 255 && c.angle == 0) {
+      SDL_RenderFlush(renderer_);  // what came before is on the picture first
+      blendRect(direct_, c.dst, clip, c.color);
+      continue;
+    }
     if (!c.texture) {
       SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
@@ -671,6 +714,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, std::filesystem::pat
     return;
   }
   scene_ = std::make_unique<SceneRenderer>(renderer_, std::move(*fonts), std::move(assetsDir), log);
+  if (SDL_BYTEORDER == SDL_LIL_ENDIAN) scene_->setDirectTarget(surface_);
   ok_ = true;
 }
 

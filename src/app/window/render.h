@@ -85,6 +85,10 @@ class SceneRenderer {
 
   // Clears the target and draws the current scene and the kept objects.
   void draw(Engine& engine, const View& view, bool debugOverlay);
+  // Where the renderer draws when it is a software renderer on a picture in
+  // memory: plain translucent rectangles are then blended here directly,
+  // several times faster than through SDL.
+  void setDirectTarget(SDL_Surface* s) { direct_ = s; }
   // The two halves of draw: build the list of quads, then submit it.
   void record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void submit(const std::vector<DrawCmd>& cmds, const View& view);
@@ -106,8 +110,7 @@ class SceneRenderer {
     std::uint64_t version = 0;
     int pixelSize = 0;
     int wrap = 0;
-    bool baked = false;  // colours drawn into the picture (text with emoji)
-    Color color;
+    Color color;  // drawn into the picture: the software renderer copies untinted pictures fastest
     std::string text;
     std::uint64_t lastFrame = 0;
   };
@@ -131,23 +134,29 @@ class SceneRenderer {
                  std::vector<DrawCmd>& out);
   SpriteEntry* sprite(const std::string& name);
   const Tex* sized(SpriteEntry& e, int w, int h);
-  const Tex* shape(Shape shape, int w, int h, float scale);
+  const Tex* shape(Shape shape, int w, int h, float scale, SDL_Color color);
   SDL_Surface* loadSprite(const std::string& name);
   TTF_Font* font(FontKind kind, int pixelSize);
   // White text (tinted when drawn); nullopt when the text needs the emoji
   // font too: then renderMixed draws it in its colour.
-  std::optional<Tex> renderText(const std::string& text, int pixelSize, int wrap, int align);
+  std::optional<Tex> renderText(const std::string& text, int pixelSize, int wrap, int align, Color color);
   Tex renderMixed(const std::string& text, int pixelSize, int align, Color color);
   void evictUnused();
 
   SDL_Renderer* renderer_;
+  SDL_Surface* direct_ = nullptr;
   FontFiles fonts_;
   std::filesystem::path assetsDir_;
   Log* log_;
   Tex white_;
   std::map<std::pair<int, int>, TTF_Font*> fontCache_;
   std::unordered_map<std::string, SpriteEntry> sprites_;
-  std::unordered_map<std::uint64_t, Tex> shapes_;
+  struct ShapeKeyHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {
+      return std::hash<std::uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, Tex, ShapeKeyHash> shapes_;
   std::unordered_map<const GameObject*, LabelTex> labels_;
   std::uint64_t frame_ = 0;
   double time_ = 0;  // game time of the frame being drawn
