@@ -144,7 +144,10 @@ class FixtureSceneTest : public ::testing::Test {
          "image": {"shape": "rect", "color": "#0000ff"}, "children": [
            {"name": "InnerUI", "active": false, "children": [{"name": "CloseInner", "button": {}}]},
            {"name": "Body", "children": [{"name": "CloseShopButton", "size": [50, 50], "button": {}}]}
-         ]}
+         ]},
+        {"name": "Popup", "active": false, "size": [100, 100], "image": {"shape": "rect", "raycast": true},
+         "children": [{"name": "PopupCloseButton", "button": {}}]},
+        {"name": "Toolbar", "size": [100, 100], "children": [{"name": "CloseAllButton", "button": {}}]}
       ]
     })";
     GameOptions opts;
@@ -281,8 +284,12 @@ TEST_F(FixtureSceneTest, EscapeFindsTheCloseButtonOfTheTopOpenPanel) {
   find("InnerUI")->SetActive(true);
   EXPECT_EQ(topCloseButton(game_->engine()), find("CloseInner"));
   find("InnerUI")->SetActive(false);
+  // A popup whose backdrop takes the pointer is a panel too, whatever its name.
+  find("Popup")->SetActive(true);
+  EXPECT_EQ(topCloseButton(game_->engine()), find("PopupCloseButton"));
+  find("Popup")->SetActive(false);
   find("CloseShopButton")->button->interactable = false;
-  EXPECT_EQ(topCloseButton(game_->engine()), nullptr);
+  EXPECT_EQ(topCloseButton(game_->engine()), nullptr) << "a disabled close button, and no panel around Toolbar";
 }
 
 TEST(FontsTest, TheGameFontsAreFound) {

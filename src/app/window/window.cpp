@@ -21,13 +21,18 @@ bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// A panel: named "...UI", or a group whose backdrop takes the pointer.
+bool isPanel(const GameObject& o) {
+  return !o.children().empty() && (endsWith(o.name, "UI") || (o.image && o.image->raycastTarget));
+}
+
 GameObject* closeButtonIn(GameObject& panel) {
   for (auto& c : panel.children()) {
     GameObject& o = *c;
-    if (!o.activeInHierarchy()) continue;
-    if (o.button && o.button->interactable && o.name.rfind("Close", 0) == 0) return &o;
+    if (!o.activeInHierarchy() || o.destroyed()) continue;
+    if (o.button && o.button->interactable && o.name.find("Close") != std::string::npos) return &o;
     // A panel nested inside is closed on its own turn, not through its parent.
-    if (endsWith(o.name, "UI")) continue;
+    if (isPanel(o)) continue;
     if (GameObject* b = closeButtonIn(o)) return b;
   }
   return nullptr;
@@ -41,7 +46,7 @@ GameObject* topCloseButton(Engine& engine) {
     const auto& objs = s->objects();
     for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
       GameObject& o = **it;
-      if (!o.activeInHierarchy() || o.destroyed() || !endsWith(o.name, "UI")) continue;
+      if (!o.activeInHierarchy() || o.destroyed() || !isPanel(o)) continue;
       if (GameObject* b = closeButtonIn(o)) return b;
     }
   }

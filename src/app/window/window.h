@@ -7,7 +7,8 @@ class Game;
 class GameObject;
 // Runs the game in a window until the player quits. Returns the exit status.
 int runWindow(Game& game, bool fullscreen);
-// What Esc presses: the first shown "Close..." button of the top-most shown
-// panel (an object named "...UI"); nullptr when no panel is open.
+// What Esc presses: the first shown button with "Close" in its name inside
+// the top-most shown panel that has one (a panel: an object named "...UI",
+// or a group whose backdrop takes the pointer); nullptr when none is open.
 GameObject* topCloseButton(Engine& engine);
 }  // namespace hd
