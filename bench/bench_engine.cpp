@@ -1,0 +1,155 @@
+// Frame cost of a still scene, the cost of a home save reaching the disk,
+// and how fast the headless game reaches its first title frame.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/game.h"
+#include "engine/engine.h"
+#include "home/home_controller.h"
+#include "state/world.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "hd-bench-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+// A controller that is there but has nothing to do.
+class Idle : public hd::ControllerOf<Idle> {
+ public:
+  static constexpr const char* kClassName = "Idle";
+  static void Describe(hd::ClassBuilder<Idle>& b) { HD_FIELDS(b, Idle, counter) }
+  int counter = 0;
+  void Update() override {}
+};
+
+// 1,000 objects: panels of labels, images and buttons, some with an idle
+// controller, a few trigger colliders, and nothing moving or changing.
+std::string stillScene() {
+  std::ostringstream s;
+  s << R"({"name": "Still", "objects": [)";
+  for (int p = 0; p < 50; ++p) {
+    if (p) s << ",";
+    s << R"({"name": "Panel)" << p << R"(", "pos": [)" << (p % 10) * 120 + 60 << ", " << (p / 10) * 140 + 70
+      << R"(], "size": [110, 130], "image": {"shape": "rounded"}, "controllers": ["Idle", "Idle", "Idle"], "children": [)";
+    for (int c = 0; c < 19; ++c) {
+      if (c) s << ",";
+      s << R"({"name": "Item)" << p << "_" << c << R"(", "pos": [0, )" << c * 6 - 55 << R"(], "size": [100, 6])";
+      if (c % 3 == 0) s << R"(, "label": {"text": "value )" << c << R"("})";
+      if (c % 3 == 1) s << R"(, "image": {"shape": "rect", "fill": 0.5})";
+      if (c % 3 == 2) s << R"(, "button": {}, "controllers": ["Idle"])";
+      if (c == 0 && p % 5 == 0) s << R"(, "collider": {"size": [10, 10]})";
+      s << "}";
+    }
+    s << "]}";
+  }
+  s << "]}";
+  return s.str();
+}
+
+void BM_StillFrame1000Objects(benchmark::State& state) {
+  TempDir dir;
+  fs::create_directories(dir.path / "assets" / "scenes");
+  std::ofstream(dir.path / "assets" / "scenes" / "Still.json") << stillScene();
+  hd::World world;
+  hd::Registry registry;
+  registry.add<Idle>();
+  hd::EngineConfig cfg;
+  cfg.assetsDir = dir.path / "assets";
+  cfg.log = &world.log;
+  hd::Engine engine(world, registry, cfg);
+  if (!engine.loadScene("Still")) {
+    state.SkipWithError(engine.lastError().c_str());
+    return;
+  }
+  engine.frames(10);
+  state.counters["objects"] = static_cast<double>(engine.scene()->objects().size());
+  for (auto _ : state) engine.frame();
+}
+BENCHMARK(BM_StillFrame1000Objects)->Unit(benchmark::kMicrosecond);
+
+// The home save (25 keys, then the 131-key block) and the end-of-frame
+// flush to a file store, fsync included.
+void BM_HomeSaveAndFlush(benchmark::State& state) {
+  TempDir dir;
+  hd::GameOptions opts;
+  opts.dataDir = dir.path / "data";
+  hd::Game game(opts);
+  if (!game.engine().loadScene("Home")) {
+    state.SkipWithError(game.engine().lastError().c_str());
+    return;
+  }
+  game.engine().frame();
+  auto* home = game.engine().findObjectOfType<hd::HomeController>();
+  if (!home) {
+    state.SkipWithError("no HomeController");
+    return;
+  }
+  int money = 0;
+  for (auto _ : state) {
+    game.world().HomeController.Money = ++money;  // something to write
+    home->SaveData();
+    game.flush();
+  }
+}
+BENCHMARK(BM_HomeSaveAndFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A fresh headless process that loads the title scene, runs its first frame
+// and quits.
+void BM_ProcessStartToTitleFrame(benchmark::State& state) {
+  TempDir dir;
+  const fs::path script = dir.path / "title.hd";
+  std::ofstream(script) << "load Main\nquit\n";
+  const std::string bin = HD_GAME_BINARY, data = (dir.path / "data").string(), sc = script.string();
+  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
+                             const_cast<char*>("--seed"),    const_cast<char*>("1"),
+                             const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
+                             const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),
+                             nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = -1;
+    if (posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start the game");
+      break;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the game did not exit cleanly");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&fa);
+}
+BENCHMARK(BM_ProcessStartToTitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
