@@ -68,10 +68,6 @@ class Window {
   }
 
   int run(bool fullscreen) {
-    std::string error;
-    auto fonts = findFonts(&error);
-    if (!fonts) return fail(error);
-    if (!libs_.ok()) return fail(libs_.error());
     // Touches come as touches; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -87,6 +83,10 @@ class Window {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
       return noDisplay("only the \"" + driver + "\" video driver is available");
+    std::string error;
+    auto fonts = findFonts(&error);
+    if (!fonts) return fail(error);
+    if (!libs_.ok()) return fail(libs_.error());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Harbour Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRefWidth, kRefHeight,
                                flags);
