@@ -190,7 +190,8 @@ Routine ScreenshotHandler::CaptureAfterRender() {
     world().log.error("ScreenshotHandler: cannot make " + dir.string() + ": " + ec.message());
     co_return;
   }
-  if (screen.renderCamera(width_, height_, dir / "CameraScreenshot.png")) world().log.debug("Saved CameraScreenshot.png");
+  if (screen.renderCamera(width_, height_, dir / "CameraScreenshot.png"))
+    world().log.debug("Saved CameraScreenshot.png");
 }
 
 // ---- the flash

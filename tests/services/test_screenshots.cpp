@@ -1,7 +1,5 @@
-#include "services/screenshots.h"
-
-#include <gtest/gtest.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "app/core/game.h"
 #include "app/window/capture.h"
 #include "home/flow.h"
+#include "services/screenshots.h"
 
 namespace hd {
 namespace {

@@ -21,8 +21,9 @@ struct RunResult {
 
 RunResult runScript(const fs::path& dir, const std::string& script) {
   std::ofstream(dir / "s.hd") << script;
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(HD_GAME_BINARY) + " --headless --seed 1 --data-dir " +
-                    (dir / "data").string() + " --script " + (dir / "s.hd").string() + " 2>&1";
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(HD_GAME_BINARY) +
+                    " --headless --seed 1 --data-dir " + (dir / "data").string() + " --script " +
+                    (dir / "s.hd").string() + " 2>&1";
   RunResult r{-1, {}};
   if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[256];

@@ -1,8 +1,7 @@
-#include "app/window/input.h"
-
 #include <gtest/gtest.h>
 
 #include "app/core/game.h"
+#include "app/window/input.h"
 
 namespace hd {
 namespace {

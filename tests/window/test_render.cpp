@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -51,8 +51,11 @@ TEST(ViewTest, LetterboxAndCameraMapReferencePixels) {
     bool camera;
     float scale, x, y;
   } cases[] = {
-      {1280, 720, false, 1, 0, 0},    {1920, 1080, false, 1.5f, 0, 0}, {1000, 1000, false, 0.78125f, 0, 218.75f},
-      {2560, 720, false, 1, 640, 0},  {500, 500, true, 500.0f / 720, 250 - 640 * 500.0f / 720, 0},
+      {1280, 720, false, 1, 0, 0},
+      {1920, 1080, false, 1.5f, 0, 0},
+      {1000, 1000, false, 0.78125f, 0, 218.75f},
+      {2560, 720, false, 1, 640, 0},
+      {500, 500, true, 500.0f / 720, 250 - 640 * 500.0f / 720, 0},
       {2560, 1440, true, 2, 0, 0},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The real window on a virtual X display: a synthetic click on the title's
 // start button takes the game home.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,10 +124,11 @@ TEST(WindowOnXvfbTest, ClickingStartOnTheTitleGoesHome) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path data = dir / c.what;
-    pid_t game = spawn({HD_GAME_BINARY, "--data-dir", data.string(), "--seed", "1", "--verbose"},
-                       // The display's own libraries keep a little memory to the end;
-                       // a sanitizer build would count that as our leak.
-                       {"DISPLAY=" + dpy, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"}, data.string() + ".out");
+    pid_t game =
+        spawn({HD_GAME_BINARY, "--data-dir", data.string(), "--seed", "1", "--verbose"},
+              // The display's own libraries keep a little memory to the end;
+              // a sanitizer build would count that as our leak.
+              {"DISPLAY=" + dpy, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"}, data.string() + ".out");
     ASSERT_GT(game, 0);
     const fs::path log = data / "harbour-days.log";
     auto logHas = [&](const char* text) { return readAll(log).find(text) != std::string::npos; };
@@ -145,7 +146,8 @@ TEST(WindowOnXvfbTest, ClickingStartOnTheTitleGoesHome) {
     bool home = false;
     if (!id.empty()) {
       const std::string xdo = "DISPLAY=" + dpy + " xdotool ";
-      if (c.width) run(xdo + "windowsize " + id + " " + std::to_string(c.width) + " " + std::to_string(c.height) + " sleep 0.5");
+      if (c.width)
+        run(xdo + "windowsize " + id + " " + std::to_string(c.width) + " " + std::to_string(c.height) + " sleep 0.5");
       run(xdo + "mousemove --window " + id + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
           " sleep 0.3 click 1 2>&1");
       home = waitFor([&] { return logHas("scene Home"); }, 20s);
@@ -158,8 +160,8 @@ TEST(WindowOnXvfbTest, ClickingStartOnTheTitleGoesHome) {
     EXPECT_TRUE(home) << "the click did not reach the start button:\n" << readAll(log);
     EXPECT_TRUE(stillRunning);
     // Closing (here by the system's terminate request) quits cleanly.
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "status " << status << "\n" << readAll(data.string() + ".out");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
+                                                               << readAll(data.string() + ".out");
     EXPECT_TRUE(logHas("window closed"));
   }
   stop(x);

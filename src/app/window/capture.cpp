@@ -54,7 +54,8 @@ void OffscreenCapture::writePending() {
 
 bool OffscreenCapture::saveCamera(int width, int height, const std::filesystem::path& file, std::string* error) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-    if (error) *error = "camera capture size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
+    if (error)
+      *error = "camera capture size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
     return false;
   }
   OffscreenRenderer r(width, height, game_.engine().config().assetsDir, &game_.world().log);

@@ -156,13 +156,15 @@ void blendRect(SDL_Surface* s, const SDL_FRect& r, const SDL_Rect& clip, SDL_Col
 }  // namespace
 
 std::optional<FontFiles> findFonts(std::string* error) {
-  const FontWanted sans{"the text font", "DejaVu Sans", "fonts-dejavu-core",
-                        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
+  const FontWanted sans{
+      "the text font", "DejaVu Sans", "fonts-dejavu-core", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
   const FontWanted thai{"the Thai text font",
                         "Loma",
                         "fonts-tlwg-loma-otf",
                         {"/usr/share/fonts/opentype/tlwg/Loma.otf", "/usr/share/fonts/truetype/tlwg/Loma.ttf"}};
-  const FontWanted emoji{"the emoji font", "Noto Color Emoji", "fonts-noto-color-emoji",
+  const FontWanted emoji{"the emoji font",
+                         "Noto Color Emoji",
+                         "fonts-noto-color-emoji",
                          {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"}};
   FontFiles f;
   std::string missing;
@@ -252,7 +254,9 @@ SceneRenderer::~SceneRenderer() {
 TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
   auto key = std::pair{static_cast<int>(kind), pixelSize};
   if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
-  const std::filesystem::path& file = kind == FontKind::Sans ? fonts_.sans : kind == FontKind::Thai ? fonts_.thai : fonts_.emoji;
+  const std::filesystem::path& file = kind == FontKind::Sans   ? fonts_.sans
+                                      : kind == FontKind::Thai ? fonts_.thai
+                                                               : fonts_.emoji;
   TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
   if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
   if (f && kind != FontKind::Emoji) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -366,8 +370,8 @@ SDL_Surface* tex2surface(SDL_Surface* s) {
 
 }  // namespace
 
-std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap,
-                                                             int align, Color color) {
+std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap, int align,
+                                                            Color color) {
   Tex t;
   TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
   if (!f || text.empty()) return t;
@@ -381,11 +385,13 @@ std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& t
   int w = 0, h = 0;
   SDL_Surface* s = nullptr;
   // One line that fits is rendered tight: a wrapped picture is as wide as its box.
-  if (text.find('\n') == std::string::npos && (wrap <= 0 || (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && w <= wrap))) {
+  if (text.find('\n') == std::string::npos &&
+      (wrap <= 0 || (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && w <= wrap))) {
     s = TTF_RenderUTF8_Blended(f, text.c_str(), ink);
   } else {
-    TTF_SetFontWrappedAlign(f, align < 0 ? TTF_WRAPPED_ALIGN_LEFT : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                               : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(f, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                               : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                           : TTF_WRAPPED_ALIGN_CENTER);
     s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, static_cast<Uint32>(std::max(wrap, 0)));
   }
   ++textRenders_;

@@ -54,9 +54,9 @@ struct DrawCmd {
   SDL_Color color{255, 255, 255, 255};
   friend bool operator==(const DrawCmd& a, const DrawCmd& b) {
     return a.texture == b.texture && a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w &&
-           a.src.h == b.src.h && a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w &&
-           a.dst.h == b.dst.h && a.angle == b.angle && a.color.r == b.color.r && a.color.g == b.color.g &&
-           a.color.b == b.color.b && a.color.a == b.color.a;
+           a.src.h == b.src.h && a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h &&
+           a.angle == b.angle && a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
   }
 };
 

@@ -88,8 +88,8 @@ class Window {
     if (!fonts) return fail(error);
     if (!libs_.ok()) return fail(libs_.error());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Harbour Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRefWidth, kRefHeight,
-                               flags);
+    window_ =
+        SDL_CreateWindow("Harbour Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRefWidth, kRefHeight, flags);
     if (!window_) return fail(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kRefWidth / 4, kRefHeight / 4);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -99,8 +99,8 @@ class Window {
     SDL_GetRendererInfo(renderer_, &info);
     game_.world().log.debug(std::string("window renderer ") + info.name +
                             ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
-    scene_ = std::make_unique<SceneRenderer>(renderer_, std::move(*fonts), engine_.config().assetsDir,
-                                             &game_.world().log);
+    scene_ =
+        std::make_unique<SceneRenderer>(renderer_, std::move(*fonts), engine_.config().assetsDir, &game_.world().log);
     engine_.onRender = [this] { render(); };
     loop();
     return 0;
