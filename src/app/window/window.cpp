@@ -99,8 +99,8 @@ class Window {
     SDL_GetRendererInfo(renderer_, &info);
     game_.world().log.debug(std::string("window renderer ") + info.name +
                             ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
-    scene_ =
-        std::make_unique<SceneRenderer>(renderer_, std::move(*fonts), engine_.config().assetsDir, &game_.world().log);
+    fonts_ = *fonts;
+    scene_ = std::make_unique<SceneRenderer>(renderer_, fonts_, engine_.config().assetsDir, &game_.world().log);
     engine_.onRender = [this] { render(); };
     loop();
     return 0;
@@ -146,6 +146,15 @@ class Window {
     switch (ev.type) {
       case SDL_QUIT:
         running_ = false;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // Every texture went with the device: start the caches afresh.
+        scene_ = std::make_unique<SceneRenderer>(renderer_, fonts_, engine_.config().assetsDir, &game_.world().log);
+        shown_.clear();
+        redraw_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        redraw_ = true;
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
@@ -210,6 +219,7 @@ class Window {
   OffscreenCapture capture_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  FontFiles fonts_;
   std::unique_ptr<SceneRenderer> scene_;
   View view_;
   std::vector<DrawCmd> cmds_, shown_;
