@@ -8,7 +8,10 @@
 
 #include "app/core/console.h"
 #include "app/core/game.h"
+#ifdef HD_HAVE_WINDOW
+#include "app/window/capture.h"
 #include "app/window/window.h"
+#endif
 
 namespace {
 
@@ -106,14 +109,37 @@ int main(int argc, char** argv) {
 
   hd::Game game(opts);
   if (!headless) {
+#ifdef HD_HAVE_WINDOW
     if (!game.engine().loadScene(scene.value_or("Main"))) return 1;
     return hd::runWindow(game, fullscreen);
+#else
+    (void)fullscreen;
+    std::cerr << "harbour-days: built without the window front end; use --headless\n";
+    return 1;
+#endif
   }
   if (scene && !game.engine().loadScene(*scene)) {
     std::cerr << "harbour-days: " << game.engine().lastError() << "\n";
     return 1;
   }
   hd::Console console(game, std::cout);
+#ifdef HD_HAVE_WINDOW
+  // Headless pictures come from the off-screen renderer.
+  hd::OffscreenCapture capture(game);
+  console.addCommand("screenshot", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
+    if (args.size() != 2) {
+      console.out() << "error: line " << lineNo << ": screenshot FILE\n";
+      return 2;
+    }
+    std::string error;
+    if (!capture.saveScreen(args[1].text, &error)) {
+      console.out() << "error: line " << lineNo << ": screenshot: " << error << "\n";
+      return 1;
+    }
+    console.out() << "screenshot " << args[1].text << "\n";
+    return 0;
+  });
+#endif
   int status = 0;
   if (script) {
     std::ifstream in(*script);

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "home/scene_change.h"
+#include "services/screenshots.h"
 #include "services/services.h"
 #include "state/world.h"
 
@@ -123,8 +124,6 @@ void UIManager::Awake() {
 
 void GameHandler::Describe(ClassBuilder<GameHandler>& b) { HD_OPS(b, GameHandler, TakeCap) }
 
-void GameHandler::TakeCap() {
-  world().log.debug("camera capture requested: Renders/CameraScreenshot.png (500 x 500)");
-}
+void GameHandler::TakeCap() { ScreenshotHandler::TakeScreenShot_Static(world(), 500, 500); }
 
 }  // namespace hd

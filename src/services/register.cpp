@@ -2,6 +2,7 @@
 #include "services/admanager.h"
 #include "services/bundle_store.h"
 #include "services/play_game.h"
+#include "services/screenshots.h"
 #include "services/updates.h"
 
 namespace hd {
@@ -14,5 +15,9 @@ void registerServices(Registry& r) {
   r.add<VersionCheck>();
   r.add<InAppReview>();
   r.add<BundleStore>();
+  r.add<TakeScreenshot>();
+  r.add<ScreenShotPreview>();
+  r.add<ScreenshotHandler>();
+  r.add<ScreenFlash>();
 }
 }  // namespace hd

@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "state/fields.h"
 #include "state/settings.h"
+#include "services/screen_capture.h"
 
 namespace hd {
 
@@ -37,6 +38,9 @@ struct AdmanagerRecord {
 struct DataManagerRecord {
   Ref<Controller> m_instance;
 };
+struct ScreenshotHandlerRecord {
+  Ref<Controller> instance;
+};
 
 enum class ValueKind { Int, Float, Bool, String };
 
@@ -56,12 +60,14 @@ struct World {
   UIManagerRecord UIManager;
   AdmanagerRecord Admanager;
   DataManagerRecord DataManager;
+  ScreenshotHandlerRecord ScreenshotHandler;
 
   Log log;
   PrefsStore prefs;
   Random random;
   Settings settings;
   std::shared_ptr<Services> services;
+  ScreenCapture screen;
 
   World() = default;
   World(const World&) = delete;

@@ -44,6 +44,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
     w.log.openFile(options_.dataDir / "harbour-days.log");
     w.prefs = PrefsStore(options_.dataDir, &w.log);
   }
+  w.screen.dataDir = options_.dataDir;
   w.random.seed(options_.seed);
   w.random.setLog(&w.log);
   w.services = makeLocalServices(w);

@@ -1,0 +1,113 @@
+// Drawing cost of the busiest scene at 1280 x 720 with the software renderer,
+// against a bare SDL loop that submits the same textures and rectangles.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/core/game.h"
+#include "app/window/render.h"
+
+// Counts C++ allocations, to show a steady frame makes none. (GCC takes the
+// replaced operators for a mismatched pair.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<std::uint64_t> gAllocations{0};
+
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Fixture {
+  hd::Game game;
+  std::unique_ptr<hd::OffscreenRenderer> r;
+  std::string scene;
+  std::size_t drawn = 0;
+
+  Fixture() {
+    // The busiest scene is the one with the most shown objects.
+    for (const char* name : {"Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"}) {
+      if (!game.engine().loadScene(name)) continue;
+      game.engine().frames(2);
+      std::size_t n = 0;
+      for (hd::GameObject* o : game.engine().scene()->objects()) n += o->activeInHierarchy();
+      if (n > drawn) {
+        drawn = n;
+        scene = name;
+      }
+    }
+    game.engine().loadScene(scene);
+    game.engine().frames(2);
+    r = std::make_unique<hd::OffscreenRenderer>(hd::kRefWidth, hd::kRefHeight, game.engine().config().assetsDir,
+                                                &game.world().log);
+    r->draw(game.engine(), false);  // warm the caches
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_DrawBusiestScene(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.r->ok()) {
+    state.SkipWithError(f.r->error().c_str());
+    return;
+  }
+  const std::uint64_t before = gAllocations.load();
+  for (auto _ : state) {
+    f.r->draw(f.game.engine(), false);
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+  state.SetLabel(f.scene + ", " + std::to_string(f.drawn) + " objects");
+}
+
+// The floor: the same quads straight through SDL, no scene walk or caches.
+void BM_BareSdlSameQuads(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.r->ok()) {
+    state.SkipWithError(f.r->error().c_str());
+    return;
+  }
+  hd::SceneRenderer& s = *f.r->renderer();
+  SDL_Renderer* sdl = s.sdl();
+  std::vector<hd::DrawCmd> cmds;
+  s.record(f.game.engine(), hd::View::letterbox(hd::kRefWidth, hd::kRefHeight), false, cmds);
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    for (const hd::DrawCmd& c : cmds) {
+      if (!c.texture) {
+        SDL_SetRenderDrawBlendMode(sdl, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(sdl, &c.dst);
+      } else {
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        SDL_RenderCopyExF(sdl, c.texture, &c.src, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
+      }
+    }
+    SDL_RenderFlush(sdl);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(cmds.size()) + " quads");
+}
+
+BENCHMARK(BM_DrawBusiestScene)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareSdlSameQuads)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

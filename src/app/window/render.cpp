@@ -1,0 +1,762 @@
+#include "app/window/render.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace hd {
+
+namespace {
+
+// ---- fonts
+
+struct FontWanted {
+  const char* what;
+  const char* family;
+  const char* package;
+  std::vector<const char*> paths;
+};
+
+bool readable(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+// Asks fontconfig for a family; accepts the answer only when it is that family
+// (fc-match always answers with something).
+std::filesystem::path fcMatch(const char* family) {
+  std::string cmd = "fc-match -f '%{family}\\n%{file}' '";
+  cmd += family;
+  cmd += "' 2>/dev/null";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[512];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ::pclose(p);
+  auto nl = out.find('\n');
+  if (nl == std::string::npos) return {};
+  std::string families = out.substr(0, nl), file = out.substr(nl + 1);
+  if (families.find(family) == std::string::npos || !readable(file)) return {};
+  return file;
+}
+
+std::filesystem::path findFont(const FontWanted& f) {
+  for (const char* p : f.paths)
+    if (readable(p)) return p;
+  return fcMatch(f.family);
+}
+
+bool isThai(const std::string& s) {
+  // U+0E00..U+0E7F is E0 B8 80 .. E0 B9 BF in UTF-8.
+  for (std::size_t i = 0; i + 1 < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) == 0xE0 &&
+        (static_cast<unsigned char>(s[i + 1]) == 0xB8 || static_cast<unsigned char>(s[i + 1]) == 0xB9))
+      return true;
+  return false;
+}
+
+// Without a shaper, selectors and joiners only draw as boxes.
+std::string stripJoiners(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (s.compare(i, 3, "\xEF\xB8\x8F") == 0 || s.compare(i, 3, "\xEF\xB8\x8E") == 0 ||
+        s.compare(i, 3, "\xE2\x80\x8D") == 0) {
+      i += 3;
+      continue;
+    }
+    out += s[i++];
+  }
+  return out;
+}
+
+bool endsWithPng(const std::string& s) {
+  if (s.size() < 4) return false;
+  std::string ext = s.substr(s.size() - 4);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+SDL_Color toSdl(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+std::uint8_t clamp8(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+
+// Pointer state on a button: hovered lighter, held darker, disabled greyed.
+SDL_Color stateTint(SDL_Color c, const GameObject& o) {
+  if (!o.button) return c;
+  const Button& b = *o.button;
+  if (!b.interactable)
+    return {clamp8(c.r * 0.45f + 70), clamp8(c.g * 0.45f + 70), clamp8(c.b * 0.45f + 70), clamp8(c.a * 0.7f)};
+  if (b.pressed) return {clamp8(c.r * 0.8f), clamp8(c.g * 0.8f), clamp8(c.b * 0.8f), c.a};
+  if (b.hovered)
+    return {clamp8(c.r + (255 - c.r) * 0.25f), clamp8(c.g + (255 - c.g) * 0.25f), clamp8(c.b + (255 - c.b) * 0.25f),
+            c.a};
+  return c;
+}
+
+// A rectangle with round corners of radius r (or an ellipse when `oval`) in
+// colour c, its edge smoothed through alpha.
+SDL_Surface* shapeSurface(int w, int h, float r, bool oval, SDL_Color c) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<std::uint32_t*>(s->pixels);
+  const int pitch = s->pitch / 4;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float cx = x + 0.5f, cy = y + 0.5f, cover;
+      if (oval) {
+        float ax = w / 2.0f, ay = h / 2.0f;
+        float dx = (cx - ax) / ax, dy = (cy - ay) / ay;
+        float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(ax, ay);
+        cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      } else {
+        float qx = std::max(std::max(r - cx, cx - (w - r)), 0.0f);
+        float qy = std::max(std::max(r - cy, cy - (h - r)), 0.0f);
+        float d = std::sqrt(qx * qx + qy * qy) - r;
+        cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+      }
+      auto a = static_cast<std::uint32_t>(cover * c.a + 0.5f);
+      px[y * pitch + x] = (a << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    }
+  }
+  return s;
+}
+
+// Colour c over the pixels of an ARGB8888 picture inside r and the clip.
+void blendRect(SDL_Surface* s, const SDL_FRect& r, const SDL_Rect& clip, SDL_Color c) {
+  // Whole pixels the way SDL's software renderer takes a rectangle.
+  int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+  int x1 = x0 + static_cast<int>(r.w), y1 = y0 + static_cast<int>(r.h);
+  x0 = std::max({x0, clip.x, 0});
+  y0 = std::max({y0, clip.y, 0});
+  x1 = std::min({x1, clip.x + clip.w, s->w});
+  y1 = std::min({y1, clip.y + clip.h, s->h});
+  if (x0 >= x1 || y0 >= y1 || c.a == 0) return;
+  const std::uint32_t a = c.a, ia = 255 - a;
+  // Memory order of ARGB8888 on a little-endian machine: B, G, R, A.
+  const std::uint32_t pre[4] = {c.b * a, c.g * a, c.r * a, 255 * a};
+  for (int y = y0; y < y1; ++y) {
+    auto* p = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch + x0 * 4;
+    const int n = (x1 - x0) * 4;
+    for (int i = 0; i < n; i += 4)
+      for (int k = 0; k < 4; ++k) {
+        std::uint32_t v = p[i + k] * ia + pre[k] + 128;
+        p[i + k] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
+      }
+  }
+}
+
+}  // namespace
+
+std::optional<FontFiles> findFonts(std::string* error) {
+  const FontWanted sans{
+      "the text font", "DejaVu Sans", "fonts-dejavu-core", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
+  const FontWanted thai{"the Thai text font",
+                        "Loma",
+                        "fonts-tlwg-loma-otf",
+                        {"/usr/share/fonts/opentype/tlwg/Loma.otf", "/usr/share/fonts/truetype/tlwg/Loma.ttf"}};
+  const FontWanted emoji{"the emoji font",
+                         "Noto Color Emoji",
+                         "fonts-noto-color-emoji",
+                         {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"}};
+  FontFiles f;
+  std::string missing;
+  for (auto [want, slot] : {std::pair{&sans, &f.sans}, {&thai, &f.thai}, {&emoji, &f.emoji}}) {
+    *slot = findFont(*want);
+    if (slot->empty()) {
+      if (!missing.empty()) missing += "; ";
+      missing += std::string(want->what) + " \"" + want->family + "\" (Debian package " + want->package + ")";
+    }
+  }
+  if (!missing.empty()) {
+    if (error) *error = "font not found: " + missing;
+    return std::nullopt;
+  }
+  return f;
+}
+
+View View::letterbox(int w, int h) {
+  View v;
+  v.width = w;
+  v.height = h;
+  v.scale = std::min(static_cast<float>(w) / kRefWidth, static_cast<float>(h) / kRefHeight);
+  v.x = (w - kRefWidth * v.scale) / 2;
+  v.y = (h - kRefHeight * v.scale) / 2;
+  return v;
+}
+
+View View::camera(int w, int h) {
+  View v;
+  v.width = w;
+  v.height = h;
+  v.scale = static_cast<float>(h) / kRefHeight;
+  v.x = (w - kRefWidth * v.scale) / 2;
+  v.y = 0;
+  return v;
+}
+
+// ---- libraries
+
+SdlLibraries::SdlLibraries() {
+  if (TTF_Init() != 0) {
+    error_ = std::string("SDL_ttf did not start: ") + TTF_GetError();
+    return;
+  }
+  ttf_ = true;
+  IMG_Init(IMG_INIT_PNG);
+  ok_ = true;
+}
+
+SdlLibraries::~SdlLibraries() {
+  if (ttf_) TTF_Quit();
+}
+
+// ---- scene renderer
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontFiles fonts, std::filesystem::path assetsDir, Log* log)
+    : renderer_(renderer), fonts_(std::move(fonts)), assetsDir_(std::move(assetsDir)), log_(log) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s) {
+    SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
+    white_.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    white_.w = white_.h = 4;
+    if (white_.texture) {
+      SDL_SetTextureBlendMode(white_.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(white_.texture, SDL_ScaleModeNearest);
+    }
+    SDL_FreeSurface(s);
+  }
+  cmds_.reserve(1024);
+}
+
+SceneRenderer::~SceneRenderer() {
+  if (white_.texture) SDL_DestroyTexture(white_.texture);
+  for (auto& [k, e] : sprites_) {
+    for (auto& s : e.sizes)
+      if (s.tex.texture) SDL_DestroyTexture(s.tex.texture);
+    if (e.base) SDL_FreeSurface(e.base);
+  }
+  for (auto& [k, t] : shapes_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [k, l] : labels_)
+    if (l.tex.texture) SDL_DestroyTexture(l.tex.texture);
+  for (auto& [k, f] : fontCache_)
+    if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
+  auto key = std::pair{static_cast<int>(kind), pixelSize};
+  if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
+  const std::filesystem::path& file = kind == FontKind::Sans   ? fonts_.sans
+                                      : kind == FontKind::Thai ? fonts_.thai
+                                                               : fonts_.emoji;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+  if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
+  if (f && kind != FontKind::Emoji) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fontCache_[key] = f;
+  return f;
+}
+
+SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
+  SDL_Surface* raw = nullptr;
+  if (endsWithPng(name)) {
+    std::filesystem::path p(name);
+    if (p.is_relative()) {
+      // Scene pictures come from the assets folder and nowhere above it.
+      for (auto& part : p)
+        if (part == "..") {
+          if (log_) log_->error("sprite " + name + ": a path under assets/ may not climb out of it");
+          return nullptr;
+        }
+      p = assetsDir_ / p;
+    }
+    raw = IMG_Load(p.c_str());
+    if (!raw && log_) log_->debug("sprite " + name + ": " + IMG_GetError());
+  } else {
+    TTF_Font* f = font(FontKind::Emoji, 109);  // the colour strike of the emoji font
+    if (!f) return nullptr;
+    std::string text = stripJoiners(name);
+    if (text.empty()) return nullptr;
+    raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!raw && log_) log_->debug("sprite " + name + ": " + TTF_GetError());
+  }
+  if (!raw) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  return s;
+}
+
+SceneRenderer::SpriteEntry* SceneRenderer::sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) it = sprites_.emplace(name, SpriteEntry{loadSprite(name), {}, 0}).first;
+  it->second.lastFrame = frame_;
+  return it->second.base ? &it->second : nullptr;
+}
+
+const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
+  for (auto& s : e.sizes)
+    if (s.w == w && s.h == h) return &s.tex;
+  Tex t;
+  ++textureGeneration_;
+  if (SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (w == e.base->w && h == e.base->h)
+      SDL_BlitSurface(e.base, nullptr, dst, nullptr);
+    else
+      SDL_SoftStretchLinear(e.base, nullptr, dst, nullptr);
+    t.texture = SDL_CreateTextureFromSurface(renderer_, dst);
+    t.w = w;
+    t.h = h;
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(dst);
+  }
+  if (e.sizes.size() >= 8) {  // a picture changing size every frame keeps only its recent sizes
+    if (e.sizes.front().tex.texture) SDL_DestroyTexture(e.sizes.front().tex.texture);
+    e.sizes.erase(e.sizes.begin());
+  }
+  e.sizes.push_back({w, h, t});
+  return &e.sizes.back().tex;
+}
+
+const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float scale, SDL_Color c) {
+  // Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
+  const int r = kind == Shape::Rounded
+                    ? static_cast<int>(std::lround(std::clamp(std::min(w, h) * 0.22f, 1.0f, 22.0f * scale)))
+                    : 0;
+  const std::pair<std::uint64_t, std::uint32_t> key{
+      (static_cast<std::uint64_t>(kind) << 56) | (static_cast<std::uint64_t>(r & 0xFF) << 48) |
+          (static_cast<std::uint64_t>(w & 0xFFFFFF) << 24) | static_cast<std::uint64_t>(h & 0xFFFFFF),
+      (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a};
+  if (auto it = shapes_.find(key); it != shapes_.end()) return &it->second;
+  Tex t;
+  ++textureGeneration_;
+  if (SDL_Surface* s = shapeSurface(w, h, static_cast<float>(r), kind == Shape::Circle, c)) {
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.w = w;
+    t.h = h;
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(s);
+  }
+  return &shapes_.emplace(key, t).first->second;
+}
+
+namespace {
+
+// Next code point of UTF-8 text (a bad byte reads as itself).
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (i + len > s.size()) len = 1;
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
+  i += len;
+  return cp;
+}
+
+SDL_Surface* tex2surface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (c) SDL_SetSurfaceBlendMode(c, SDL_BLENDMODE_BLEND);
+  return c;
+}
+
+}  // namespace
+
+std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap, int align,
+                                                            Color color) {
+  Tex t;
+  TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
+  if (!f || text.empty()) return t;
+  // A symbol the text face lacks but the emoji face has makes it mixed text.
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = nextCodePoint(text, i);
+    if (cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp))
+      if (TTF_Font* e = font(FontKind::Emoji, 109); e && TTF_GlyphIsProvided32(e, cp)) return std::nullopt;
+  }
+  const SDL_Color ink{color.r, color.g, color.b, 255};
+  int w = 0, h = 0;
+  SDL_Surface* s = nullptr;
+  // One line that fits is rendered tight: a wrapped picture is as wide as its box.
+  if (text.find('\n') == std::string::npos &&
+      (wrap <= 0 || (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && w <= wrap))) {
+    s = TTF_RenderUTF8_Blended(f, text.c_str(), ink);
+  } else {
+    TTF_SetFontWrappedAlign(f, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                               : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                           : TTF_WRAPPED_ALIGN_CENTER);
+    s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, static_cast<Uint32>(std::max(wrap, 0)));
+  }
+  ++textRenders_;
+  ++textureGeneration_;
+  if (!s) return t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  t.w = s->w;
+  t.h = s->h;
+  if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_FreeSurface(s);
+  return t;
+}
+
+// Text with emoji: runs of each face side by side, line by line, emoji
+// scaled to the line height. Lines break only at line breaks.
+SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelSize, int align, Color color) {
+  Tex t;
+  ++textRenders_;
+  ++textureGeneration_;
+  const std::string text = stripJoiners(raw);
+  TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
+  TTF_Font* e = font(FontKind::Emoji, 109);
+  if (!f || !e) return t;
+  const int lineH = TTF_FontHeight(f);
+  const SDL_Color ink{color.r, color.g, color.b, 255};
+  std::vector<std::vector<SDL_Surface*>> lines(1);
+  std::string run;
+  bool runEmoji = false;
+  auto flush = [&] {
+    if (run.empty()) return;
+    SDL_Surface* s = tex2surface(runEmoji ? TTF_RenderUTF8_Blended(e, run.c_str(), SDL_Color{255, 255, 255, 255})
+                                          : TTF_RenderUTF8_Blended(f, run.c_str(), ink));
+    if (s && runEmoji && s->h != lineH) {
+      int w = std::max(1, s->w * lineH / std::max(s->h, 1));
+      SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, lineH, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (scaled) {
+        SDL_SoftStretchLinear(s, nullptr, scaled, nullptr);
+        SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_BLEND);
+      }
+      SDL_FreeSurface(s);
+      s = scaled;
+    }
+    if (s) lines.back().push_back(s);
+    run.clear();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t start = i;
+    char32_t cp = nextCodePoint(text, i);
+    if (cp == '\n') {
+      flush();
+      lines.emplace_back();
+      continue;
+    }
+    bool emoji = cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp) && TTF_GlyphIsProvided32(e, cp);
+    if (emoji != runEmoji) flush();
+    runEmoji = emoji;
+    run.append(text, start, i - start);
+  }
+  flush();
+  int width = 1;
+  for (auto& l : lines) {
+    int w = 0;
+    for (SDL_Surface* s : l) w += s->w;
+    width = std::max(width, w);
+  }
+  const int height = std::max(1, lineH * static_cast<int>(lines.size()));
+  if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_FillRect(out, nullptr, 0);
+    int y = 0;
+    for (auto& l : lines) {
+      int w = 0;
+      for (SDL_Surface* s : l) w += s->w;
+      int x = align < 0 ? 0 : align > 0 ? width - w : (width - w) / 2;
+      for (SDL_Surface* s : l) {
+        SDL_Rect at{x, y + (lineH - s->h) / 2, s->w, s->h};
+        SDL_BlitSurface(s, nullptr, out, &at);
+        x += s->w;
+      }
+      y += lineH;
+    }
+    t.texture = SDL_CreateTextureFromSurface(renderer_, out);
+    t.w = width;
+    t.h = height;
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(out);
+  }
+  for (auto& l : lines)
+    for (SDL_Surface* s : l) SDL_FreeSurface(s);
+  return t;
+}
+
+void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, double angle, float fill, bool vertical,
+                              const View& view, std::vector<DrawCmd>& out) {
+  if (c.a == 0 || r.w < 0.5f || r.h < 0.5f) return;
+  fill = std::clamp(fill, 0.0f, 1.0f);
+  if (fill <= 0) return;
+  DrawCmd cmd;
+  cmd.dst = r;
+  cmd.angle = angle;
+  cmd.color = c;
+  if (kind == Shape::Rect) {
+    if (angle != 0) {
+      cmd.texture = white_.texture;
+      cmd.src = {0, 0, white_.w, white_.h};
+    }
+  } else {
+    int w = std::max(1, static_cast<int>(std::lround(r.w))), h = std::max(1, static_cast<int>(std::lround(r.h)));
+    const Tex* t = shape(kind, w, h, view.scale, c);
+    if (!t->texture) return;
+    cmd.texture = t->texture;
+    cmd.src = {0, 0, t->w, t->h};
+    cmd.color = {255, 255, 255, 255};
+  }
+  if (fill < 1) {
+    if (vertical) {
+      cmd.dst.y += r.h * (1 - fill);
+      cmd.dst.h = r.h * fill;
+      if (cmd.texture) {
+        int sh = std::max(1, static_cast<int>(std::lround(cmd.src.h * fill)));
+        cmd.src.y = cmd.src.h - sh;
+        cmd.src.h = sh;
+      }
+    } else {
+      cmd.dst.w = r.w * fill;
+      if (cmd.texture) cmd.src.w = std::max(1, static_cast<int>(std::lround(cmd.src.w * fill)));
+    }
+  }
+  out.push_back(cmd);
+}
+
+void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
+                              std::vector<DrawCmd>& out) {
+  Label& l = *o.label;
+  if (l.text().empty()) return;
+  const int px = std::max(4, static_cast<int>(std::lround(l.fontSize * view.scale)));
+  const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
+  LabelTex& e = labels_[&o];
+  e.lastFrame = frame_;
+  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture) {
+    // A new text, size or colour needs a new picture; a new transparency only a tint.
+    const bool sameInk = e.color.r == l.color.r && e.color.g == l.color.g && e.color.b == l.color.b;
+    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture || !sameInk) {
+      if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
+      auto plain = renderText(l.text(), px, wrap, l.align, l.color);
+      e.tex = plain ? *plain : renderMixed(l.text(), px, l.align, l.color);
+      e.color = l.color;
+      e.text = l.text();
+      e.pixelSize = px;
+      e.wrap = wrap;
+    }
+    e.version = l.version;
+  }
+  if (!e.tex.texture) return;
+  float w = static_cast<float>(e.tex.w), h = static_cast<float>(e.tex.h);
+  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) {  // too big for its box: shrink to fit
+    float k = std::min(r.w / w, r.h / h);
+    w *= k;
+    h *= k;
+  }
+  DrawCmd cmd;
+  cmd.texture = e.tex.texture;
+  cmd.src = {0, 0, e.tex.w, e.tex.h};
+  float cx = r.x + r.w / 2;
+  float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
+  cmd.dst = {x, r.y + r.h / 2 - h / 2, w, h};
+  cmd.angle = angle;
+  cmd.color = {255, 255, 255, static_cast<std::uint8_t>(l.color.a * tint.a / 255)};
+  out.push_back(cmd);
+}
+
+void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
+  Vec2 p = o.worldPos();
+  double angle = 0;
+  for (const GameObject* a = &o; a; a = a->parent()) angle -= a->rotation;  // counter-clockwise, y down
+  if (o.animator) {
+    // A running animation shows as a gentle bob; the clips themselves are art.
+    for (auto& [name, on] : o.animator->bools)
+      if (on) {
+        p.y += 3.0f * static_cast<float>(std::sin(p.x * 0.05 + time_ * 3.0));
+        break;
+      }
+  }
+  SDL_FRect r{view.x + (p.x - o.size.x / 2) * view.scale, view.y + (p.y - o.size.y / 2) * view.scale,
+              o.size.x * view.scale, o.size.y * view.scale};
+  const SDL_Color white{255, 255, 255, 255};
+  if (o.slider) {
+    const Slider& s = *o.slider;
+    float span = s.maxValue - s.minValue;
+    float f = span > 0 ? (s.value() - s.minValue) / span : 0;
+    SDL_Color fillColor = o.image ? toSdl(o.image->color) : SDL_Color{242, 193, 78, 255};
+    drawShape(Shape::Rounded, r, stateTint({0, 0, 0, 90}, o), angle, 1, false, view, out);
+    drawShape(Shape::Rounded, r, stateTint(fillColor, o), angle, f, s.vertical, view, out);
+  } else if (o.image) {
+    const Image& im = *o.image;
+    SDL_Color c = stateTint(toSdl(im.color), o);
+    if (im.shape != Shape::None) drawShape(im.shape, r, c, angle, im.fill, im.fillVertical, view, out);
+    if (!im.sprite.empty() && r.w >= 1 && r.h >= 1) {
+      if (SpriteEntry* e = sprite(im.sprite)) {
+        // Fit inside the object's box, keeping the picture's shape, centred.
+        float k = std::min(r.w / e->base->w, r.h / e->base->h);
+        int w = std::max(1, static_cast<int>(std::lround(e->base->w * k)));
+        int h = std::max(1, static_cast<int>(std::lround(e->base->h * k)));
+        const Tex* t = sized(*e, w, h);
+        if (t->texture) {
+          DrawCmd cmd;
+          cmd.texture = t->texture;
+          cmd.src = {0, 0, w, h};
+          cmd.dst = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, static_cast<float>(w), static_cast<float>(h)};
+          cmd.angle = angle;
+          cmd.color = im.shape != Shape::None ? stateTint(white, o) : c;
+          float f = std::clamp(im.fill, 0.0f, 1.0f);
+          if (f < 1 && im.shape == Shape::None) {
+            if (im.fillVertical) {
+              int sh = static_cast<int>(std::lround(h * f));
+              cmd.src.y = h - sh;
+              cmd.src.h = sh;
+              cmd.dst.y += h - sh;
+              cmd.dst.h = static_cast<float>(sh);
+            } else {
+              cmd.src.w = static_cast<int>(std::lround(w * f));
+              cmd.dst.w = static_cast<float>(cmd.src.w);
+            }
+          }
+          if (cmd.src.w > 0 && cmd.src.h > 0) out.push_back(cmd);
+        }
+      }
+    }
+  }
+  if (o.label && (!o.label->debug || debugOverlay)) drawLabel(o, r, stateTint(white, o), angle, view, out);
+}
+
+void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
+  out.clear();
+  ++frame_;
+  time_ = engine.time().time;
+  auto drawScene = [&](Scene* s) {
+    if (!s) return;
+    for (GameObject* o : s->objects())
+      if (o->activeInHierarchy() && !o->destroyed()) drawObject(*o, view, debugOverlay, out);
+  };
+  drawScene(engine.scene());
+  drawScene(&engine.persistent());
+  if (frame_ % 600 == 0) evictUnused();
+}
+
+// Pictures and texts not drawn for ten seconds go (a browsed picture folder
+// would otherwise pile up).
+void SceneRenderer::evictUnused() {
+  ++textureGeneration_;
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (it->second.lastFrame + 600 < frame_) {
+      if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.lastFrame + 600 < frame_) {
+      for (auto& t : it->second.sizes)
+        if (t.tex.texture) SDL_DestroyTexture(t.tex.texture);
+      if (it->second.base) SDL_FreeSurface(it->second.base);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneRenderer::submit(const std::vector<DrawCmd>& cmds, const View& view) {
+  SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
+                static_cast<int>(std::lround(kRefWidth * view.scale)),
+                static_cast<int>(std::lround(kRefHeight * view.scale))};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // No clearing under an opaque backdrop that covers the whole target.
+  const bool covered = !cmds.empty() && !cmds[0].texture && cmds[0].color.a == 255 && cmds[0].angle == 0 &&
+                       clip.x <= 0 && clip.y <= 0 && clip.w >= view.width && clip.h >= view.height &&
+                       cmds[0].dst.x <= 0 && cmds[0].dst.y <= 0 && cmds[0].dst.x + cmds[0].dst.w >= view.width &&
+                       cmds[0].dst.y + cmds[0].dst.h >= view.height;
+  if (!covered) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_RenderSetClipRect(renderer_, &clip);
+  for (const DrawCmd& c : cmds) {
+    if (!c.texture && direct_ && c.color.a < 255 && c.angle == 0) {
+      SDL_RenderFlush(renderer_);  // what came before is on the picture first
+      blendRect(direct_, c.dst, clip, c.color);
+      continue;
+    }
+    if (!c.texture) {
+      SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer_, &c.dst);
+      continue;
+    }
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    if (c.angle == 0)
+      SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+    else
+      SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::draw(Engine& engine, const View& view, bool debugOverlay) {
+  record(engine, view, debugOverlay, cmds_);
+  submit(cmds_, view);
+}
+
+// ---- off-screen
+
+OffscreenRenderer::OffscreenRenderer(int width, int height, std::filesystem::path assetsDir, Log* log)
+    : width_(width), height_(height) {
+  if (!libs_.ok()) {
+    error_ = libs_.error();
+    return;
+  }
+  auto fonts = findFonts(&error_);
+  if (!fonts) return;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    error_ = std::string("cannot make an off-screen picture: ") + SDL_GetError();
+    return;
+  }
+  scene_ = std::make_unique<SceneRenderer>(renderer_, std::move(*fonts), std::move(assetsDir), log);
+  if (SDL_BYTEORDER == SDL_LIL_ENDIAN) scene_->setDirectTarget(surface_);
+  ok_ = true;
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+  scene_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void OffscreenRenderer::draw(Engine& engine, bool debugOverlay, bool camera) {
+  if (!ok_) return;
+  View v = camera ? View::camera(width_, height_) : View::letterbox(width_, height_);
+  scene_->draw(engine, v, debugOverlay);
+  SDL_RenderFlush(renderer_);
+}
+
+SDL_Color OffscreenRenderer::pixel(int x, int y) const {
+  SDL_Color c{0, 0, 0, 0};
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return c;
+  auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+  std::uint32_t v;
+  std::memcpy(&v, row + x * 4, 4);
+  SDL_GetRGBA(v, surface_->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+bool OffscreenRenderer::savePng(const std::filesystem::path& file, std::string* error) const {
+  if (!ok_) {
+    if (error) *error = error_;
+    return false;
+  }
+  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+    if (error) *error = "cannot write " + file.string() + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hd

@@ -1,0 +1,201 @@
+#pragma once
+// Drawing a scene with an SDL 2D renderer. The same code draws the window and
+// the off-screen pictures (headless screenshots, camera captures, tests).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace hd {
+
+class Engine;
+class Log;
+
+constexpr int kRefWidth = 1280;
+constexpr int kRefHeight = 720;
+
+// The three font files the game draws with.
+struct FontFiles {
+  std::filesystem::path sans;   // DejaVu Sans
+  std::filesystem::path thai;   // a Thai-capable face (Loma)
+  std::filesystem::path emoji;  // Noto Color Emoji
+};
+
+// Finds the fonts through fontconfig, falling back to the Debian paths.
+// nullopt with `error` naming what is missing and the package that has it.
+std::optional<FontFiles> findFonts(std::string* error);
+
+// Reference pixels to target pixels: a uniform scale and an offset.
+struct View {
+  float scale = 1, x = 0, y = 0;
+  int width = kRefWidth, height = kRefHeight;  // target size in pixels
+  // The whole 1280 x 720 picture inside w x h, with bars on the long side.
+  static View letterbox(int w, int h);
+  // A camera: the full height, centred, cropping the sides of a narrow target.
+  static View camera(int w, int h);
+  Vec2 toReference(Vec2 targetPixel) const { return {(targetPixel.x - x) / scale, (targetPixel.y - y) / scale}; }
+};
+
+// One textured (or plain) quad as the renderer submits it.
+struct DrawCmd {
+  SDL_Texture* texture = nullptr;  // nullptr: a plain rectangle
+  SDL_Rect src{0, 0, 0, 0};        // w == 0: the whole texture
+  SDL_FRect dst{0, 0, 0, 0};
+  double angle = 0;
+  SDL_Color color{255, 255, 255, 255};
+  friend bool operator==(const DrawCmd& a, const DrawCmd& b) {
+    return a.texture == b.texture && a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w &&
+           a.src.h == b.src.h && a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h &&
+           a.angle == b.angle && a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+  }
+};
+
+// Keeps the SDL libraries initialised while any renderer lives.
+class SdlLibraries {
+ public:
+  SdlLibraries();
+  ~SdlLibraries();
+  SdlLibraries(const SdlLibraries&) = delete;
+  SdlLibraries& operator=(const SdlLibraries&) = delete;
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool ok_ = false;
+  bool ttf_ = false;
+  std::string error_;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer* renderer, FontFiles fonts, std::filesystem::path assetsDir, Log* log);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Clears the target and draws the current scene and the kept objects.
+  void draw(Engine& engine, const View& view, bool debugOverlay);
+  // Where the renderer draws when it is a software renderer on a picture in
+  // memory: plain translucent rectangles are then blended here directly,
+  // several times faster than through SDL.
+  void setDirectTarget(SDL_Surface* s) { direct_ = s; }
+  // The two halves of draw: build the list of quads, then submit it.
+  void record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
+  void submit(const std::vector<DrawCmd>& cmds, const View& view);
+
+  // How many text pictures were rendered so far (a steady frame adds none).
+  std::uint64_t textRenders() const { return textRenders_; }
+  // Rises whenever a texture is made or dropped: equal lists of quads then
+  // may still look different.
+  std::uint64_t textureGeneration() const { return textureGeneration_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+ private:
+  struct Tex {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  struct LabelTex {
+    Tex tex;
+    std::uint64_t version = 0;
+    int pixelSize = 0;
+    int wrap = 0;
+    Color color;  // drawn into the picture: the software renderer copies untinted pictures fastest
+    std::string text;
+    std::uint64_t lastFrame = 0;
+  };
+  struct SizedTex {
+    int w = 0, h = 0;
+    Tex tex;
+  };
+  // A picture decoded once, kept as textures at each size it is drawn at
+  // (1:1 copies are what a software renderer does fast).
+  struct SpriteEntry {
+    SDL_Surface* base = nullptr;
+    std::vector<SizedTex> sizes;
+    std::uint64_t lastFrame = 0;
+  };
+  enum class FontKind { Sans, Thai, Emoji };
+
+  void drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
+  void drawShape(Shape shape, const SDL_FRect& r, SDL_Color c, double angle, float fill, bool vertical,
+                 const View& view, std::vector<DrawCmd>& out);
+  void drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
+                 std::vector<DrawCmd>& out);
+  SpriteEntry* sprite(const std::string& name);
+  const Tex* sized(SpriteEntry& e, int w, int h);
+  const Tex* shape(Shape shape, int w, int h, float scale, SDL_Color color);
+  SDL_Surface* loadSprite(const std::string& name);
+  TTF_Font* font(FontKind kind, int pixelSize);
+  // White text (tinted when drawn); nullopt when the text needs the emoji
+  // font too: then renderMixed draws it in its colour.
+  std::optional<Tex> renderText(const std::string& text, int pixelSize, int wrap, int align, Color color);
+  Tex renderMixed(const std::string& text, int pixelSize, int align, Color color);
+  void evictUnused();
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* direct_ = nullptr;
+  FontFiles fonts_;
+  std::filesystem::path assetsDir_;
+  Log* log_;
+  Tex white_;
+  std::map<std::pair<int, int>, TTF_Font*> fontCache_;
+  std::unordered_map<std::string, SpriteEntry> sprites_;
+  struct ShapeKeyHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {
+      return std::hash<std::uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, Tex, ShapeKeyHash> shapes_;
+  std::unordered_map<const GameObject*, LabelTex> labels_;
+  std::uint64_t frame_ = 0;
+  double time_ = 0;  // game time of the frame being drawn
+  std::uint64_t textRenders_ = 0;
+  std::uint64_t textureGeneration_ = 0;
+  std::vector<DrawCmd> cmds_;
+};
+
+// A scene renderer drawing into a picture in memory (SDL software renderer on
+// a surface). Needs no display.
+class OffscreenRenderer {
+ public:
+  OffscreenRenderer(int width, int height, std::filesystem::path assetsDir, Log* log);
+  ~OffscreenRenderer();
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Draws the current scene; `camera` crops a narrow target instead of letterboxing.
+  void draw(Engine& engine, bool debugOverlay, bool camera = false);
+  // The pixel at a target position of the last drawing.
+  SDL_Color pixel(int x, int y) const;
+  // Writes the last drawing as PNG; false (and `error`) when it fails.
+  bool savePng(const std::filesystem::path& file, std::string* error) const;
+  SceneRenderer* renderer() { return scene_.get(); }
+  SDL_Surface* surface() const { return surface_; }
+
+ private:
+  SdlLibraries libs_;
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+}  // namespace hd

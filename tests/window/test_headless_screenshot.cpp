@@ -1,0 +1,61 @@
+// The console's `screenshot FILE` in the real binary, with no display.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "services/screenshots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status;
+  std::string out;
+};
+
+RunResult runScript(const fs::path& dir, const std::string& script) {
+  std::ofstream(dir / "s.hd") << script;
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(HD_GAME_BINARY) +
+                    " --headless --seed 1 --data-dir " + (dir / "data").string() + " --script " +
+                    (dir / "s.hd").string() + " 2>&1";
+  RunResult r{-1, {}};
+  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  return r;
+}
+
+TEST(HeadlessScreenshotTest, ConsoleWritesPicturesWithoutADisplay) {
+  std::string tmpl = (fs::temp_directory_path() / "hd-console-shot-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  struct Case {
+    std::string script;
+    int status;
+    const char* file;  // written when not null
+  } cases[] = {
+      {"load Main\nframes 1\nscreenshot " + (dir / "title.png").string() + "\n", 0, "title.png"},
+      {"load Home\nframes 1\nscreenshot \"" + (dir / "with space.png").string() + "\"\n", 0, "with space.png"},
+      {"load Main\nscreenshot\n", 2, nullptr},
+      {"load Main\nscreenshot " + (dir / "no-such-dir" / "x.png").string() + "\n", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    RunResult r = runScript(dir, c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << r.out;
+    if (c.file) {
+      EXPECT_TRUE(hd::isPngFile(dir / c.file)) << c.file << "\n" << r.out;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace

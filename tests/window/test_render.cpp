@@ -1,0 +1,306 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/core/game.h"
+#include "app/window/render.h"
+#include "app/window/window.h"
+#include "services/screenshots.h"
+
+namespace hd {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path makeTempDir(const char* stem) {
+  std::string tmpl = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  if (!::mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+// Colours within a small distance: scaling and blending may move a channel by one or two.
+::testing::AssertionResult near(SDL_Color got, Color want, int tolerance = 3) {
+  int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+  if (d <= tolerance) return ::testing::AssertionSuccess();
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "pixel #%02x%02x%02x, wanted #%02x%02x%02x", got.r, got.g, got.b, want.r, want.g,
+                want.b);
+  return ::testing::AssertionFailure() << buf;
+}
+
+// How many different colours a coarse grid over the picture sees.
+int distinctColours(const OffscreenRenderer& r) {
+  std::set<std::uint32_t> seen;
+  for (int y = 5; y < r.height(); y += 20)
+    for (int x = 5; x < r.width(); x += 20) {
+      SDL_Color c = r.pixel(x, y);
+      seen.insert((std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    }
+  return static_cast<int>(seen.size());
+}
+
+TEST(ViewTest, LetterboxAndCameraMapReferencePixels) {
+  struct Case {
+    int w, h;
+    bool camera;
+    float scale, x, y;
+  } cases[] = {
+      {1280, 720, false, 1, 0, 0},
+      {1920, 1080, false, 1.5f, 0, 0},
+      {1000, 1000, false, 0.78125f, 0, 218.75f},
+      {2560, 720, false, 1, 640, 0},
+      {500, 500, true, 500.0f / 720, 250 - 640 * 500.0f / 720, 0},
+      {2560, 1440, true, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    View v = c.camera ? View::camera(c.w, c.h) : View::letterbox(c.w, c.h);
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_FLOAT_EQ(v.scale, c.scale);
+    EXPECT_NEAR(v.x, c.x, 1e-3);
+    EXPECT_NEAR(v.y, c.y, 1e-3);
+    // A reference point survives the round trip through target pixels.
+    Vec2 target{v.x + 640 * v.scale, v.y + 330 * v.scale};
+    Vec2 back = v.toReference(target);
+    EXPECT_NEAR(back.x, 640, 1e-3);
+    EXPECT_NEAR(back.y, 330, 1e-3);
+  }
+}
+
+// Every scene of the game draws to a picture that is not blank.
+TEST(RenderScenesTest, EverySceneDrawsToAPicture) {
+  fs::path out = makeTempDir("hd-scenes");
+  ASSERT_FALSE(out.empty());
+  Game game;
+  OffscreenRenderer r(1280, 720, game.engine().config().assetsDir, &game.world().log);
+  ASSERT_TRUE(r.ok()) << r.error();
+  for (const char* name : {"Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(game.engine().loadScene(name)) << game.engine().lastError();
+    game.engine().frames(2);
+    r.draw(game.engine(), false);
+    EXPECT_GE(distinctColours(r), 3) << "the picture looks blank";
+    std::string error;
+    fs::path file = out / (std::string(name) + ".png");
+    ASSERT_TRUE(r.savePng(file, &error)) << error;
+    EXPECT_TRUE(isPngFile(file));
+    SDL_Surface* back = IMG_Load(file.c_str());
+    ASSERT_NE(back, nullptr) << IMG_GetError();
+    EXPECT_EQ(back->w, 1280);
+    EXPECT_EQ(back->h, 720);
+    SDL_FreeSurface(back);
+  }
+  fs::remove_all(out);
+}
+
+TEST(RenderScenesTest, TitleStartButtonLandsAtItsPlace) {
+  Game game;
+  ASSERT_TRUE(game.engine().loadScene("Main"));
+  game.engine().frame();
+  GameObject* start = game.engine().find("StartGameButton");
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(start->image);
+  for (int size : {1280, 640}) {  // the reference size and a scaled-down picture
+    OffscreenRenderer r(size, size * 9 / 16, game.engine().config().assetsDir, &game.world().log);
+    ASSERT_TRUE(r.ok()) << r.error();
+    r.draw(game.engine(), false);
+    const float k = size / 1280.0f;
+    // Inside the button, clear of its label: the button's colour.
+    Vec2 p = start->worldPos();
+    int x = static_cast<int>((p.x - start->size.x / 2 + 12) * k), y = static_cast<int>(p.y * k);
+    EXPECT_TRUE(near(r.pixel(x, y), start->image->color)) << "at " << x << "," << y;
+  }
+}
+
+// A small scene of our own, with every kind of part at a known place.
+class FixtureSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    assets_ = makeTempDir("hd-assets");
+    ASSERT_FALSE(assets_.empty());
+    fs::create_directories(assets_ / "scenes");
+    std::ofstream(assets_ / "scenes" / "Fixture.json") << R"({
+      "name": "Fixture",
+      "objects": [
+        {"name": "Back", "pos": [640, 360], "size": [1280, 720], "image": {"shape": "rect", "color": "#204060"}},
+        {"name": "RedBox", "pos": [100, 100], "size": [100, 100], "image": {"shape": "rect", "color": "#ff0000"}},
+        {"name": "HalfBar", "pos": [400, 100], "size": [200, 40],
+         "image": {"shape": "rect", "color": "#00ff00", "fill": 0.5}},
+        {"name": "UpBar", "pos": [600, 100], "size": [40, 200],
+         "image": {"shape": "rect", "color": "#00ff00", "fill": 0.25, "fillVertical": true}},
+        {"name": "Ball", "pos": [800, 100], "size": [100, 100], "image": {"shape": "circle", "color": "#ffff00"}},
+        {"name": "Veil", "pos": [100, 300], "size": [100, 100], "image": {"shape": "rect", "color": "#00000080"}},
+        {"name": "Meter", "pos": [400, 300], "size": [200, 30], "slider": {"min": 0, "max": 10, "value": 5},
+         "image": {"color": "#ff00ff"}},
+        {"name": "Go", "pos": [400, 500], "size": [200, 60], "image": {"shape": "rect", "color": "#808080"},
+         "button": {}},
+        {"name": "Words", "pos": [900, 400], "size": [300, 60], "label": {"text": "Hello", "color": "#ffffff"}},
+        {"name": "Probe", "pos": [900, 600], "size": [300, 60], "label": {"text": "debug 1", "debug": true}},
+        {"name": "Mixed", "pos": [1100, 300], "size": [200, 80], "label": {"text": "🟥", "color": "#000000", "size": 60}},
+        {"name": "Fish", "pos": [1100, 100], "size": [100, 100], "image": {"sprite": "🐟"}},
+        {"name": "ShopUI", "active": false, "pos": [640, 360], "size": [600, 400],
+         "image": {"shape": "rect", "color": "#0000ff"}, "children": [
+           {"name": "InnerUI", "active": false, "children": [{"name": "CloseInner", "button": {}}]},
+           {"name": "Body", "children": [{"name": "CloseShopButton", "size": [50, 50], "button": {}}]}
+         ]},
+        {"name": "Popup", "active": false, "size": [100, 100], "image": {"shape": "rect", "raycast": true},
+         "children": [{"name": "PopupCloseButton", "button": {}}]},
+        {"name": "Toolbar", "size": [100, 100], "children": [{"name": "CloseAllButton", "button": {}}]}
+      ]
+    })";
+    GameOptions opts;
+    opts.assetsDir = assets_;
+    game_ = std::make_unique<Game>(opts);
+    ASSERT_TRUE(game_->engine().loadScene("Fixture")) << game_->engine().lastError();
+    game_->engine().frame();
+    r_ = std::make_unique<OffscreenRenderer>(1280, 720, assets_, &game_->world().log);
+    ASSERT_TRUE(r_->ok()) << r_->error();
+  }
+  void TearDown() override {
+    r_.reset();
+    game_.reset();
+    fs::remove_all(assets_);
+  }
+  GameObject* find(const char* n) { return game_->engine().find(n); }
+  void draw(bool debug = false) { r_->draw(game_->engine(), debug); }
+
+  fs::path assets_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<OffscreenRenderer> r_;
+};
+
+TEST_F(FixtureSceneTest, PartsLandWhereTheyBelong) {
+  draw();
+  const Color back{0x20, 0x40, 0x60}, red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0}, magenta{255, 0, 255};
+  struct Probe {
+    int x, y;
+    Color want;
+    const char* what;
+  } probes[] = {
+      {100, 100, red, "box centre"},
+      {52, 52, red, "box corner inside"},
+      {48, 48, back, "box corner outside"},
+      {310, 100, green, "filled half of a bar"},
+      {490, 100, back, "empty half of a bar"},
+      {600, 190, green, "bottom quarter of an upward bar"},
+      {600, 110, back, "empty top of an upward bar"},
+      {800, 100, yellow, "circle centre"},
+      {753, 53, back, "outside the circle in its box corner"},
+      {320, 300, magenta, "filled part of a slider"},
+      {100, 300, {16, 32, 48}, "half-transparent black over the backdrop"},
+      {48, 300, back, "left of the veil"},
+      {151, 300, back, "right of the veil"},
+  };
+  for (const Probe& p : probes) EXPECT_TRUE(near(r_->pixel(p.x, p.y), p.want)) << p.what;
+  // The label drew something light inside its box; the emoji drew colour.
+  int light = 0;
+  for (int x = 850; x < 950; ++x) light += r_->pixel(x, 400).r > 200;
+  EXPECT_GT(light, 3);
+  EXPECT_FALSE(near(r_->pixel(1100, 100), back, 20)) << "the fish emoji is missing";
+}
+
+TEST_F(FixtureSceneTest, HiddenPanelIsNotDrawnUntilShown) {
+  draw();
+  EXPECT_TRUE(near(r_->pixel(640, 250), {0x20, 0x40, 0x60}));
+  find("ShopUI")->SetActive(true);
+  draw();
+  EXPECT_TRUE(near(r_->pixel(640, 250), {0, 0, 255}));
+}
+
+TEST_F(FixtureSceneTest, DebugLabelsOnlyWithTheOverlay) {
+  auto lightPixels = [&] {
+    int n = 0;
+    for (int x = 760; x < 1040; ++x)
+      for (int y = 580; y < 620; y += 4) n += !near(r_->pixel(x, y), {0x20, 0x40, 0x60}, 10);
+    return n;
+  };
+  draw(false);
+  EXPECT_EQ(lightPixels(), 0);
+  draw(true);
+  EXPECT_GT(lightPixels(), 10);
+}
+
+TEST_F(FixtureSceneTest, ButtonStatesChangeItsLook) {
+  GameObject* go = find("Go");
+  draw();
+  SDL_Color normal = r_->pixel(400, 500);
+  go->button->hovered = true;
+  draw();
+  SDL_Color hovered = r_->pixel(400, 500);
+  go->button->hovered = false;
+  go->button->interactable = false;
+  draw();
+  SDL_Color disabled = r_->pixel(400, 500);
+  EXPECT_TRUE(near(normal, {0x80, 0x80, 0x80}));
+  EXPECT_GT(hovered.r, normal.r + 10);
+  EXPECT_FALSE(near(disabled, {0x80, 0x80, 0x80}, 4));
+}
+
+TEST_F(FixtureSceneTest, LabelsRenderAgainOnlyWhenTheirTextChanges) {
+  draw(true);
+  SceneRenderer& s = *r_->renderer();
+  const auto first = s.textRenders();
+  EXPECT_GE(first, 2u);
+  draw(true);
+  EXPECT_EQ(s.textRenders(), first) << "a steady frame rendered text";
+  find("Words")->label->setColor({255, 255, 255, 128});
+  draw(true);
+  EXPECT_EQ(s.textRenders(), first) << "a transparency change is a tint, not new text";
+  find("Words")->label->setColor({255, 0, 0, 255});
+  draw(true);
+  EXPECT_EQ(s.textRenders(), first + 1) << "the colour is drawn into the picture";
+  SetText(find("Words"), "Goodbye");
+  draw(true);
+  EXPECT_EQ(s.textRenders(), first + 2);
+  SetText(find("Words"), "Goodbye");
+  draw(true);
+  EXPECT_EQ(s.textRenders(), first + 2);
+  // The new text shows in its new colour.
+  int red = 0;
+  for (int x = 800; x < 1000; ++x) red += r_->pixel(x, 400).r > 200 && r_->pixel(x, 400).g < 80;
+  EXPECT_GT(red, 3);
+}
+
+// Emoji in a label keep their own colours; the text around them takes the label's.
+TEST_F(FixtureSceneTest, EmojiInLabelsAreNotTintedByTheLabelColour) {
+  draw();
+  SDL_Color mid = r_->pixel(1100, 300);
+  EXPECT_GT(mid.r, 180) << "a black label turned its emoji dark";
+  EXPECT_LT(mid.g, 110);
+  const auto before = r_->renderer()->textRenders();
+  find("Mixed")->label->setColor({0, 0, 255, 255});
+  draw();
+  EXPECT_EQ(r_->renderer()->textRenders(), before + 1) << "colours drawn in need a new picture";
+  EXPECT_GT(r_->pixel(1100, 300).r, 180);
+}
+
+TEST_F(FixtureSceneTest, EscapeFindsTheCloseButtonOfTheTopOpenPanel) {
+  EXPECT_EQ(topCloseButton(game_->engine()), nullptr) << "no panel is open";
+  find("ShopUI")->SetActive(true);
+  EXPECT_EQ(topCloseButton(game_->engine()), find("CloseShopButton"));
+  // A panel opened inside closes first.
+  find("InnerUI")->SetActive(true);
+  EXPECT_EQ(topCloseButton(game_->engine()), find("CloseInner"));
+  find("InnerUI")->SetActive(false);
+  // A popup whose backdrop takes the pointer is a panel too, whatever its name.
+  find("Popup")->SetActive(true);
+  EXPECT_EQ(topCloseButton(game_->engine()), find("PopupCloseButton"));
+  find("Popup")->SetActive(false);
+  find("CloseShopButton")->button->interactable = false;
+  EXPECT_EQ(topCloseButton(game_->engine()), nullptr) << "a disabled close button, and no panel around Toolbar";
+}
+
+TEST(FontsTest, TheGameFontsAreFound) {
+  std::string error;
+  auto f = findFonts(&error);
+  ASSERT_TRUE(f) << error;
+  for (auto* p : {&f->sans, &f->thai, &f->emoji}) EXPECT_TRUE(fs::exists(*p)) << *p;
+}
+
+}  // namespace
+}  // namespace hd
