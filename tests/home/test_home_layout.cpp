@@ -2,7 +2,9 @@
 // harbour's tap targets never cover each other.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "app/core/game.h"
@@ -58,6 +60,37 @@ TEST(HomeLayout, TapTargetsOfDifferentKindsNeverOverlap) {
         if (live[i]->tag != live[j]->tag) {
           EXPECT_FALSE(overlap(*live[i], *live[j])) << live[i]->name << " and " << live[j]->name;
         }
+  }
+}
+
+void collectButtons(GameObject& o, std::vector<const GameObject*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.button) out.push_back(&o);
+  for (const auto& c : o.children()) collectButtons(*c, out);
+}
+
+bool rectsOverlap(const GameObject& a, const GameObject& b) {
+  const Vec2 pa = a.worldPos(), pb = b.worldPos();
+  return std::abs(pa.x - pb.x) * 2 < a.size.x + b.size.x && std::abs(pa.y - pb.y) * 2 < a.size.y + b.size.y;
+}
+
+// What the harbour shows between panels: no button covers another, so every
+// tap reaches the one under the finger.
+TEST(HomeLayout, ButtonsShownTogetherNeverOverlap) {
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    Game game;
+    game.world().prefs.setInt("FirstHome", 1);
+    game.world().prefs.setInt("Endofday", day);
+    ASSERT_TRUE(game.engine().loadScene("Home"));
+    game.engine().frame();
+    std::vector<const GameObject*> shown;
+    for (const auto& root : game.engine().scene()->roots()) collectButtons(*root, shown);
+    EXPECT_GE(shown.size(), 10u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        EXPECT_FALSE(rectsOverlap(*shown[i], *shown[j])) << shown[i]->name << " and " << shown[j]->name;
+      }
   }
 }
 
