@@ -63,10 +63,17 @@ TEST(HomeLayout, TapTargetsOfDifferentKindsNeverOverlap) {
   }
 }
 
+// Buttons and the blocking pictures they sit on (popups and panels).
 void collectButtons(GameObject& o, std::vector<const GameObject*>& out) {
   if (!o.activeInHierarchy()) return;
-  if (o.button) out.push_back(&o);
+  if (o.button || (o.image && o.image->raycastTarget)) out.push_back(&o);
   for (const auto& c : o.children()) collectButtons(*c, out);
+}
+
+bool within(const GameObject* o, const GameObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
 }
 
 bool rectsOverlap(const GameObject& a, const GameObject& b) {
@@ -74,8 +81,8 @@ bool rectsOverlap(const GameObject& a, const GameObject& b) {
   return std::abs(pa.x - pb.x) * 2 < a.size.x + b.size.x && std::abs(pa.y - pb.y) * 2 < a.size.y + b.size.y;
 }
 
-// What the harbour shows between panels: no button covers another, so every
-// tap reaches the one under the finger.
+// What the harbour shows between panels: no button or popup covers another,
+// so every tap reaches the one under the finger.
 TEST(HomeLayout, ButtonsShownTogetherNeverOverlap) {
   for (int day = 1; day <= 7; ++day) {
     SCOPED_TRACE(day);
@@ -89,8 +96,15 @@ TEST(HomeLayout, ButtonsShownTogetherNeverOverlap) {
     EXPECT_GE(shown.size(), 10u);
     for (std::size_t i = 0; i < shown.size(); ++i)
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        if (within(shown[i], shown[j]) || within(shown[j], shown[i])) continue;
         EXPECT_FALSE(rectsOverlap(*shown[i], *shown[j])) << shown[i]->name << " and " << shown[j]->name;
       }
+    // Nor does a button sit on a harbour target, which would answer the same tap.
+    for (const GameObject* t : game.engine().scene()->colliders())
+      if (t->activeInHierarchy() && !t->tag.empty())
+        for (const GameObject* b : shown) {
+          EXPECT_FALSE(rectsOverlap(*t, *b)) << t->name << " under " << b->name;
+        }
   }
 }
 
