@@ -145,7 +145,8 @@ void CloudGeneratorScript::SpawnCloud(Vec2 at) {
   World& w = world();
   GameObject* tmpl = clouds[static_cast<std::size_t>(w.random.range(0, static_cast<int>(clouds.size())))];
   if (!tmpl) return;
-  GameObject* cloud = engine().instantiate(*tmpl);
+  // Under the generator, so clouds stay behind the controls in draw order.
+  GameObject* cloud = engine().instantiate(*tmpl, &gameObject());
   // Screen y points down: "up to 3 units higher" is a smaller y.
   const float dy = w.random.range(-1.0f, 3.0f);
   cloud->setWorldPos({at.x, at.y - dy * worldUnit});

@@ -67,7 +67,7 @@ TEST(Props, CloudLivesUntilItHasPassedItsEnd) {
   auto* gen = t.object("CloudGenerator").get<CloudGeneratorScript>();
   const float endX = t.object("CloudEnd").worldPos().x;
   gen->SpawnCloud({endX, 100});
-  GameObject* cloud = t.engine().scene()->roots().back().get();
+  GameObject* cloud = t.object("CloudGenerator").children().back().get();
   auto* script = cloud->get<CloudScript>();
   ASSERT_NE(script, nullptr);
   EXPECT_GE(script->speed, 0.1f * gen->worldUnit);
@@ -78,11 +78,12 @@ TEST(Props, CloudLivesUntilItHasPassedItsEnd) {
   script->speed = 0;
   t.engine().frames(2);
   EXPECT_FALSE(cloud->destroyed());
-  EXPECT_EQ(t.engine().scene()->roots().back().get(), cloud);
+  const auto& clouds = t.object("CloudGenerator").children();
+  EXPECT_EQ(clouds.back().get(), cloud);
   script->speed = speed;
-  const std::size_t roots = t.engine().scene()->roots().size();
+  const std::size_t before = clouds.size();
   t.engine().frame();
-  EXPECT_EQ(t.engine().scene()->roots().size(), roots - 1);
+  EXPECT_EQ(clouds.size(), before - 1);
 }
 
 }  // namespace
