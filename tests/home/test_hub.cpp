@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 nullptr},
         // A stored day 29 wraps into day 1 of the next season before the layout.
-        DayCase{29, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"}));
+        DayCase{29, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"}),
+    [](const ::testing::TestParamInfo<DayCase>& info) { return "Day" + std::to_string(info.param.day); });
 
 TEST(HomeStart, BirdPagesFollowTheDeliveryDays) {
   struct Case {
