@@ -96,7 +96,7 @@ class SceneReader {
   };
   struct PendingButton {
     GameObject* o;
-    json spec;
+    json entry;
     std::string where;
   };
 
@@ -452,11 +452,11 @@ class SceneReader {
 
   void resolveButton(Scene& s, PendingButton& b) {
     static const std::set<std::string> kKeys = {"interactable", "onClick", "onDown", "onUp"};
-    for (auto& [k, v] : b.spec.items())
+    for (auto& [k, v] : b.entry.items())
       if (!kKeys.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
     auto wireList = [&](const char* key, std::vector<std::function<void()>>& out) {
-      if (!b.spec.contains(key)) return;
-      const json& list = b.spec[key];
+      if (!b.entry.contains(key)) return;
+      const json& list = b.entry[key];
       if (!list.is_array()) fail(b.where, std::string("\"") + key + "\" must be a list of \"Class.Operation\" texts");
       for (const json& entry : list) {
         if (!entry.is_string()) fail(b.where, "a wiring entry is a text \"Class.Operation\"");
