@@ -20,6 +20,7 @@ constexpr int kEffect = 240;        // a 3-second effect after an order or a dis
 constexpr int kSceneChange = 900;   // loading screens and transitions
 constexpr int kTripFrames = 60 * 460;  // the far ground's 420 s and the fade out
 constexpr int kSpin = 60 * 6;
+constexpr int kCountUp = 60 * 240;
 
 // The panels' close buttons, tried whenever the harbour must be clear.
 constexpr std::array kClosers = {
@@ -263,9 +264,10 @@ bool Autoplay::openPanel(std::string_view figure, std::string_view icon, std::st
 
 void Autoplay::equipment() {
   const World& w = game_.world();
+  // The second rod first, then the engine for the far ground, then the tank.
   const bool wantsRod = w.DataSave.Rod2 == 0 && w.HomeController.Money >= 1500;
-  const bool wantsTank = w.DataSave.Rod2 == 1 && w.DataSave.Tank2 == 0 && w.HomeController.Money >= 1500;
-  const bool wantsEngine = w.DataSave.Tank2 == 1 && w.DataSave.Engine2 == 0 && w.HomeController.Money >= 3000;
+  const bool wantsEngine = w.DataSave.Rod2 == 1 && w.DataSave.Engine2 == 0 && w.HomeController.Money >= 2500;
+  const bool wantsTank = w.DataSave.Engine2 == 1 && w.DataSave.Tank2 == 0 && w.HomeController.Money >= 1500;
   const bool wantsUse = w.DataSave.Engine2 == 1 && w.DataSave.EngineChange != 1;
   if (!(wantsRod || wantsTank || wantsEngine || wantsUse)) return;
   if (!press("ShopButton") || !waitFor([&] { return live("BuyItemCloseButton") != nullptr; }, kShort)) return;
@@ -426,7 +428,7 @@ bool Autoplay::festival() {
     return false;
   }
   if (!waitFor([&] { return inScene("EndFestival"); }, kSceneChange * 2)) return false;
-  if (waitFor([&] { return canPress("NextDayButton"); }, kSceneChange)) press("NextDayButton");
+  if (waitFor([&] { return canPress("NextDayButton"); }, kCountUp)) press("NextDayButton");
   if (waitFor([&] { return canPress("EndFestivalNextDayButton"); }, kShort)) press("EndFestivalNextDayButton");
   return waitFor([&] { return inScene("Home"); }, kSceneChange);
 }
@@ -478,7 +480,7 @@ void Autoplay::fish() {
   GameObject* reel = e.find("ReelButton");
   if (!cast || !hook || !reel) return;
   bool casting = false, reeling = false;
-  int held = 0;
+  int held = 0, casts = 0;
   for (int f = 0; f < kTripFrames && inScene("Game"); ++f) {
     const int stage = w.GameController.ChangeRodButton;
     if (stage != 2 && reeling) {
@@ -492,7 +494,10 @@ void Autoplay::fish() {
           hold(*cast, true);
           casting = true;
           held = 0;
-        } else if (++held >= 70) {
+        } else if (w.LongClickButton.FillLongClick >= (casts % 3 == 2 ? 0.6f : 0.815f) || ++held >= 150) {
+          // Let go inside the sweet spot of the charge bar, and now and then
+          // a plain cast, as a player does.
+          ++casts;
           hold(*cast, false);
           casting = false;
         }
@@ -522,7 +527,8 @@ void Autoplay::fish() {
 bool Autoplay::endOfDay() {
   if (!waitFor([&] { return inScene("Endday"); }, kSceneChange)) return false;
   if (waitFor([&] { return canPress("PopupNextButton"); }, kShort)) press("PopupNextButton");
-  if (waitFor([&] { return canPress("NextDayButton"); }, kSceneChange * 2)) press("NextDayButton");
+  // The totals count up at 500 a second: a big day takes a while.
+  if (waitFor([&] { return canPress("NextDayButton"); }, kCountUp)) press("NextDayButton");
   return waitFor([&] { return inScene("Home"); }, kSceneChange);
 }
 
