@@ -207,7 +207,12 @@ TEST(AutoplayCrash, KilledAtRandomMomentsTheGameComesBackOnAGoodStore) {
   std::mt19937 rng(84);
   // Long enough for the first run to reach the harbour, short enough to cut
   // most days in the middle.
-  std::uniform_int_distribution<int> delayMs(20, 400);
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kSlowdown = 4;  // the sanitizer build plays slower
+#else
+  constexpr int kSlowdown = 1;
+#endif
+  std::uniform_int_distribution<int> delayMs(20 * kSlowdown, 400 * kSlowdown);
   int lastDay = 1, kills = 0, advanced = 0;
   for (int run = 1; run <= 54; ++run) {
     SCOPED_TRACE(run);
@@ -232,6 +237,8 @@ TEST(AutoplayCrash, KilledAtRandomMomentsTheGameComesBackOnAGoodStore) {
     if (day > lastDay) ++advanced;
     lastDay = std::max(lastDay, day);
   }
+  std::cout << "[ kills ] " << kills << " kills, the store advanced " << advanced << " times, to day " << lastDay
+            << "\n";
   EXPECT_GE(kills, 50);
   // Days must go by between kills, or this proves little.
   EXPECT_GE(advanced, 10);
