@@ -119,8 +119,8 @@ void DivingScript::Describe(ClassBuilder<DivingScript>& b) {
             PickupButton2, PickupButton3, PickupButton4, ItemSet1, ItemSet2, ItemSet3, ItemSet4, ItemSet5,
             ItemDigSet1, ItemDigSet2, ItemDigSet3, ItemDigSet4, ItemDigSet5, GetSet1, GetSet2, GetSet3, GetSet4,
             GetSet5, GetDigSet1, GetDigSet2, GetDigSet3, GetDigSet4, GetDigSet5, IconMinus5, IconMinus10,
-            IconDigMinus5, IconDigMinus10, LoadCheckMoney, PopupCatchooseUI, DivingUI, MiningUI)
-  HD_OPS(b, DivingScript, Pickup1, GetItem, GetItem2, ShowDivingPanel, ShowMiningPanel, ClosePanels)
+            IconDigMinus5, IconDigMinus10, LoadCheckMoney)
+  HD_OPS(b, DivingScript, Pickup1, GetItem, GetItem2)
   for (int n = 1; n <= kSurveyCount; ++n)
     b.op("OkSurvey" + std::to_string(n), [n](DivingScript& d) { d.OkSurvey(n); });
   // One preview operation per slot and item, named ItemSet<slot>Case<item> / ItemDigSet<slot>Case<item>.
@@ -282,20 +282,5 @@ Routine DivingScript::HideGroupAfter(Group group, double seconds) {
   for (GameObject* o : this->*group) SetActive(o, false);
 }
 
-void DivingScript::showPanel(GameObject* panel) {
-  SetActive(PopupCatchooseUI, false);
-  SetActive(panel, true);
-  world().HomeController.clickReady = false;
-}
-
-void DivingScript::ShowDivingPanel() { showPanel(DivingUI); }
-void DivingScript::ShowMiningPanel() { showPanel(MiningUI); }
-
-void DivingScript::ClosePanels() {
-  SetActive(PopupCatchooseUI, false);
-  SetActive(DivingUI, false);
-  SetActive(MiningUI, false);
-  world().HomeController.clickReady = true;
-}
 
 }  // namespace hd

@@ -55,11 +55,6 @@ class DivingScript : public ControllerOf<DivingScript> {
   GameObject* IconDigMinus10 = nullptr;
   HomeController* LoadCheckMoney = nullptr;
 
-  // The panels, for this controller's own close and choice buttons.
-  GameObject* PopupCatchooseUI = nullptr;
-  GameObject* DivingUI = nullptr;
-  GameObject* MiningUI = nullptr;
-
   void Start() override;
   void Update() override;
 
@@ -74,17 +69,11 @@ class DivingScript : public ControllerOf<DivingScript> {
   void ItemSet(int slot, int item);
   void ItemDigSet(int slot, int item);
 
-  // Panel buttons until the hub's own openers take them over.
-  void ShowDivingPanel();
-  void ShowMiningPanel();
-  void ClosePanels();
-
  private:
   // 0 = diving, 1 = digging.
   void grant(int family);
   void preview(int family, int slot, int item);
   void showSurveyButtons(bool show);
-  void showPanel(GameObject* panel);
   Routine HideAfter(GameObject* icon, double seconds);
   Routine HideGroupAfter(std::vector<GameObject*> DivingScript::*group, double seconds);
 };

@@ -75,24 +75,6 @@ constexpr std::array<CounterLabel, 7> kExchangeStockLabels = {{
     {&HPS::BellpepperExchangeStockText, &DSR::BellpepperNumber},
 }};
 
-constexpr std::array<PageSwitch<HPS>, 5> kPages = {{
-    {"ShowPlantPage1", &HPS::PlantPage1, {&HPS::PlantPage2}},
-    {"ShowPlantPage2", &HPS::PlantPage2, {&HPS::PlantPage1}},
-    {"ShowFarmInfo", &HPS::FarmInfo, {&HPS::SeedsInfo, &HPS::SeedsInfo2}},
-    {"ShowSeedsInfo", &HPS::SeedsInfo, {&HPS::FarmInfo, &HPS::SeedsInfo2}},
-    {"ShowSeedsInfo2", &HPS::SeedsInfo2, {&HPS::FarmInfo, &HPS::SeedsInfo}},
-}};
-
-struct PanelClose {
-  const char* op;
-  GameObject* HomePlantShop::*panel;
-};
-constexpr std::array<PanelClose, 3> kPanels = {{
-    {"ClosePlantUI", &HPS::PlantUI},
-    {"CloseHarvestUI", &HPS::HarvestUI},
-    {"CloseExchangeUI", &HPS::ExchangeUI},
-}};
-
 }  // namespace
 
 void HomePlantShop::Describe(ClassBuilder<HomePlantShop>& b) {
@@ -115,8 +97,6 @@ void HomePlantShop::Describe(ClassBuilder<HomePlantShop>& b) {
     b.op(kLevelPurchases[i].op, [i](HomePlantShop& s) { s.BuyLevel(i); });
   for (const auto& o : kExchanges)
     b.op(o.op, [&o](HomePlantShop& s) { StartOrder(s, o, &DataSaveRecord::ExchangeFristTime); });
-  for (const auto& p : kPages) b.op(p.op, [&p](HomePlantShop& s) { SwitchPage(s, p); });
-  for (const auto& p : kPanels) b.op(p.op, [&p](HomePlantShop& s) { ClosePanel(s, s.*p.panel); });
   HD_OPS(b, HomePlantShop, PopupPlant1Back, ClearPlant1)
 }
 

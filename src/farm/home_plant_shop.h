@@ -44,8 +44,7 @@ class HomeController;
   X(Exchange1OkButton) X(Exchange2OkButton) X(Exchange3OkButton)                                          \
   X(PepperExchangeStockText) X(EggplantExchangeStockText) X(MushroomExchangeStockText)                    \
   X(TomatoExchangeStockText) X(CarrotExchangeStockText) X(BroccoliExchangeStockText)                      \
-  X(BellpepperExchangeStockText)                                                                          \
-  X(PlantUI) X(PlantPage1) X(PlantPage2) X(HarvestUI) X(FarmInfo) X(SeedsInfo) X(SeedsInfo2) X(ExchangeUI)
+  X(BellpepperExchangeStockText)
 
 #define HD_PLANT_SHOP_ARRAYS(X) \
   X(IconFarm1) X(IconFarm2) X(IconFarm3) X(IconDelMoney) X(IconSeeds) X(IconExchangeScore) X(IconExchangeMoney)

@@ -119,30 +119,4 @@ inline void SetSliderMax(GameObject* o, float max) {
   if (o && o->slider) o->slider->maxValue = max;
 }
 
-// A panel's close button until the hub's own closers are wired: hide it and
-// reopen the harbour taps.
-inline void ClosePanel(Controller& c, GameObject* panel) {
-  SetActive(panel, false);
-  c.world().HomeController.clickReady = true;
-}
-
-}  // namespace hd
-
-namespace hd {
-
-// A page tab inside a panel: show one page, hide its siblings.
-template <class C>
-struct PageSwitch {
-  const char* op;
-  GameObject* C::*show;
-  std::array<GameObject* C::*, 4> hide;  // unused slots are null
-};
-
-template <class C>
-void SwitchPage(C& c, const PageSwitch<C>& p) {
-  for (auto h : p.hide)
-    if (h) SetActive(c.*h, false);
-  SetActive(c.*p.show, true);
-}
-
 }  // namespace hd

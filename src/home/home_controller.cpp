@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "home/home_parts.h"
-#include "services/services.h"
+#include "services/play_game.h"
 #include "state/calendar_wrap.h"
 #include "state/data_save.h"
 #include "state/store_keys.h"
@@ -256,7 +256,7 @@ Routine HomeController::LeaveHome(std::string scene, bool postScore) {
   SaveData();
   if (postScore) {
     scoreToPost = world().HomeController.Score;
-    if (world().services) world().services->games().reportScore(scoreToPost, world().settings.leaderboard_id, nullptr);
+    PlayGameController::PostToLeaderboard(world(), scoreToPost);
   }
   auto op = engine().loadSceneAsync(scene);
   while (!op->isDone) co_await NextFrame{};

@@ -95,23 +95,6 @@ constexpr CounterLabel kDeliveryLabels[] = {
     {&HKS::FishOmeletteDeliveryText, &DSR::FishOmelette}, {&HKS::SushiDeliveryText, &DSR::Sushi},
 };
 
-constexpr std::array<PageSwitch<HKS>, 4> kPages = {{
-    {"ShowCookPage1", &HKS::CookPage1, {&HKS::wikiPage1, &HKS::IngredientsPage1, &HKS::FishcagePage1}},
-    {"ShowwikiPage1", &HKS::wikiPage1, {&HKS::CookPage1, &HKS::IngredientsPage1, &HKS::FishcagePage1}},
-    {"ShowIngredientsPage1", &HKS::IngredientsPage1, {&HKS::CookPage1, &HKS::wikiPage1, &HKS::FishcagePage1}},
-    {"ShowFishcagePage1", &HKS::FishcagePage1, {&HKS::CookPage1, &HKS::wikiPage1, &HKS::IngredientsPage1}},
-}};
-
-struct PanelClose {
-  const char* op;
-  GameObject* HomeKitchenshop::*panel;
-};
-constexpr std::array<PanelClose, 3> kPanels = {{
-    {"CloseKitchenUI", &HKS::KitchenUI},
-    {"CloseCookUI", &HKS::CookUI},
-    {"CloseDeliveryUI", &HKS::DeliveryUI},
-}};
-
 }  // namespace
 
 void HomeKitchenshop::Describe(ClassBuilder<HomeKitchenshop>& b) {
@@ -130,8 +113,6 @@ void HomeKitchenshop::Describe(ClassBuilder<HomeKitchenshop>& b) {
   }
   for (const auto& o : kDeliveries)
     b.op(o.op, [&o](HomeKitchenshop& k) { StartOrder(k, o, &DataSaveRecord::DeliveryFristTime); });
-  for (const auto& p : kPages) b.op(p.op, [&p](HomeKitchenshop& k) { SwitchPage(k, p); });
-  for (const auto& p : kPanels) b.op(p.op, [&p](HomeKitchenshop& k) { ClosePanel(k, k.*p.panel); });
   HD_OPS(b, HomeKitchenshop, CookOk)
 }
 

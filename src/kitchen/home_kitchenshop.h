@@ -37,8 +37,7 @@ class HomeController;
   X(PickledCucumberstockText) X(RiceStockText) X(RiceBallText) X(SashimiText) X(RoastedMushroomText)       \
   X(FriedFishText) X(FishOmeletteText) X(SushiText) X(RiceBallDeliveryText) X(SashimiDeliveryText)         \
   X(RoastedMushroomDeliveryText) X(FriedFishDeliveryText) X(FishOmeletteDeliveryText)                     \
-  X(SushiDeliveryText) X(KitchenUI) X(CookUI) X(DeliveryUI) X(CookPage1) X(wikiPage1) X(IngredientsPage1)   \
-  X(FishcagePage1)
+  X(SushiDeliveryText)
 
 #define HD_KITCHEN_ARRAYS(X) \
   X(IconDelMoney) X(IconBuygarnish) X(IconCook) X(IconAddFood) X(IconDeliveryScore) X(IconDeliveryMoney)

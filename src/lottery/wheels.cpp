@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "state/store_keys.h"
 #include "state/world.h"
 
 namespace hd {
@@ -36,8 +35,8 @@ const Prize* prizeAt(int angle) {
 
 void Wheels::Describe(ClassBuilder<Wheels>& b) {
   HD_FIELDS(b, Wheels, randomValue, timeInterval, finalAngle, a, winText, finalAngletext, CloseButton, Button1,
-            IconDelTrash, IconAddMoney5, IconAddMoney50, Panel)
-  HD_OPS(b, Wheels, UseSpin1, OpenLottery, CloseLottery)
+            IconDelTrash, IconAddMoney5, IconAddMoney50)
+  HD_OPS(b, Wheels, UseSpin1)
 }
 
 int Wheels::middleStep(int n) {
@@ -140,19 +139,6 @@ void Wheels::OnDisable() {
 Routine Wheels::HideAfter(GameObject* icon, double seconds) {
   co_await WaitForSeconds{seconds};
   SetActive(icon, false);
-}
-
-void Wheels::OpenLottery() {
-  SetActive(Panel, true);
-  world().HomeController.clickReady = false;
-}
-
-void Wheels::CloseLottery() {
-  World& w = world();
-  SetActive(Panel, false);
-  w.Wheels.Ball = 0;
-  storeWrite(w, "TrashScore");
-  w.HomeController.clickReady = true;
 }
 
 // --- followers

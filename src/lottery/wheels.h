@@ -30,8 +30,6 @@ class Wheels : public ControllerOf<Wheels> {
   GameObject* IconDelTrash = nullptr;
   GameObject* IconAddMoney5 = nullptr;
   GameObject* IconAddMoney50 = nullptr;
-  // The machine's panel, for its own open and close buttons.
-  GameObject* Panel = nullptr;
 
   void Start() override;
   void Update() override;
@@ -39,9 +37,6 @@ class Wheels : public ControllerOf<Wheels> {
 
   // The knob: pay one piece of trash and turn.
   void UseSpin1();
-  // Panel buttons until the hub's own opener and closer take them over.
-  void OpenLottery();
-  void CloseLottery();
 
   // The wheel's angle as reported, in [0, 360).
   double angle() const;

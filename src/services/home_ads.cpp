@@ -15,27 +15,15 @@ struct Reward {
   int deal;
   int HomeControllerRecord::*balance;
   int amount;
-  const char* iconFamily;  // the home controller's counter icons
+  IconFamily icons;  // the wallet's counter icons
   int iconIndex;
-  const char* hideRoutine;
 };
 
 constexpr Reward kRewards[] = {
-    {1, &HomeControllerRecord::Food, 50, "IconAddFood", 7, "DelayFood"},
-    {2, &HomeControllerRecord::Money, 1000, "IconAddMoney", 9, "DelayMoney"},
-    {3, &HomeControllerRecord::Diamond, 1, "IconAddGem", 0, "DelayGem"},
+    {1, &HomeControllerRecord::Food, 50, IconFamily::AddFood, 7},
+    {2, &HomeControllerRecord::Money, 1000, IconFamily::AddMoney, 9},
+    {3, &HomeControllerRecord::Diamond, 1, IconFamily::AddGem, 0},
 };
-
-// The counter flash of a balance change, through the wallet's own icons and
-// routines (looked up by name: the wallet owns them).
-void flash(HomeController& h, const Reward& r) {
-  const ClassInfo& info = h.classInfo();
-  if (const FieldInfo* f = info.field(r.iconFamily); f && f->kind == FieldKind::ObjectArray) {
-    auto& icons = *static_cast<std::vector<GameObject*>*>(f->addr(h));
-    if (static_cast<std::size_t>(r.iconIndex) < icons.size()) SetActive(icons[static_cast<std::size_t>(r.iconIndex)], true);
-  }
-  if (const OpInfo* op = info.op(r.hideRoutine)) op->call(h);
-}
 
 UIManager* uiManager(World& w) { return static_cast<UIManager*>(w.UIManager.instance.get()); }
 
@@ -60,8 +48,7 @@ void describeHomeAds(ClassBuilder<HomeController>& b) {
 void HomeAdsPart::OpenAds() {
   HomeController& h = self();
   if (UIManager* ui = uiManager(h.world())) SetActive(ui->MoneyUI, true);
-  static constexpr const char* kPages[] = {"BuyPage1", "BuyPage2", "BuyPage3", "BuyPage4"};
-  for (const char* page : kPages) SetActive(h.engine().find(page), page == kPages[3]);
+  h.Call("OpenBuyPage4");
   h.world().HomeController.clickReady = false;
 }
 
@@ -84,7 +71,8 @@ void HomeAdsPart::ReceiveReward() {
   for (const Reward& r : kRewards) {
     if (r.deal != ClickADS) continue;
     w.HomeController.*r.balance += r.amount;
-    flash(h, r);
+    h.ShowCounter(r.icons, r.iconIndex);
+    h.StartDelay(r.icons);
     if (UIManager* ui = uiManager(w)) SetActive(ui->RewardPanel, false);
     ClickADS = 0;
     break;

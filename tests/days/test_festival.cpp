@@ -3,6 +3,7 @@
 #include "days/festival_table.h"
 #include "days_fixture.h"
 #include "home/home_controller.h"
+#include "state/store_keys.h"
 
 namespace hd::testing {
 namespace {
@@ -16,6 +17,9 @@ class VegetableFestivalTest : public DaysTest {
   void enter(int vegetable, std::array<int, 3> contestants) {
     w().HomeController.Endofday = 7;
     w().DataSave.*kFestivalVegetables[vegetable - 1].stock += 1;
+    // The home scene restores the day and the stock from the store.
+    storeWrite(w(), "Endofday");
+    SaveDATA(w());
     load("Home");
     home().CheckButtonVegetable();
     home().NextToPopupVegetableFestival2();

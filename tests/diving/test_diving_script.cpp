@@ -136,9 +136,8 @@ TEST_F(DivingTest, CommissioningWithExactlyTheCostStartsTheSurvey) {
 TEST_F(DivingTest, TooLittleFoodShowsThePopupAndChangesNothing) {
   HomeController* home = game_.engine().findObjectOfType<HomeController>();
   ASSERT_NE(home, nullptr);
-  GameObject& popup = game_.engine().createObject("TestCheckMoneyUI");
-  popup.SetActive(false);
-  home->CheckMoneyUI = &popup;
+  ASSERT_NE(home->CheckMoneyUI, nullptr);
+  GameObject& popup = *home->CheckMoneyUI;
   for (const SurveyCase& c : kCases) {
     SCOPED_TRACE("survey " + std::to_string(c.survey));
     popup.SetActive(false);

@@ -17,7 +17,12 @@ namespace hd::testing {
 
 class HomeFixture : public ::testing::Test {
  protected:
-  void SetUp() override { Enter(); }
+  void SetUp() override {
+    game.world().prefs.setInt("FirstHome", 1);  // the welcome gift is behind us
+    ds("Farm") = farmLevel;
+    ds("Stove") = stoveLevel;
+    Enter();
+  }
 
   // (Re)enters the home scene, as every return home does.
   void Enter() {
@@ -29,13 +34,8 @@ class HomeFixture : public ::testing::Test {
     ASSERT_NE(shop, nullptr);
     ASSERT_NE(kitchen, nullptr);
     ASSERT_NE(home, nullptr);
-    // The hub's own popup may not be in the scene yet: give it one to show.
-    if (!home->CheckMoneyUI) {
-      popup = &game.engine().createObject("CheckMoneyUI");
-      popup->SetActive(false);
-      home->CheckMoneyUI = popup;
-    }
     popup = home->CheckMoneyUI;
+    ASSERT_NE(popup, nullptr);
     if (openPanel) SetActive(game.engine().find(openPanel), true);
   }
 
@@ -73,7 +73,10 @@ class HomeFixture : public ::testing::Test {
     info->call(c);
   }
   void open(std::string_view panel) { SetActive(obj(panel), true); }
+  // A player's tap lands on a frame the hub has refreshed (it shows the
+  // buttons that follow the facility levels).
   void press(std::string_view name) {
+    game.engine().frame();
     GameObject* o = obj(name);
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(game.engine().press(*o)) << name << " could not be pressed";
@@ -82,6 +85,9 @@ class HomeFixture : public ::testing::Test {
 
   Game game;
   const char* openPanel = nullptr;  // shown after every scene start
+  // Facility levels the game starts from: below level 1 the hub hides the
+  // seed shop, the plots and the pantry.
+  int farmLevel = 0, stoveLevel = 0;
   HomePlantShop* shop = nullptr;
   HomeKitchenshop* kitchen = nullptr;
   HomeController* home = nullptr;

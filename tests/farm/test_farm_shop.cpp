@@ -9,7 +9,10 @@ namespace {
 
 class FarmShopTest : public HomeFixture {
  protected:
-  FarmShopTest() { openPanel = "PlantUI"; }
+  FarmShopTest() {
+    openPanel = "PlantUI";
+    farmLevel = 1;
+  }
   int& money() { return w().HomeController.Money; }
   int& score() { return w().HomeController.Score; }
 };
@@ -81,7 +84,9 @@ TEST_F(FarmShopTest, PlotLevelsCostNothingThenOneAndTwoThousand) {
   const Step steps[] = {{"BuySeedBed", 0, nullptr},
                         {"BuySeedBed1000", 1000, "FarmIconDelMoney[9]"},
                         {"BuySeedBed2000", 2000, "FarmIconDelMoney[10]"}};
-  call(*shop, "ShowPlantPage2");
+  ds("Farm") = 0;
+  Enter();
+  call(*home, "PlantPageNext2");
   EXPECT_FALSE(shown("PlantPage1"));
   int level = 0;
   for (const Step& s : steps) {

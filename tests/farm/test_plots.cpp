@@ -38,7 +38,10 @@ std::string plantName(int plot) { return "Farm" + std::to_string(plot) + "Plant"
 
 class PlotTest : public HomeFixture {
  protected:
-  PlotTest() { openPanel = "HarvestUI"; }
+  PlotTest() {
+    openPanel = "HarvestUI";
+    farmLevel = 3;
+  }
   void plantOn(int plot, const Crop& c) {
     ds(c.seed) += 1;
     call(*shop, "ClickButtonFarm" + std::to_string(plot));

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 nullptr},
         // A stored day 29 wraps into day 1 of the next season before the layout.
-        DayCase{29, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"}));
+        DayCase{29, {"HomePlayer", "PeopleHome", "Brigd"}, nullptr, "PopupHomeMassage"}),
+    [](const ::testing::TestParamInfo<DayCase>& info) { return "Day" + std::to_string(info.param.day); });
 
 TEST(HomeStart, BirdPagesFollowTheDeliveryDays) {
   struct Case {
@@ -324,6 +325,50 @@ TEST(HarbourTaps, OpenOnlyWhileTheGateIsOpen) {
         EXPECT_EQ(hits(w), gateOpen ? 1 : 0) << c.target;
         EXPECT_FALSE(w.HomeController.clickReady) << c.target;
       }
+}
+
+// Every harbour figure, on a day it stands there, opens its own panel.
+TEST(HarbourTaps, EachFigureOpensItsPanel) {
+  const struct {
+    const char* figure;
+    int day, farm, stove, survey;
+    const char* panel;
+    const char* page;  // shown with the panel, or null
+  } cases[] = {
+      {"HomePlayer", 1, 0, 0, 0, "PlayerInfoUI", nullptr},
+      {"PeopleHome", 1, 0, 0, 0, "PopupCraftmanUI", nullptr},
+      {"Craftsman", 1, 0, 0, 0, "PopupCraftmanUI", nullptr},
+      {"PeopleHomeGardener", 2, 0, 0, 0, "PlantUI", "PlantPage1"},
+      {"PeopleHomeLotery", 3, 0, 0, 0, "LoteryUI", nullptr},
+      {"PeopleHomeCook", 4, 0, 0, 0, "KitchenUI", nullptr},
+      {"PeopleExchange", 5, 0, 0, 0, "ExchangeUI", nullptr},
+      {"BirdDelivery", 6, 0, 0, 0, "DeliveryUI", nullptr},
+      {"FarmBase", 1, 1, 0, 0, "HarvestUI", "FarmInfo"},
+      {"KitchenBase", 1, 0, 1, 0, "CookUI", "CookPage1"},
+      {"FishCageObject", 1, 0, 0, 0, "CookUI", "FishcagePage1"},
+      {"CatPlayer", 1, 0, 0, 0, "PopupCatchooseUI", nullptr},
+      {"CatDiving", 1, 0, 0, 1, "PopupCatchooseUI", nullptr},
+      {"CatDig", 1, 0, 0, 3, "PopupCatchooseUI", nullptr},
+      {"Boat", 1, 0, 0, 0, "SelectButton", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.figure);
+    Hub hub({{"FirstHome", 1}, {"Endofday", c.day}});
+    World& w = hub.world();
+    w.DataSave.Farm = c.farm;
+    w.DataSave.Stove = c.stove;
+    if (c.survey) *w.intField("DataSave", "Survey" + std::to_string(c.survey)) = 1;
+    hub.engine().frame();
+    ASSERT_TRUE(hub.shown(c.figure));
+    ASSERT_TRUE(w.HomeController.clickReady);
+    hub.engine().mouseDown(hub.obj(c.figure)->worldPos());
+    hub.engine().frame();
+    EXPECT_TRUE(hub.shown(c.panel));
+    if (c.page) {
+      EXPECT_TRUE(hub.shown(c.page));
+    }
+    EXPECT_FALSE(w.HomeController.clickReady);
+  }
 }
 
 TEST(HarbourTaps, TouchAndMouseInOneFrameOpenTwice) {

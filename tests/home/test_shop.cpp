@@ -189,37 +189,26 @@ TEST(Crafting, MachinesNeedEveryMaterialAndAPlotButUseOnlyCoins) {
   }
 }
 
-// The kitchen and farm panels live in other scene files; stand-ins carry
-// the names the facility display drives.
+// The facility display drives objects inside panels that are closed here,
+// so the checks read each object's own switch.
 struct Facility {
-  explicit Facility(Hub& hub) : hub(hub) {
+  explicit Facility(Hub& hub) {
     HomeController& h = *hub.home;
-    for (auto* v : {&h.IconCook, &h.BuyStoveButton, &h.BuyFarmPotButton, &h.FarmUI}) v->clear();
-    for (int i = 0; i < 3; ++i) {
-      h.IconCook.push_back(make("IconCookStandIn" + std::to_string(i)));
-      h.BuyStoveButton.push_back(make("BuyStoveButton" + std::to_string(i)));
-      h.BuyFarmPotButton.push_back(make("BuyFarmPotButton" + std::to_string(i)));
-      h.FarmUI.push_back(make("FarmUI" + std::to_string(i)));
+    for (auto* v : {&h.IconCook, &h.BuyStoveButton, &h.Kitchen, &h.BuyFarmPotButton, &h.FarmUI})
+      EXPECT_EQ(v->size(), 3u) << "the scene wires three of each";
+    for (GameObject* label : {h.StoveLVText, h.FarmLVText}) {
+      EXPECT_TRUE(label && label->label);
+      if (label && label->label) label->label->setText("untouched");
     }
-    for (auto m : {&HomeController::StoveLVText, &HomeController::BuyGarnishUI, &HomeController::NoteBuyStove,
-                   &HomeController::BuyStove, &HomeController::FarmLVText, &HomeController::BuyFarm,
-                   &HomeController::BuySeedUI, &HomeController::NoteBuyFarm})
-      h.*m = make("StandIn" + std::to_string(n++));
-    h.StoveLVText->label.emplace();
-    h.FarmLVText->label.emplace();
-    h.StoveLVText->label->setText("untouched");
-    h.FarmLVText->label->setText("untouched");
   }
-  GameObject* make(const std::string& name) { return &hub.engine().createObject(name); }
+  static bool on(const GameObject* o) { return o && o->activeSelf(); }
   // Which of three shows, as "-" (none) or the index.
   static std::string one(const std::vector<GameObject*>& v) {
     std::string r;
-    for (int i = 0; i < 3; ++i)
-      if (IsActive(v[static_cast<std::size_t>(i)])) r += std::to_string(i);
+    for (std::size_t i = 0; i < v.size() && i < 3; ++i)
+      if (on(v[i])) r += std::to_string(i);
     return r.empty() ? "-" : r;
   }
-  Hub& hub;
-  int n = 0;
 };
 
 struct StoveCase {
@@ -247,11 +236,11 @@ TEST(Facilities, StoveLevelsDriveTheKitchenShopAndTheHarbour) {
     EXPECT_EQ(Facility::one(h.BuyStoveButton), c.buyButton) << c.level;
     EXPECT_EQ(Facility::one(h.Kitchen), c.kitchen) << c.level;
     EXPECT_EQ(h.StoveLVText->label->text(), c.text) << c.level;
-    EXPECT_EQ(IsActive(h.KitchenBase), c.base) << c.level;
-    EXPECT_EQ(IsActive(h.IconCookButton), c.base) << c.level;
-    EXPECT_EQ(IsActive(h.BuyGarnishUI), c.garnish) << c.level;
-    EXPECT_EQ(IsActive(h.NoteBuyStove), c.note) << c.level;
-    EXPECT_EQ(IsActive(h.BuyStove), c.buyStove) << c.level;
+    EXPECT_EQ(Facility::on(h.KitchenBase), c.base) << c.level;
+    EXPECT_EQ(Facility::on(h.IconCookButton), c.base) << c.level;
+    EXPECT_EQ(Facility::on(h.BuyGarnishUI), c.garnish) << c.level;
+    EXPECT_EQ(Facility::on(h.NoteBuyStove), c.note) << c.level;
+    EXPECT_EQ(Facility::on(h.BuyStove), c.buyStove) << c.level;
   }
 }
 
@@ -278,11 +267,11 @@ TEST(Facilities, FarmLevelsDriveTheSeedShopAndThePlots) {
     h.CheckBuyItem();
     EXPECT_EQ(Facility::one(h.BuyFarmPotButton), c.buyButton) << c.level;
     EXPECT_EQ(h.FarmLVText->label->text(), c.text) << c.level;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(IsActive(h.FarmUI[static_cast<std::size_t>(i)]), i < c.plots) << c.level;
-    EXPECT_EQ(IsActive(h.IconHarvest), c.icon) << c.level;
-    EXPECT_EQ(IsActive(h.BuyFarm), c.buyFarm) << c.level;
-    EXPECT_EQ(IsActive(h.BuySeedUI), c.seeds) << c.level;
-    EXPECT_EQ(IsActive(h.NoteBuyFarm), c.note) << c.level;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Facility::on(h.FarmUI[static_cast<std::size_t>(i)]), i < c.plots) << c.level;
+    EXPECT_EQ(Facility::on(h.IconHarvest), c.icon) << c.level;
+    EXPECT_EQ(Facility::on(h.BuyFarm), c.buyFarm) << c.level;
+    EXPECT_EQ(Facility::on(h.BuySeedUI), c.seeds) << c.level;
+    EXPECT_EQ(Facility::on(h.NoteBuyFarm), c.note) << c.level;
   }
 }
 

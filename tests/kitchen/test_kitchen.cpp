@@ -10,7 +10,10 @@ namespace {
 
 class KitchenTest : public HomeFixture {
  protected:
-  KitchenTest() { openPanel = "KitchenUI"; }
+  KitchenTest() {
+    openPanel = "KitchenUI";
+    stoveLevel = 1;
+  }
   int& money() { return w().HomeController.Money; }
   int& score() { return w().HomeController.Score; }
   int& food() { return w().HomeController.Food; }
@@ -25,6 +28,8 @@ TEST_F(KitchenTest, StoveLevelsAreSetAtTheirPrice) {
   const Step steps[] = {{"BuyStoveLv1", 1, 0, nullptr},
                         {"BuyStoveLv2", 2, 1000, "KitchenIconDelMoney[9]"},
                         {"BuyStoveLv3", 3, 2000, "KitchenIconDelMoney[10]"}};
+  ds("Stove") = 0;
+  Enter();
   for (const Step& s : steps) {
     SCOPED_TRACE(s.op);
     const std::string button = "BuyStoveButton[" + std::to_string(s.level - 1) + "]";
@@ -113,7 +118,10 @@ const Dish kDishes[] = {
 
 class CookTest : public KitchenTest {
  protected:
-  CookTest() { openPanel = "CookUI"; }
+  CookTest() {
+    openPanel = "CookUI";
+    stoveLevel = 0;  // each case buys its stove
+  }
   void stock(const Dish& d, int shortOf = -1) {
     for (std::size_t i = 0; i < d.needs.size(); ++i)
       ds(d.needs[i].first) = d.needs[i].second - (static_cast<int>(i) == shortOf ? 1 : 0);

@@ -25,10 +25,7 @@ class AdsTest : public ::testing::Test {
     ASSERT_NE(home, nullptr);
     ui = static_cast<UIManager*>(game->world().UIManager.instance.get());
     ASSERT_NE(ui, nullptr);
-    // The shop belongs to the wallet; stand one in when this scene has none.
-    if (!ui->MoneyUI) ui->MoneyUI = &e.createObject("MoneyUI");
-    for (const char* p : {"BuyPage1", "BuyPage2", "BuyPage3", "BuyPage4"})
-      if (!e.find(p)) e.createObject(p);
+    ASSERT_NE(ui->MoneyUI, nullptr);
     ads = game->world().services->houseAds();
     ASSERT_NE(ads, nullptr);
   }
@@ -45,17 +42,18 @@ class AdsTest : public ::testing::Test {
 
 TEST_F(AdsTest, WatchedToTheEndPaysTheDealOnce) {
   struct Deal {
-    const char* op;
+    const char* button;  // on the shop's ads page
     int HomeControllerRecord::*balance;
     int amount;
+    const char* icon;
   };
   const Deal deals[] = {
-      {"ShowRewardADSFood", &HomeControllerRecord::Food, 50},
-      {"ShowRewardADSGold", &HomeControllerRecord::Money, 1000},
-      {"ShowRewardADSGem", &HomeControllerRecord::Diamond, 1},
+      {"AdsFoodButton", &HomeControllerRecord::Food, 50, "IconAddFood[7]"},
+      {"AdsGoldButton", &HomeControllerRecord::Money, 1000, "IconAddMoney[9]"},
+      {"AdsGemButton", &HomeControllerRecord::Diamond, 1, "IconAddGem[0]"},
   };
   for (const Deal& d : deals) {
-    SCOPED_TRACE(d.op);
+    SCOPED_TRACE(d.button);
     home->OpenAds();
     EXPECT_TRUE(IsActive(ui->MoneyUI));
     EXPECT_TRUE(shown("BuyPage4"));
@@ -63,7 +61,7 @@ TEST_F(AdsTest, WatchedToTheEndPaysTheDealOnce) {
     EXPECT_FALSE(w().HomeController.clickReady);
 
     const int before = w().HomeController.*d.balance;
-    home->classInfo().op(d.op)->call(*home);
+    ASSERT_TRUE(game->engine().press(*game->engine().find(d.button)));
     game->engine().frame();
     ASSERT_TRUE(videoOnScreen());
     EXPECT_TRUE(shown("HouseAdOverlay"));
@@ -78,6 +76,7 @@ TEST_F(AdsTest, WatchedToTheEndPaysTheDealOnce) {
 
     home->ReceiveReward();
     EXPECT_EQ(w().HomeController.*d.balance, before + d.amount);
+    EXPECT_TRUE(shown(d.icon));
     EXPECT_EQ(home->ClickADS, 0);
     EXPECT_FALSE(shown("RewardPanel"));
     EXPECT_TRUE(w().HomeController.clickReady);

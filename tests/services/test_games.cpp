@@ -96,6 +96,7 @@ TEST_F(GamesTest, EveryReturnToTheTitlePostsTheScore) {
     ASSERT_TRUE(toTitle(*g));
     EXPECT_EQ(g->engine().sceneName(), "Main");
   }
+  EXPECT_TRUE(g->world().log.contains("posted new score to leaderboard"));
   const nlohmann::json doc = board();
   ASSERT_TRUE(doc.is_object());
   const auto& entries = doc["boards"]["board-1"];

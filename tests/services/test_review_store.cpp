@@ -122,5 +122,35 @@ TEST(Bundles, TestPurchasesReachTheDataManagerGrant) {
   EXPECT_EQ(g->world().HomeController.Food, 100);
 }
 
+TEST(Bundles, ShopButtonsBuyThroughTheStore) {
+  const struct {
+    const char* page;
+    const char* button;
+    int money, gems, food;
+  } cases[] = {
+      {"OpenBuyPage2", "StarterButton", 1000, 10, 100}, {"OpenBuyPage2", "Lv3Button", 2000, 20, 50},
+      {"OpenBuyPage2", "Lv4Button", 5000, 30, 100},     {"OpenBuyPage2", "Lv5Button", 9999, 40, 300},
+      {"OpenBuyPage3", "GemPackButton", 0, 100, 0},
+  };
+  for (const auto& c : cases)
+    for (bool storeOpen : {false, true}) {
+      SCOPED_TRACE(std::string(c.button) + (storeOpen ? " store open" : " store closed"));
+      Settings s;
+      s.store_test_purchases = storeOpen;
+      auto g = homeGame(s);
+      Engine& e = g->engine();
+      HomeController* home = e.findObjectOfType<HomeController>();
+      home->BuyMoney();
+      home->Call(c.page);
+      ASSERT_TRUE(e.press(*e.find(c.button)));
+      e.frames(2);
+      const HomeControllerRecord& h = g->world().HomeController;
+      EXPECT_EQ(h.Money, storeOpen ? c.money : 0);
+      EXPECT_EQ(h.Diamond, storeOpen ? c.gems : 0);
+      EXPECT_EQ(h.Food, storeOpen ? c.food : 0);
+      EXPECT_EQ(IsActive(e.find("StoreUnavailableNote")), !storeOpen);
+    }
+}
+
 }  // namespace
 }  // namespace hd
