@@ -32,12 +32,12 @@ constexpr std::array kClosers = {
     "ExchangeMassageCloseButton",
     "DeliveryMassageCloseButton",
     "PopupPlant1BackButton",
-    "HomePlantShop.PlantUICloseButton",
-    "HomePlantShop.HarvestUICloseButton",
-    "HomePlantShop.ExchangeUICloseButton",
-    "HomeKitchenshop.KitchenUICloseButton",
-    "HomeKitchenshop.CookUICloseButton",
-    "HomeKitchenshop.DeliveryUICloseButton",
+    "PlantUICloseButton",
+    "HarvestUICloseButton",
+    "ExchangeUICloseButton",
+    "KitchenUICloseButton",
+    "CookUICloseButton",
+    "DeliveryUICloseButton",
     "DivingCloseButton",
     "MiningCloseButton",
     "CatChooseCloseButton",
@@ -127,6 +127,12 @@ bool Autoplay::press(std::string_view name, int settleFrames) {
   return true;
 }
 
+bool Autoplay::pressCounting(std::string_view name, int& count, int settleFrames) {
+  if (!press(name, settleFrames)) return false;
+  ++count;
+  return true;
+}
+
 // A finger on a harbour figure: down in one frame, up in the next.
 bool Autoplay::tap(std::string_view name) {
   GameObject* o = live(name);
@@ -174,8 +180,13 @@ int Autoplay::run(int days, std::ostream& out) {
     out << formatSummary(summary()) << "\n";
   }
   const DaySummary s = summary();
+  const Tally& t = tally_;
   out << "autoplay " << done << " days money " << s.money << " score " << s.score << " fish " << s.fish
-      << " trophies " << game_.world().HomeController.TrophyTotol << " stuck " << stuckSteps_ << "\n";
+      << " trophies " << game_.world().HomeController.TrophyTotol << " trips " << t.trips << " sleeps " << t.sleeps
+      << " festivals " << t.festivals << " plantings " << t.plantings << " harvests " << t.harvests << " dishes "
+      << t.dishes << " deliveries " << t.deliveries << " exchanges " << t.exchanges << " surveys " << t.surveys
+      << " pickups " << t.pickups << " spins " << t.spins << " purchases " << t.purchases << " stuck "
+      << stuckSteps_ << "\n";
   return done;
 }
 
@@ -271,10 +282,10 @@ void Autoplay::equipment() {
   const bool wantsUse = w.DataSave.Engine2 == 1 && w.DataSave.EngineChange != 1;
   if (!(wantsRod || wantsTank || wantsEngine || wantsUse)) return;
   if (!press("ShopButton") || !waitFor([&] { return live("BuyItemCloseButton") != nullptr; }, kShort)) return;
-  if (wantsRod && press("BuyRodTab")) press("BuyRod2Button");
-  if (wantsTank && press("BuyTankTab")) press("BuyTank2Button");
+  if (wantsRod && press("BuyRodTab")) pressCounting("BuyRod2Button", tally_.purchases);
+  if (wantsTank && press("BuyTankTab")) pressCounting("BuyTank2Button", tally_.purchases);
   if ((wantsEngine || wantsUse) && press("BuyEngineTab")) {
-    if (wantsEngine) press("BuyEngine2Button");
+    if (wantsEngine) pressCounting("BuyEngine2Button", tally_.purchases);
     press("OwnEngine2Button");
   }
   closePopups();
@@ -286,7 +297,7 @@ void Autoplay::farm() {
   if (!openPanel("FarmRaft", "IconHarvest", "HarvestUI")) return;
   static constexpr std::array kHarvest = {"HarvestButton1", "HarvestButton2", "HarvestButton3"};
   static constexpr std::array kPlant = {"PlantButton1", "PlantButton2", "PlantButton3"};
-  for (const char* h : kHarvest) press(h, 2);
+  for (const char* h : kHarvest) pressCounting(h, tally_.harvests, 2);
   for (const char* p : kPlant) {
     if (!press(p)) continue;
     // The richest seed stock goes in first.
@@ -295,7 +306,7 @@ void Autoplay::farm() {
       if (w.DataSave.*s.stock > 0 && canPress(s.plant) && (!best || w.DataSave.*s.stock > w.DataSave.*best->stock))
         best = &s;
     if (best)
-      press(best->plant);
+      pressCounting(best->plant, tally_.plantings);
     else
       press("PopupPlant1BackButton");
   }
@@ -314,14 +325,14 @@ void Autoplay::seedShop() {
   if (wantsPlot) {
     press("PlantPageNext2");
     const int plot = w.DataSave.Farm;
-    if (plot < 3) press("BuyFarmPotButton[" + std::to_string(plot) + "]");
+    if (plot < 3) pressCounting("BuyFarmPotButton[" + std::to_string(plot) + "]", tally_.purchases);
     press("PlantPageBack1");
   }
   if (seeds < 3 && w.HomeController.Money >= 400) {
     const SeedRow& s = kSeeds[static_cast<std::size_t>(daysPlayed_) % kSeeds.size()];
-    if (!press(s.buy)) {
+    if (!pressCounting(s.buy, tally_.purchases)) {
       press("PlantPageNext2");
-      press(s.buy);
+      pressCounting(s.buy, tally_.purchases);
     }
   }
   closePopups();
@@ -334,11 +345,11 @@ void Autoplay::kitchenShop() {
   const bool wantsStove = w.DataSave.Stove == 0;
   if (!wantsStove && w.HomeController.Money < 800) return;
   if (!openPanel("PeopleHomeCook", "IconKitChenButton", "KitchenUI")) return;
-  if (wantsStove) press("BuyStoveButton[0]");
+  if (wantsStove) pressCounting("BuyStoveButton[0]", tally_.purchases);
   // Two pantry goods a visit, in turn.
   for (int k = 0; k < 2; ++k) {
     const char* item = kPantry[static_cast<std::size_t>(daysPlayed_ * 2 + k) % kPantry.size()];
-    if (w.HomeController.Money >= 600) press(item);
+    if (w.HomeController.Money >= 600) pressCounting(item, tally_.purchases);
   }
   closePopups();
 }
@@ -349,7 +360,7 @@ void Autoplay::cook() {
   for (const auto& [dish, ok] : kDishes) {
     if (!canPress(dish)) continue;
     press(dish);
-    if (waitFor([&] { return canPress(ok); }, kEffect)) press(ok, 2);
+    if (waitFor([&] { return canPress(ok); }, kEffect)) pressCounting(ok, tally_.dishes, 2);
   }
   closePopups();
 }
@@ -358,7 +369,7 @@ void Autoplay::deliver() {
   if (!openPanel("BirdDelivery", "IconDeliveryButton", "DeliveryUI")) return;
   for (const char* d : kDeliveries) {
     for (int k = 0; k < 3 && canPress(d); ++k) {
-      press(d);
+      pressCounting(d, tally_.deliveries);
       waitFor([&] { return canPress(d) || !live(d); }, kEffect);
       frames(kEffect / 2);
     }
@@ -371,7 +382,7 @@ void Autoplay::exchange() {
   static constexpr std::array kOrders = {"ButtonExchange1", "ButtonExchange2", "ButtonExchange3"};
   for (const char* o : kOrders) {
     if (!canPress(o)) continue;
-    press(o);
+    pressCounting(o, tally_.exchanges);
     frames(kEffect);
   }
   closePopups();
@@ -381,15 +392,17 @@ void Autoplay::dive() {
   const World& w = game_.world();
   const bool ready = w.DataSave.Survey1 || w.DataSave.Survey2 || w.DataSave.Survey3 || w.DataSave.Survey4;
   if (!ready && w.HomeController.Food < 20) return;
-  if (!tap("CatPlayer") || !waitFor([&] { return live("CatChooseDiving") != nullptr; }, kShort)) {
+  // The cat sits at home, or shows where it is diving or digging.
+  const bool tapped = tap("CatPlayer") || tap("CatDiving") || tap("CatDig");
+  if (!tapped || !waitFor([&] { return live("CatChooseDiving") != nullptr; }, kShort)) {
     closePopups();
     return;
   }
   const bool digging = daysPlayed_ % 2 == 1;
   press(digging ? "CatChooseMining" : "CatChooseDiving", 2);
   static constexpr std::array kPickups = {"PickupButton1", "PickupButton2", "PickupButton3", "PickupButton4"};
-  for (const char* p : kPickups) press(p, 2);
-  if (game_.world().HomeController.Food >= 20) press(digging ? "SurveyButton3" : "SurveyButton1", 2);
+  for (const char* p : kPickups) pressCounting(p, tally_.pickups, 2);
+  if (game_.world().HomeController.Food >= 20) pressCounting(digging ? "SurveyButton3" : "SurveyButton1", tally_.surveys, 2);
   closePopups();
 }
 
@@ -398,7 +411,7 @@ void Autoplay::lottery() {
   if (w.Player.TrashScore <= 0) return;
   if (!openPanel("PeopleHomeLotery", "IconLoteryButton", "LoteryUI")) return;
   for (int spin = 0; spin < 5 && w.Player.TrashScore > 0 && canPress("LoterySpinButton"); ++spin) {
-    press("LoterySpinButton");
+    pressCounting("LoterySpinButton", tally_.spins);
     waitFor([&] { return w.Wheels.SpinKnob == 0; }, kSpin);
     frames(2);
   }
@@ -428,6 +441,7 @@ bool Autoplay::festival() {
     return false;
   }
   if (!waitFor([&] { return inScene("EndFestival"); }, kSceneChange * 2)) return false;
+  ++tally_.festivals;
   if (waitFor([&] { return canPress("NextDayButton"); }, kCountUp)) press("NextDayButton");
   if (waitFor([&] { return canPress("EndFestivalNextDayButton"); }, kShort)) press("EndFestivalNextDayButton");
   return waitFor([&] { return inScene("Home"); }, kSceneChange);
@@ -446,6 +460,7 @@ bool Autoplay::sleep() {
   press("SleepButton", 0);
   afterHomeSave();
   if (!waitFor([&] { return inScene("Sleep"); }, kSceneChange)) return false;
+  ++tally_.sleeps;
   if (waitFor([&] { return canPress("SleepButton"); }, kSceneChange)) press("SleepButton");
   return waitFor([&] { return inScene("Home"); }, kSceneChange * 2);
 }
@@ -466,6 +481,7 @@ bool Autoplay::trip() {
   press(far ? "Go200mButton" : "Go100mButton", 0);
   afterHomeSave();
   if (!waitFor([&] { return inScene("Game"); }, kSceneChange)) return false;
+  ++tally_.trips;
   frames(1);
   press("HelpOkButton");
   fish();

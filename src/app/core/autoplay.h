@@ -40,6 +40,12 @@ class Autoplay {
   // back home within its frame budget.
   bool playDay();
   DaySummary summary() const;
+  // What the bot got done, for the final line and the tests.
+  struct Tally {
+    int trips = 0, sleeps = 0, festivals = 0, plantings = 0, harvests = 0, dishes = 0, deliveries = 0,
+        exchanges = 0, surveys = 0, pickups = 0, spins = 0, purchases = 0;
+  };
+  const Tally& tally() const { return tally_; }
   int daysPlayed() const { return daysPlayed_; }
   int stuckSteps() const { return stuckSteps_; }
 
@@ -48,6 +54,8 @@ class Autoplay {
   GameObject* live(std::string_view name) const;
   bool canPress(std::string_view name) const;
   bool press(std::string_view name, int settleFrames = 1);
+  // A press that counts when the button took it.
+  bool pressCounting(std::string_view name, int& count, int settleFrames = 1);
   bool tap(std::string_view name);
   void hold(GameObject& obj, bool down);
   template <class Pred>
@@ -80,7 +88,7 @@ class Autoplay {
   AutoplayHooks hooks_;
   int daysPlayed_ = 0;
   int stuckSteps_ = 0;
-  bool saveSeen_ = false;
+  Tally tally_;
 };
 
 // Registers `autoplay DAYS` with a console.
