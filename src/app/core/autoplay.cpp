@@ -346,9 +346,13 @@ void Autoplay::kitchenShop() {
   if (!wantsStove && w.HomeController.Money < 800) return;
   if (!openPanel("PeopleHomeCook", "IconKitChenButton", "KitchenUI")) return;
   if (wantsStove) pressCounting("BuyStoveButton[0]", tally_.purchases);
-  // Two pantry goods a visit, in turn.
-  for (int k = 0; k < 2; ++k) {
-    const char* item = kPantry[static_cast<std::size_t>(daysPlayed_ * 2 + k) % kPantry.size()];
+  // A better stove once the money is there.
+  const int stove = w.DataSave.Stove;
+  if ((stove == 1 && w.HomeController.Money >= 3000) || (stove == 2 && w.HomeController.Money >= 5000))
+    pressCounting("BuyStoveButton[" + std::to_string(stove) + "]", tally_.purchases);
+  // Four pantry goods a visit, in turn.
+  for (int k = 0; k < 4; ++k) {
+    const char* item = kPantry[static_cast<std::size_t>(daysPlayed_ * 4 + k) % kPantry.size()];
     if (w.HomeController.Money >= 600) pressCounting(item, tally_.purchases);
   }
   closePopups();
