@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const char* assets = std::getenv("HARBOUR_DAYS_ASSETS"); assets && *assets) opts.assetsDir = assets;
 
+  // The bot plays without a window.
+  if (autoplay) headless = true;
   hd::Game game(opts);
   if (!headless) {
 #ifdef HD_HAVE_WINDOW

@@ -141,6 +141,7 @@ TEST(AutoplaySoak, OneYearKeepsCountersCalendarAndStoreSound) {
   // Most days leave home by the boat or to bed, and both run the home save.
   EXPECT_GE(saves, 70);
   EXPECT_EQ(bot.stuckSteps(), 0) << out.str();
+  EXPECT_EQ(game.engine().lastError(), "");
   // A year ends where it began, one year on.
   const auto& hc = game.world().HomeController;
   EXPECT_EQ(hc.Year, 1);
