@@ -171,17 +171,18 @@ class Dir {
   fs::path path;
 };
 
-pid_t spawnBot(const fs::path& dataDir, const fs::path& errFile, int seed) {
+pid_t spawnBot(const fs::path& dataDir, const fs::path& errFile, int seed, int days = 10000,
+               const fs::path& outFile = "/dev/null") {
   const std::string bin = HD_GAME_BINARY, dd = dataDir.string(), err = errFile.string(),
-                    sd = std::to_string(seed);
+                    sd = std::to_string(seed), dy = std::to_string(days), out = outFile.string();
   std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
                              const_cast<char*>("--seed"),    const_cast<char*>(sd.c_str()),
                              const_cast<char*>("--data-dir"), const_cast<char*>(dd.c_str()),
-                             const_cast<char*>("--autoplay"), const_cast<char*>("10000"),
+                             const_cast<char*>("--autoplay"), const_cast<char*>(dy.c_str()),
                              nullptr};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
@@ -199,6 +200,26 @@ std::string readFile(const fs::path& p) {
 // Days since the very first morning, from the calendar keys of a store.
 int storedDay(const PrefsStore& p) {
   return p.getInt("Year", 0) * 84 + (p.getInt("Season", 1) - 1) * 28 + p.getInt("Endofday", 1);
+}
+
+// The command line: a fresh data directory and a seed give the same lines.
+TEST(AutoplayCommandLine, SameSeedSameLines) {
+  Dir dir;
+  ASSERT_FALSE(dir.path.empty());
+  std::string lines[2];
+  for (int k = 0; k < 2; ++k) {
+    const fs::path out = dir.path / ("out" + std::to_string(k)), err = dir.path / "err";
+    const pid_t pid = spawnBot(dir.path / ("data" + std::to_string(k)), err, 3, 3, out);
+    ASSERT_GT(pid, 0) << std::strerror(errno);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(err);
+    lines[k] = readFile(out);
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+  EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), '\n'), 4) << lines[0];
+  EXPECT_EQ(lines[0].rfind("day 2 season 1 year 0 money ", 0), 0u) << lines[0];
 }
 
 TEST(AutoplayCrash, KilledAtRandomMomentsTheGameComesBackOnAGoodStore) {
