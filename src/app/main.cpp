@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/autoplay.h"
 #include "app/core/console.h"
 #include "app/core/game.h"
 #ifdef HD_HAVE_WINDOW
@@ -20,6 +21,7 @@ const char* kUsage =
     "  (no options)        open the game window\n"
     "  --headless          run the automation console (on --script FILE, else standard input)\n"
     "  --script FILE       console script to run headless\n"
+    "  --autoplay DAYS     headless: let the bot play that many days, then quit\n"
     "  --data-dir DIR      where the save store and the log live\n"
     "  --seed N            seed of the random source (default: from the clock)\n"
     "  --dt SECONDS        frame time (default 1/60)\n"
@@ -39,7 +41,7 @@ int usageError(const std::string& msg) {
 int main(int argc, char** argv) {
   hd::GameOptions opts;
   bool headless = false, fullscreen = false;
-  std::optional<std::string> script, scene, config, dataDir;
+  std::optional<std::string> script, scene, config, dataDir, autoplay;
   std::optional<std::uint64_t> seed;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -61,13 +63,14 @@ int main(int argc, char** argv) {
     } else if (a == "--verbose") {
       opts.verbose = true;
     } else if (a == "--script" || a == "--data-dir" || a == "--seed" || a == "--dt" || a == "--scene" ||
-               a == "--config") {
+               a == "--config" || a == "--autoplay") {
       auto v = value(a.c_str());
       if (!v) return usageError(a + " needs a value");
       if (a == "--script") script = *v;
       if (a == "--data-dir") dataDir = *v;
       if (a == "--scene") scene = *v;
       if (a == "--config") config = *v;
+      if (a == "--autoplay") autoplay = *v;
       if (a == "--seed") {
         try {
           std::size_t used = 0;
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const char* assets = std::getenv("HARBOUR_DAYS_ASSETS"); assets && *assets) opts.assetsDir = assets;
 
+  // The bot plays without a window.
+  if (autoplay) headless = true;
   hd::Game game(opts);
   if (!headless) {
 #ifdef HD_HAVE_WINDOW
@@ -140,8 +145,11 @@ int main(int argc, char** argv) {
     return 0;
   });
 #endif
+  hd::addAutoplayCommand(console, game);
   int status = 0;
-  if (script) {
+  if (autoplay) {
+    status = console.runLine("autoplay " + *autoplay, 1);
+  } else if (script) {
     std::ifstream in(*script);
     if (!in) {
       std::cerr << "harbour-days: cannot open script " << *script << "\n";
