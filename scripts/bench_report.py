@@ -2,6 +2,7 @@
 """Turns Google Benchmark JSON results into docs/performance.md (medians)."""
 import json
 import os
+import re
 import sys
 from pathlib import Path
 
@@ -12,10 +13,15 @@ FRAME_BUDGET_MS = 1000.0 / 60.0
 # Figures measured against another one: (benchmark, baseline, what the baseline is).
 BASELINES = {
     "BM_DrawBusiestScene": ("BM_BareSdlSameQuads", "bare SDL loop drawing the same quads"),
-    "BM_StartToFirstFrameOffscreen/real_time": ("BM_StartToFirstFrameHeadless/real_time", "headless start"),
+    "BM_StartToFirstFrameOffscreen": ("BM_StartToFirstFrameHeadless", "headless start"),
 }
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+
+
+def short(name):
+    """The name without the run options Google Benchmark appends."""
+    return re.sub(r"/(real_time|process_time|repeats:\d+|iterations:\d+|min_time:[\d.]+)", "", name)
 
 
 def load(results_dir):
@@ -27,9 +33,9 @@ def load(results_dir):
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
             if b.get("error_occurred"):
-                medians[b.get("run_name", b["name"])] = {"error": b.get("error_message", "error"), "file": f.stem}
+                medians[short(b.get("run_name", b["name"]))] = {"error": b.get("error_message", "error"), "file": f.stem}
                 continue
-            name = b.get("run_name", b["name"])
+            name = short(b.get("run_name", b["name"]))
             b["file"] = f.stem
             medians[name] = b
     return medians, context
@@ -81,12 +87,12 @@ def main():
              f"{', '.join(f'{x:.2f}' for x in ctx.get('load_avg', []))}.", ""]
 
     def get(name):
-        b = medians.get(name) or medians.get(name + "/real_time")
+        b = medians.get(short(name))
         return b if b and "error" not in b else None
 
     lines += ["## Key figures", "", "| Figure | Median | Against |", "|---|---|---|"]
     for i, scene in enumerate(SCENES):
-        b = get(f"BM_SceneFrame/{i}/real_time")
+        b = get(f"BM_SceneFrame/{i}")
         if b:
             t = ms(b)
             lines.append(f"| Headless frame, {scene} | {fmt_ms(t)} ({b.get('fps', 0):,.0f} frames/s) | "
@@ -95,13 +101,13 @@ def main():
         lines.append(f"| Full trip, headless ({b.get('frames', 0):,.0f} frames, {b.get('catches', 0):.0f} catches) | "
                      f"{fmt_ms(ms(b, 'cpu_time'))} CPU | {ms(b, 'cpu_time') / (b.get('frames', 1) / 60 * 1000):.5f} "
                      "of the trip's played time |")
-    if b := get("BM_StartToFirstFrameHeadless/real_time"):
+    if b := get("BM_StartToFirstFrameHeadless"):
         lines.append(f"| Process start to first frame, headless | {fmt_ms(ms(b))} | |")
-    if b := get("BM_StartToFirstFrameOffscreen/real_time"):
-        base = get("BM_StartToFirstFrameHeadless/real_time")
+    if b := get("BM_StartToFirstFrameOffscreen"):
+        base = get("BM_StartToFirstFrameHeadless")
         ratio = f"{ms(b) / ms(base):.2f}× the headless start" if base else ""
         lines.append(f"| Process start to first drawn frame, off-screen renderer | {fmt_ms(ms(b))} | {ratio} |")
-    if b := get("BM_PeakMemoryEveryScene/iterations:3/real_time"):
+    if b := get("BM_PeakMemoryEveryScene"):
         mb = b.get("peak_rss_mb", 0)
         verdict = "within" if mb <= MEMORY_BUDGET_MB else "OVER"
         lines.append(f"| Peak resident memory, drawing game after every scene | {mb:.1f} MB | "
@@ -110,11 +116,11 @@ def main():
         base = get("BM_BareSdlSameQuads")
         ratio = f"{ms(b) / ms(base):.2f}× the bare SDL loop ({fmt_ms(ms(base))})" if base else ""
         lines.append(f"| Drawing the busiest scene ({b.get('label', '')}) | {fmt_ms(ms(b))} | {ratio} |")
-    if b := get("BM_HomeSaveAndFlush/real_time"):
+    if b := get("BM_HomeSaveAndFlush"):
         lines.append(f"| Home save and store flush (fsync) | {fmt_ms(ms(b))} | |")
-    for name in ("BM_AutoplayYear", "BM_AutoplayYear/real_time"):
-        if b := get(name):
-            lines.append(f"| Autoplay, one year | {fmt_ms(ms(b))} | |")
+    for name, b in medians.items():
+        if name.startswith("BM_Autoplay") and "error" not in b:
+            lines.append(f"| Autoplay: `{name}` | {fmt_ms(ms(b))} | {counters(b)} |")
     lines.append("")
 
     lines += ["## Every benchmark", "", "| Benchmark | Real time | CPU time | Against | Counters |",
@@ -132,6 +138,21 @@ def main():
         lines.append(f"| `{name}`{label} | {fmt_ms(ms(b))} | {fmt_ms(ms(b, 'cpu_time'))} | {against} | "
                      f"{counters(b)} |")
     lines.append("")
+    lines += ["## What is measured", "",
+              "- Headless frame: one engine frame of the scene with no renderer, after two warm-up frames; "
+              "scenes that move on by themselves are loaded again off the clock (`reloads`).",
+              "- Full trip: a scripted angler plays a whole near-ground trip, 300 s of game clock at 60 frames/s, "
+              "headless, from scene load to the fade out.",
+              "- Process start: a fresh `harbour-days --headless` process that loads the title scene, runs its "
+              "first frame and quits; the off-screen figure also draws that frame with the window's renderer "
+              "(SDL software renderer into a surface, fonts and emoji included) and writes it as a PNG.",
+              "- Peak resident memory: the child's `ru_maxrss` from `wait4` after loading each of the seven scenes, "
+              "running 60 frames and drawing it with the off-screen renderer.",
+              "- Drawing: the window renderer's full frame of the busiest scene, against a bare SDL loop that "
+              "draws the same recorded quads with no scene walk.",
+              "- Home save and flush: the home scene's save (its keys plus the progress block) and the store's "
+              "atomic write to disk with fsync.",
+              ""]
     Path(target).parent.mkdir(parents=True, exist_ok=True)
     Path(target).write_text("\n".join(lines))
 
