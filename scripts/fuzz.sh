@@ -24,9 +24,14 @@ for t in "${targets[@]}"; do
   work=build-fuzz/fuzz-run/$t
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/artifacts"
+  dict=()
+  case $t in
+    scene | console) dict=(-dict="../../../fuzz/dict/$t.dict") ;;
+    prefs_store | settings | version_document) dict=(-dict=../../../fuzz/dict/json.dict) ;;
+  esac
   # New inputs go to the scratch corpus; the checked-in seeds stay as they are.
   (cd "$work" && exec "../../fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-     -artifact_prefix=artifacts/ corpus "../../../fuzz/corpus/$t" >log.txt 2>&1) &
+     "${dict[@]}" -artifact_prefix=artifacts/ corpus "../../../fuzz/corpus/$t" >log.txt 2>&1) &
   pids+=($!)
 done
 
