@@ -149,7 +149,9 @@ def main():
               "- Peak resident memory: the child's `ru_maxrss` from `wait4` after loading each of the seven scenes, "
               "running 60 frames and drawing it with the off-screen renderer.",
               "- Drawing: the window renderer's full frame of the busiest scene, against a bare SDL loop that "
-              "draws the same recorded quads with no scene walk.",
+              "draws the same recorded quads with no scene walk. Off screen the renderer writes straight into "
+              "its surface instead of going through SDL's software renderer, which is why it can come in under "
+              "that baseline.",
               "- Home save and flush: the home scene's save (its keys plus the progress block) and the store's "
               "atomic write to disk with fsync.",
               ""]
