@@ -29,7 +29,7 @@ class SceneReader {
     json doc;
     try {
       doc = json::parse(ss.str(), nullptr, true, true);
-    } catch (const json::parse_error& err) {
+    } catch (const json::exception& err) {  // syntax, or a number too large for a double
       fail("file", std::string("not valid JSON: ") + err.what());
     }
     if (!doc.is_object()) fail("file", "the top level must be an object");

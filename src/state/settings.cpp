@@ -74,6 +74,10 @@ SettingsResult parseSettings(const std::string& textIn, const std::string& fileN
     r.ok = false;
     r.error = fileName + ": line " + std::to_string(line) + ": not valid JSON (" + e.what() + ")";
     return r;
+  } catch (const json::exception& e) {  // a number too large for a double
+    r.ok = false;
+    r.error = fileName + ": not valid JSON (" + e.what() + ")";
+    return r;
   }
   Reader rd{r, fileName};
   if (!j.is_object()) {

@@ -76,6 +76,7 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
       {"bad colour", boat(R"("label": {"color": "red"})"), {"scenes/Bad.json", "object \"Boat\" label", "red"}},
       {"unknown top-level entry", R"({"name": "Bad", "objets": []})", {"scenes/Bad.json", "unknown entry \"objets\""}},
       {"bad JSON", R"({"name": "Bad", "objects": [{"name": "Boat",)", {"scenes/Bad.json", "not valid JSON"}},
+      {"number too large", boat(R"("pos": [1e999, 0])"), {"scenes/Bad.json", "not valid JSON"}},
       {"not an object", R"([1, 2, 3])", {"scenes/Bad.json", "top level"}},
       {"empty file", "", {"scenes/Bad.json", "not valid JSON"}},
       {"error inside an included part",

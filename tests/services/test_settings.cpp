@@ -57,6 +57,8 @@ TEST(Settings, BadFilesNameTheLineOrTheKey) {
       {"", "cfg.json: line 1: not valid JSON"},
       {"{", "cfg.json: line 1: not valid JSON"},
       {"{\n  \"version_name\": \"1\",\n}", "cfg.json: line 3: not valid JSON"},
+      {"222e222222\"22222{H\n\"s2", "cfg.json: not valid JSON"},  // number overflow, found by fuzzing
+      {R"({"fixed_step": 1e999})", "cfg.json: not valid JSON"},
       {"[]", "cfg.json: the settings must be a JSON object"},
       {R"({"version_name": 1})", R"(cfg.json: key "version_name" must be a text)"},
       {R"({"store_page_url": null})", R"(cfg.json: key "store_page_url" must be a text)"},

@@ -1,0 +1,144 @@
+// Headless frame rate of each of the seven scenes, process start to the
+// first frame (headless, and drawn by the off-screen renderer), and the peak
+// resident memory of a drawing game that has visited every scene.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/game.h"
+#include "engine/engine.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScenes[] = {"Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "hd-bench-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+// Frames of one scene. Scenes that move on by themselves (the loading
+// screen, the day's end, a trip running out of time) are loaded again off
+// the clock.
+void BM_SceneFrame(benchmark::State& state) {
+  const char* name = kScenes[state.range(0)];
+  hd::Game game;
+  hd::Engine& e = game.engine();
+  auto enter = [&] {
+    if (!e.loadScene(name)) return false;
+    e.frames(2);
+    return true;
+  };
+  if (!enter()) {
+    state.SkipWithError(e.lastError().c_str());
+    return;
+  }
+  int reloads = 0;
+  for (auto _ : state) {
+    if (e.sceneName() != name) {
+      state.PauseTiming();
+      ++reloads;
+      enter();
+      state.ResumeTiming();
+    }
+    e.frame();
+  }
+  state.SetLabel(name);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["reloads"] = reloads;
+}
+BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+struct RunResult {
+  bool ok = false;
+  long maxRssKb = 0;
+};
+
+// Runs the game binary headless on a script; the child's own peak memory
+// comes back from wait4.
+RunResult runScript(const fs::path& dir, const std::string& text) {
+  const fs::path script = dir / "run.hd";
+  std::ofstream(script) << text;
+  const std::string bin = HD_GAME_BINARY, data = (dir / "data").string(), sc = script.string();
+  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
+                             const_cast<char*>("--seed"),    const_cast<char*>("1"),
+                             const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
+                             const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),
+                             nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  RunResult r;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage use{};
+    if (::wait4(pid, &status, 0, &use) == pid) {
+      r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      r.maxRssKb = use.ru_maxrss;
+    }
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  return r;
+}
+
+void startToFirstFrame(benchmark::State& state, bool drawn) {
+  TempDir dir;
+  const std::string shot = (dir.path / "first.png").string();
+  const std::string text = drawn ? "load Main\nscreenshot " + shot + "\nquit\n" : "load Main\nquit\n";
+  for (auto _ : state) {
+    if (!runScript(dir.path, text).ok) {
+      state.SkipWithError("the game did not exit cleanly");
+      break;
+    }
+  }
+}
+void BM_StartToFirstFrameHeadless(benchmark::State& state) { startToFirstFrame(state, false); }
+void BM_StartToFirstFrameOffscreen(benchmark::State& state) { startToFirstFrame(state, true); }
+BENCHMARK(BM_StartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every scene loaded, run for a second and drawn, one after the other.
+void BM_PeakMemoryEveryScene(benchmark::State& state) {
+  TempDir dir;
+  std::string text;
+  for (const char* name : kScenes)
+    text += std::string("load ") + name + "\nframes 60\nscreenshot " + (dir.path / name).string() + ".png\n";
+  text += "quit\n";
+  long peak = 0;
+  for (auto _ : state) {
+    RunResult r = runScript(dir.path, text);
+    if (!r.ok) {
+      state.SkipWithError("the game did not exit cleanly");
+      break;
+    }
+    peak = std::max(peak, r.maxRssKb);
+  }
+  state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_PeakMemoryEveryScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
