@@ -187,6 +187,12 @@ class Engine {
   std::vector<Controller*> snapshot_;
   std::vector<GameObject*> liveScratch_;
   std::vector<GameObject*> pendingPersist_;
+  // Scene files already parsed, by path, with the text they were parsed from.
+  struct SceneFile {
+    std::string text;
+    std::shared_ptr<const void> doc;
+  };
+  std::map<std::string, SceneFile, std::less<>> sceneFiles_;
   std::string lastError_;
   void reportSceneError(const std::string& message);
 

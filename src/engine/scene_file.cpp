@@ -21,18 +21,26 @@ class SceneReader {
     file_ = (ec || rel.empty()) ? path_.string() : rel.string();
   }
 
-  json parseFile() {
+  // The parsed file. Scenes are loaded again and again (every day returns
+  // home), so a file whose text is unchanged is not parsed twice.
+  std::shared_ptr<const json> parseFile() {
     std::ifstream in(path_, std::ios::binary);
     if (!in) fail("file", "cannot open the file");
     std::stringstream ss;
     ss << in.rdbuf();
-    json doc;
+    std::string text = std::move(ss).str();
+    auto& cache = e_.sceneFiles_;
+    const std::string key = path_.string();
+    if (auto it = cache.find(key); it != cache.end() && it->second.text == text)
+      return std::static_pointer_cast<const json>(it->second.doc);
+    auto doc = std::make_shared<json>();
     try {
-      doc = json::parse(ss.str(), nullptr, true, true);
+      *doc = json::parse(text, nullptr, true, true);
     } catch (const json::exception& err) {  // syntax, or a number too large for a double
       fail("file", std::string("not valid JSON: ") + err.what());
     }
-    if (!doc.is_object()) fail("file", "the top level must be an object");
+    if (!doc->is_object()) fail("file", "the top level must be an object");
+    cache[key] = Engine::SceneFile{std::move(text), doc};
     return doc;
   }
 
@@ -54,7 +62,8 @@ class SceneReader {
   }
 
   std::unique_ptr<Scene> read(std::string_view sceneName) {
-    json doc = parseFile();
+    const auto docPtr = parseFile();
+    const json& doc = *docPtr;
     static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "include", "comment"};
     for (auto& [k, v] : doc.items())
       if (!kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
@@ -74,7 +83,8 @@ class SceneReader {
         if (!std::filesystem::exists(path_.parent_path() / n)) fail("include", "\"" + n + "\": no such file");
         SceneReader part(e_, path_.parent_path() / n);
         part.styles_ = styles_;
-        json partDoc = part.parseFile();
+        const auto partPtr = part.parseFile();
+        const json& partDoc = *partPtr;
         for (auto& [k, v] : partDoc.items())
           if (k != "objects" && k != "templates" && k != "styles" && k != "comment")
             part.fail("top level", "unknown entry \"" + k + "\"");
@@ -104,8 +114,10 @@ class SceneReader {
     throw SceneError("scene file " + file_ + ": " + where + ": " + what);
   }
 
+  // The object's entries over its styles' (one level of part objects merged).
+  // Children never come from a style and are not copied: they are read from
+  // the object itself.
   json applyStyle(const json& j, const std::string& where) {
-    if (!j.contains("style")) return j;
     std::vector<std::string> names;
     if (j["style"].is_string())
       names.push_back(j["style"].get<std::string>());
@@ -117,21 +129,21 @@ class SceneReader {
     else
       fail(where, "\"style\" must be a text or a list of texts");
     json merged = json::object();
-    auto mergeIn = [](json& into, const json& from) {
-      for (auto& [k, v] : from.items()) {
-        if (v.is_object() && into.contains(k) && into[k].is_object())
-          for (auto& [k2, v2] : v.items()) into[k][k2] = v2;
-        else
-          into[k] = v;
-      }
+    auto mergeOne = [](json& into, const std::string& k, const json& v) {
+      if (v.is_object() && into.contains(k) && into[k].is_object())
+        for (auto& [k2, v2] : v.items()) into[k][k2] = v2;
+      else
+        into[k] = v;
     };
     for (auto& n : names) {
       if (!styles_.contains(n)) fail(where, "unknown style \"" + n + "\"");
-      mergeIn(merged, applyStyle(styles_[n], "style \"" + n + "\""));
+      const json& st = styles_[n];
+      const json base = st.contains("style") ? applyStyle(st, "style \"" + n + "\"") : st;
+      for (auto& [k, v] : base.items())
+        if (k != "children") mergeOne(merged, k, v);
     }
-    json own = j;
-    own.erase("style");
-    mergeIn(merged, own);
+    for (auto& [k, v] : j.items())
+      if (k != "style" && k != "children") mergeOne(merged, k, v);
     return merged;
   }
 
@@ -170,14 +182,14 @@ class SceneReader {
   void place(const json& raw, Scene& scene, GameObject* parent, bool templates) {
     std::unique_ptr<GameObject> obj = readObject(raw, scene);
     GameObject* o = obj.get();
-    json children = obj_children_;
+    const json* children = raw.contains("children") ? &raw["children"] : nullptr;
     if (templates && !parent)
       scene.addTemplate(std::move(obj));
     else if (parent)
       scene.addChild(*parent, std::move(obj));
     else
       scene.addRoot(std::move(obj));
-    if (!children.is_null()) readList(children, scene, o, templates);
+    if (children) readList(*children, scene, o, templates);
   }
 
   Vec2 vec(const json& j, const std::string& where) const {
@@ -208,7 +220,9 @@ class SceneReader {
     if (!rawIn.contains("name") || !rawIn["name"].is_string()) fail("objects", "an object without a \"name\"");
     const std::string name = rawIn["name"].get<std::string>();
     const std::string where = "object \"" + name + "\"";
-    const json j = applyStyle(rawIn, where);
+    json styled;
+    if (rawIn.contains("style")) styled = applyStyle(rawIn, where);
+    const json& j = rawIn.contains("style") ? styled : rawIn;
     static const std::set<std::string> kKeys = {"name",     "tag",      "active",   "pos",         "size",
                                                 "rotation", "label",    "slider",   "image",       "button",
                                                 "animator", "collider", "children", "controllers", "comment"};
@@ -350,11 +364,7 @@ class SceneReader {
         o->controllers_.push_back(std::move(ctl));
       }
     }
-    obj_children_ = json();
-    if (j.contains("children")) {
-      if (!j["children"].is_array()) fail(where, "\"children\" must be a list");
-      obj_children_ = j["children"];
-    }
+    if (rawIn.contains("children") && !rawIn["children"].is_array()) fail(where, "\"children\" must be a list");
     return o;
   }
 
@@ -501,7 +511,6 @@ class SceneReader {
   std::filesystem::path path_;
   std::string file_;
   json styles_ = json::object();
-  json obj_children_;
   std::vector<PendingController> controllers_;
   std::vector<PendingButton> buttons_;
 };
