@@ -227,19 +227,26 @@ TEST(AutoplayCrash, KilledAtRandomMomentsTheGameComesBackOnAGoodStore) {
   ASSERT_FALSE(dir.path.empty());
   const fs::path data = dir.path / "data", err = dir.path / "stderr.txt";
   std::mt19937 rng(84);
-  // Long enough for the first run to reach the harbour, short enough to cut
-  // most days in the middle.
+  // Every other run first lets the bot finish a day (however loaded the
+  // machine is), then cuts the next one at a random moment; the others are
+  // cut at a random moment from the start, often before the first save.
 #ifdef __SANITIZE_ADDRESS__
   constexpr int kSlowdown = 4;  // the sanitizer build plays slower
 #else
   constexpr int kSlowdown = 1;
 #endif
   std::uniform_int_distribution<int> delayMs(20 * kSlowdown, 400 * kSlowdown);
+  const fs::path out = dir.path / "stdout.txt";
   int lastDay = 1, kills = 0, advanced = 0;
   for (int run = 1; run <= 54; ++run) {
     SCOPED_TRACE(run);
-    const pid_t pid = spawnBot(data, err, run);
+    const pid_t pid = spawnBot(data, err, run, 10000, out);
     ASSERT_GT(pid, 0) << std::strerror(errno);
+    if (run % 2 == 0) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (readFile(out).find("day ") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;

@@ -177,7 +177,7 @@ int Autoplay::run(int days, std::ostream& out) {
   int done = 0;
   for (; done < days; ++done) {
     if (!playDay()) break;
-    out << formatSummary(summary()) << "\n";
+    out << formatSummary(summary()) << std::endl;  // shown as each day ends
   }
   const DaySummary s = summary();
   const Tally& t = tally_;
