@@ -361,7 +361,9 @@ void Autoplay::kitchenShop() {
 void Autoplay::cook() {
   if (game_.world().DataSave.Stove == 0) return;
   if (!openPanel("KitchenBase", "IconCookButton", "CookUI")) return;
-  for (const auto& [dish, ok] : kDishes) {
+  for (const auto& entry : kDishes) {
+    const auto& dish = entry.first;
+    const auto& ok = entry.second;
     if (!canPress(dish)) continue;
     press(dish);
     if (waitFor([&] { return canPress(ok); }, kEffect)) pressCounting(ok, tally_.dishes, 2);
