@@ -24,30 +24,37 @@ std::optional<Color> parseColor(std::string_view t) {
   return Color{v[0], v[1], v[2], v[3]};
 }
 
+namespace {
+template <class V>
+auto* findFlag(V& list, std::string_view name) {
+  for (auto& e : list)
+    if (e.first.size() == name.size() && e.first == name) return &e;
+  return static_cast<decltype(&list.front())>(nullptr);
+}
+}  // namespace
+
 void Animator::SetBool(std::string_view name, bool v) {
-  auto it = bools.find(name);
-  if (it == bools.end())
-    bools.emplace(std::string(name), v);
+  if (auto* e = findFlag(bools, name))
+    e->second = v;
   else
-    it->second = v;
+    bools.emplace_back(std::string(name), v);
 }
 
 bool Animator::GetBool(std::string_view name) const {
-  auto it = bools.find(name);
-  return it != bools.end() && it->second;
+  const auto* e = findFlag(bools, name);
+  return e && e->second;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  auto it = triggers.find(name);
-  if (it == triggers.end())
-    triggers.emplace(std::string(name), 1);
+  if (auto* e = findFlag(triggers, name))
+    ++e->second;
   else
-    ++it->second;
+    triggers.emplace_back(std::string(name), 1);
 }
 
 int Animator::triggerCount(std::string_view name) const {
-  auto it = triggers.find(name);
-  return it == triggers.end() ? 0 : it->second;
+  const auto* e = findFlag(triggers, name);
+  return e ? e->second : 0;
 }
 
 GameObject::~GameObject() = default;

@@ -95,8 +95,10 @@ struct Button {
 };
 
 struct Animator {
-  std::map<std::string, bool, std::less<>> bools;
-  std::map<std::string, int, std::less<>> triggers;  // how often each trigger fired
+  // A handful of flags per object, set every frame by some controllers: a
+  // flat list with a length check first beats a map of strings here.
+  std::vector<std::pair<std::string, bool>> bools;
+  std::vector<std::pair<std::string, int>> triggers;  // how often each trigger fired
   void SetBool(std::string_view name, bool v);
   bool GetBool(std::string_view name) const;
   void SetTrigger(std::string_view name);

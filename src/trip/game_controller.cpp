@@ -107,22 +107,31 @@ void GameController::Update() {
   showCatchCard();
 }
 
+void GameController::showInt(std::size_t i, GameObject* label, std::string_view prefix, int v) {
+  // Every frame refreshes these; only a changed number is formatted again.
+  if (shown_[i] == v && shownValid_) return;
+  shown_[i] = v;
+  text_.at(label).add(prefix).add(v).done();
+}
+
 void GameController::refreshLabels() {
   World& w = world();
-  text_.at(xfishText).add("Random ปลา : ").add(w.SpinClick.x).done();
-  text_.at(typeText).add("type : ").add(w.Player.FishName).done();
-  text_.at(weightText).add("Weight : ").add(w.Player.FishWeight).done();
-  text_.at(PerfectText).add("Perfect : ").add(w.LongClickButton.EffectNumber).done();
-  text_.at(GetfishText).add("Case : ").add(w.Player.GetTypefish).done();
-  text_.at(EndofdayText).add(w.HomeController.Endofday).done();
-  text_.at(FishNumber1Text).add(w.DataSave.FishNumber1).done();
-  text_.at(FoodText).add(w.HomeController.Food).done();
-  text_.at(PlayerTankText).add(w.GameController.PlayerTank).done();
+  std::size_t i = 0;
+  showInt(i++, xfishText, "Random ปลา : ", w.SpinClick.x);
+  showInt(i++, typeText, "type : ", w.Player.FishName);
+  showInt(i++, weightText, "Weight : ", w.Player.FishWeight);
+  showInt(i++, PerfectText, "Perfect : ", w.LongClickButton.EffectNumber);
+  showInt(i++, GetfishText, "Case : ", w.Player.GetTypefish);
+  showInt(i++, EndofdayText, "", w.HomeController.Endofday);
+  showInt(i++, FishNumber1Text, "", w.DataSave.FishNumber1);
+  showInt(i++, FoodText, "", w.HomeController.Food);
+  showInt(i++, PlayerTankText, "", w.GameController.PlayerTank);
   const auto labels = slotLabels();
-  for (int n = 1; n <= kSlots; ++n) text_.at(labels[static_cast<std::size_t>(n - 1)]).add(slot(n)).done();
-  text_.at(XxText).add("xx : ").add(w.HookClick.xx).done();
-  text_.at(XText).add("x : ").add(w.SpinClick.x).done();
-  text_.at(SumScoreFishText).add(w.GameController.SumScoreFish).done();
+  for (int n = 1; n <= kSlots; ++n) showInt(i++, labels[static_cast<std::size_t>(n - 1)], "", slot(n));
+  showInt(i++, XxText, "xx : ", w.HookClick.xx);
+  showInt(i++, XText, "x : ", w.SpinClick.x);
+  showInt(i++, SumScoreFishText, "", w.GameController.SumScoreFish);
+  shownValid_ = true;
 }
 
 void GameController::showRodStage() {

@@ -76,6 +76,9 @@ class GameController : public ControllerOf<GameController> {
   int endRequests_ = 0;
   RoutineId iconRoutine_ = 0;
   TextOut text_;
+  void showInt(std::size_t i, GameObject* label, std::string_view prefix, int v);
+  std::array<int, 12 + kSlots> shown_{};
+  bool shownValid_ = false;  // false until every read-out was written once
 };
 
 }  // namespace hd
