@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "days/decor.h"
 #include "engine/engine.h"
 #include "home/scene_change.h"
 #include "services/screenshots.h"
@@ -49,31 +50,12 @@ void Load100::Describe(ClassBuilder<Load100>& b) {
             Tank, Engine)
 }
 
-namespace {
-GameObject* at(const std::vector<GameObject*>& v, std::size_t i) { return i < v.size() ? v[i] : nullptr; }
-
-// Index [1] shown exactly when the item in use is the second one.
-void showPair(const std::vector<GameObject*>& v, bool second) {
-  SetActive(at(v, 1), second);
-  SetActive(at(v, 0), !second);
-}
-}  // namespace
-
 void Load100::Start() {
   const auto& d = world().DataSave;
   SetActive(CatLoading, !(d.Survey1 == 1 || d.Survey2 == 1 || d.Survey3 == 1 || d.Survey4 == 1));
-  const int farm = d.Farm;
-  SetActive(FarmBase, farm >= 1);
-  SetActive(FarmBaseLv2, farm == 2);
-  SetActive(FarmBaseLv3, farm >= 3);
-  const int stove = d.Stove;
-  SetActive(KitchenBase, stove >= 1);
-  for (std::size_t i = 0; i < 3; ++i) SetActive(at(Kitchen, i), stove >= 1 && static_cast<int>(i) == std::min(stove, 3) - 1);
-  showPair(RodBoat, d.RodChange == 1);
-  showPair(Tank, d.TankChange == 1);
-  showPair(Engine, d.EngineChange == 1);
-  const int day = world().HomeController.Endofday;
-  SetActive(FestivalMake, day == 6 || day == 13 || day == 20 || day == 27);
+  DressHarbour(world(), HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, &Tank,
+                                     &Engine, nullptr});
+  SetActive(FestivalMake, IsFestivalEve(world().HomeController.Endofday));
 }
 
 // ---- trip return
