@@ -7,41 +7,23 @@
 #include <new>
 
 #include "app/core/game.h"
+#include "bench_support.h"
 #include "days/end_day.h"
 #include "days/festival.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-
-// Out of line, so the compiler does not pair malloc and delete itself.
-[[gnu::noinline]] void* countedAlloc(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void countedFree(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
 
 namespace {
 
 // Times `frames` and reports the allocations per frame.
 void measure(benchmark::State& state, hd::Engine& e) {
   for (int i = 0; i < 120; ++i) e.frame();  // settle caches and buffers
-  const long long before = g_allocations.load();
+  const long long before = static_cast<long long>(hd::bench::gAllocations.load());
   long long frames = 0;
   for (auto _ : state) {
     e.frame();
     ++frames;
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1));
+      benchmark::Counter(static_cast<double>(static_cast<long long>(hd::bench::gAllocations.load()) - before) / static_cast<double>(frames ? frames : 1));
 }
 
 hd::GameOptions quiet() {
@@ -56,10 +38,10 @@ void BM_EnddayCounting(benchmark::State& state) {
   game.world().GameController.SumScoreFish = 500'000'000;  // years of climbing at 500 per second
   game.world().GameController.FishEndday2 = 3;
   auto& e = game.engine();
-  const long long beforeLoad = g_allocations.load();
+  const long long beforeLoad = static_cast<long long>(hd::bench::gAllocations.load());
   e.loadScene("Endday");
   e.frame();
-  const long long loadAllocs = g_allocations.load() - beforeLoad;  // shows the counter counts
+  const long long loadAllocs = static_cast<long long>(hd::bench::gAllocations.load()) - beforeLoad;  // shows the counter counts
   e.findObjectOfType<hd::EndDayScript>()->Next();
   for (int i = 0; i < 70; ++i) e.frame();
   measure(state, e);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/game.h"
+#include "bench_support.h"
 #include "engine/engine.h"
 #include "home/home_controller.h"
 #include "state/world.h"
@@ -24,19 +25,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "hd-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
 
 // A controller that is there but has nothing to do.
 class Idle : public hd::ControllerOf<Idle> {
@@ -72,7 +60,7 @@ std::string stillScene() {
 }
 
 void BM_StillFrame1000Objects(benchmark::State& state) {
-  TempDir dir;
+  hd::bench::TempDir dir;
   fs::create_directories(dir.path / "assets" / "scenes");
   std::ofstream(dir.path / "assets" / "scenes" / "Still.json") << stillScene();
   hd::World world;
@@ -95,7 +83,7 @@ BENCHMARK(BM_StillFrame1000Objects)->Unit(benchmark::kMicrosecond);
 // The home save (25 keys, then the 131-key block) and the end-of-frame
 // flush to a file store, fsync included.
 void BM_HomeSaveAndFlush(benchmark::State& state) {
-  TempDir dir;
+  hd::bench::TempDir dir;
   hd::GameOptions opts;
   opts.dataDir = dir.path / "data";
   hd::Game game(opts);
@@ -121,7 +109,7 @@ BENCHMARK(BM_HomeSaveAndFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // A fresh headless process that loads the title scene, runs its first frame
 // and quits.
 void BM_ProcessStartToTitleFrame(benchmark::State& state) {
-  TempDir dir;
+  hd::bench::TempDir dir;
   const fs::path script = dir.path / "title.hd";
   std::ofstream(script) << "load Main\nquit\n";
   const std::string bin = HD_GAME_BINARY, data = (dir.path / "data").string(), sc = script.string();

@@ -7,23 +7,9 @@
 #include <new>
 
 #include "app/core/game.h"
+#include "bench_support.h"
 #include "home/home_controller.h"
 #include "state/world.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC pairs its own
-// knowledge of malloc/free with new/delete here and warns wrongly.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -67,12 +53,12 @@ void BM_HomeFrame(benchmark::State& state) {
     hub.churn(odd = !odd);
     hub.game.engine().frame();
   }
-  const long before = gAllocations.load();
+  const long before = hd::bench::gAllocations.load();
   for (auto _ : state) {
     hub.churn(odd = !odd);
     hub.game.engine().frame();
   }
-  const long allocs = gAllocations.load() - before;
+  const long allocs = hd::bench::gAllocations.load() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
   if (allocs != 0) state.SkipWithError("steady-state home frames allocate");
@@ -82,12 +68,12 @@ BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
 void BM_HomeRefresh(benchmark::State& state) {
   Hub hub;
   bool odd = false;
-  const long before = gAllocations.load();
+  const long before = hd::bench::gAllocations.load();
   for (auto _ : state) {
     hub.churn(odd = !odd);
     hub.home->Update();
   }
-  const long allocs = gAllocations.load() - before;
+  const long allocs = hd::bench::gAllocations.load() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
   if (allocs != 0) state.SkipWithError("the hub refresh allocates");

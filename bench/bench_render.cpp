@@ -10,20 +10,10 @@
 #include <vector>
 
 #include "app/core/game.h"
+#include "bench_support.h"
 #include "app/window/render.h"
 
-// Counts C++ allocations, to show a steady frame makes none. (GCC takes the
-// replaced operators for a mismatched pair.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-std::atomic<std::uint64_t> gAllocations{0};
 
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,13 +54,13 @@ void BM_DrawBusiestScene(benchmark::State& state) {
     state.SkipWithError(f.r->error().c_str());
     return;
   }
-  const std::uint64_t before = gAllocations.load();
+  const std::uint64_t before = hd::bench::gAllocations.load();
   for (auto _ : state) {
     f.r->draw(f.game.engine(), false);
     benchmark::ClobberMemory();
   }
   state.counters["allocs/frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(hd::bench::gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.SetLabel(f.scene + ", " + std::to_string(f.drawn) + " objects");
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/game.h"
+#include "bench_support.h"
 #include "engine/engine.h"
 
 extern char** environ;
@@ -24,19 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kScenes[] = {"Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"};
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "hd-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
 
 // Frames of one scene. Scenes that move on by themselves (the loading
 // screen, the day's end, a trip running out of time) are loaded again off
@@ -104,7 +92,7 @@ RunResult runScript(const fs::path& dir, const std::string& text) {
 }
 
 void startToFirstFrame(benchmark::State& state, bool drawn) {
-  TempDir dir;
+  hd::bench::TempDir dir;
   const std::string shot = (dir.path / "first.png").string();
   const std::string text = drawn ? "load Main\nscreenshot " + shot + "\nquit\n" : "load Main\nquit\n";
   for (auto _ : state) {
@@ -121,7 +109,7 @@ BENCHMARK(BM_StartToFirstFrameOffscreen)->Unit(benchmark::kMillisecond)->UseReal
 
 // Every scene loaded, run for a second and drawn, one after the other.
 void BM_PeakMemoryEveryScene(benchmark::State& state) {
-  TempDir dir;
+  hd::bench::TempDir dir;
   std::string text;
   for (const char* name : kScenes)
     text += std::string("load ") + name + "\nframes 60\nscreenshot " + (dir.path / name).string() + ".png\n";

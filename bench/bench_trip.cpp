@@ -8,26 +8,12 @@
 #include <new>
 
 #include "app/core/game.h"
+#include "bench_support.h"
 #include "engine/engine.h"
 #include "state/world.h"
 
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}  // namespace
-
 // Counting allocator: every allocation of the process goes through here.
 #pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {
@@ -121,10 +107,10 @@ TripFigures playTrip(std::uint64_t seed) {
   while (e.sceneName() == "Game" && f.frames < 60 * 310) {
     angler.act(w);
     const bool fighting = w.GameController.ChangeRodButton == 2;
-    const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = hd::bench::gAllocations.load(std::memory_order_relaxed);
     e.frame();
     if (fighting && w.GameController.ChangeRodButton == 2) {
-      const std::uint64_t n = gAllocations.load(std::memory_order_relaxed) - before;
+      const std::uint64_t n = hd::bench::gAllocations.load(std::memory_order_relaxed) - before;
       f.fightAllocations += n;
       if (n) ++f.allocatingFightFrames;
       ++f.fightFrames;

@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::int32_t, std::less<>>;
 
-constexpr const char* kFile = "prefs.json";
 constexpr const char* kTmp = "prefs.json.tmp";
 constexpr const char* kBak = "prefs.json.bak";
 constexpr const char* kBakTmp = "prefs.json.bak.tmp";

@@ -28,7 +28,7 @@ bool hasWebScheme(const std::string& url) {
 
 class CurlHttp : public HttpClient {
  public:
-  explicit CurlHttp(World& w) : world_(w) {}
+  explicit CurlHttp(World& /*world*/) {}
   ~CurlHttp() override {
     for (auto& [id, r] : live_) drop(*r);
     if (multi_) curl_multi_cleanup(multi_);
@@ -170,7 +170,6 @@ class CurlHttp : public HttpClient {
     return multi_ != nullptr;
   }
 
-  World& world_;
   CURLM* multi_ = nullptr;
   HttpRequestId lastId_ = 0;
   std::size_t started_ = 0;
