@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/engine.h"
 
@@ -422,9 +423,8 @@ class SceneReader {
             for (const json& n : v) arr.push_back(objectNamed(s, n, where));
           } else {
             // By name: the objects called field[0], field[1], ...; gaps stay empty.
-            const std::string prefix = f.name + "[";
-            for (GameObject* o : s.objects()) indexInto(arr, o, prefix);
-            for (auto& t : s.templates()) indexInto(arr, t.get(), prefix);
+            const auto& families = numberedFamilies(s);
+            if (auto it = families.find(f.name); it != families.end()) arr = it->second;
           }
           break;
         }
@@ -447,17 +447,29 @@ class SceneReader {
     }
   }
 
-  static void indexInto(std::vector<GameObject*>& arr, GameObject* o, const std::string& prefix) {
-    const std::string& n = o->name;
-    if (n.size() <= prefix.size() + 1 || n.compare(0, prefix.size(), prefix) != 0 || n.back() != ']') return;
-    std::size_t idx = 0;
-    for (std::size_t i = prefix.size(); i + 1 < n.size(); ++i) {
-      if (n[i] < '0' || n[i] > '9') return;
-      idx = idx * 10 + static_cast<std::size_t>(n[i] - '0');
-      if (idx > 4096) return;
-    }
-    if (arr.size() <= idx) arr.resize(idx + 1, nullptr);
-    if (!arr[idx]) arr[idx] = o;
+  // Every numbered family of the scene (objects named base[0], base[1], ...),
+  // found once per file: tree order first, then templates; the first object
+  // of a name wins and gaps stay empty.
+  const std::unordered_map<std::string, std::vector<GameObject*>>& numberedFamilies(Scene& s) {
+    if (familiesBuilt_) return families_;
+    familiesBuilt_ = true;
+    auto add = [&](GameObject* o) {
+      const std::string& n = o->name;
+      const auto open = n.rfind('[');
+      if (open == std::string::npos || open == 0 || n.size() < open + 3 || n.back() != ']') return;
+      std::size_t idx = 0;
+      for (std::size_t i = open + 1; i + 1 < n.size(); ++i) {
+        if (n[i] < '0' || n[i] > '9') return;
+        idx = idx * 10 + static_cast<std::size_t>(n[i] - '0');
+        if (idx > 4096) return;
+      }
+      auto& arr = families_[n.substr(0, open)];
+      if (arr.size() <= idx) arr.resize(idx + 1, nullptr);
+      if (!arr[idx]) arr[idx] = o;
+    };
+    for (GameObject* o : s.objects()) add(o);
+    for (auto& t : s.templates()) add(t.get());
+    return families_;
   }
 
   void resolveButton(Scene& s, PendingButton& b) {
@@ -513,6 +525,8 @@ class SceneReader {
   json styles_ = json::object();
   std::vector<PendingController> controllers_;
   std::vector<PendingButton> buttons_;
+  std::unordered_map<std::string, std::vector<GameObject*>> families_;
+  bool familiesBuilt_ = false;
 };
 
 std::filesystem::path Engine::scenePath(std::string_view name) const {
