@@ -20,8 +20,6 @@
 #include "home/home_controller.h"
 #include "state/world.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,29 +110,12 @@ void BM_ProcessStartToTitleFrame(benchmark::State& state) {
   hd::bench::TempDir dir;
   const fs::path script = dir.path / "title.hd";
   std::ofstream(script) << "load Main\nquit\n";
-  const std::string bin = HD_GAME_BINARY, data = (dir.path / "data").string(), sc = script.string();
-  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
-                             const_cast<char*>("--seed"),    const_cast<char*>("1"),
-                             const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
-                             const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),
-                             nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   for (auto _ : state) {
-    pid_t pid = -1;
-    if (posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the game");
-      break;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!hd::bench::runGameScript(dir.path / "data", script).ok) {
       state.SkipWithError("the game did not exit cleanly");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&fa);
 }
 BENCHMARK(BM_ProcessStartToTitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,8 +18,6 @@
 #include "bench_support.h"
 #include "engine/engine.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,37 +56,12 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-struct RunResult {
-  bool ok = false;
-  long maxRssKb = 0;
-};
+using hd::bench::RunResult;
 
-// Runs the game binary headless on a script; the child's own peak memory
-// comes back from wait4.
 RunResult runScript(const fs::path& dir, const std::string& text) {
   const fs::path script = dir / "run.hd";
   std::ofstream(script) << text;
-  const std::string bin = HD_GAME_BINARY, data = (dir / "data").string(), sc = script.string();
-  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
-                             const_cast<char*>("--seed"),    const_cast<char*>("1"),
-                             const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
-                             const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),
-                             nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  RunResult r;
-  pid_t pid = -1;
-  if (posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage use{};
-    if (::wait4(pid, &status, 0, &use) == pid) {
-      r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      r.maxRssKb = use.ru_maxrss;
-    }
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  return r;
+  return hd::bench::runGameScript(dir / "data", script);
 }
 
 void startToFirstFrame(benchmark::State& state, bool drawn) {

@@ -2,6 +2,10 @@
 // Shared by the benchmark programs. Each program is one translation unit, so
 // the replaced allocation functions below are defined once per program; they
 // count heap allocations to show that steady frames make none.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +15,9 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
+
+extern char** environ;
 
 namespace hd::bench {
 
@@ -39,6 +46,36 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   std::filesystem::path path;
 };
+
+struct RunResult {
+  bool ok = false;     // exited with status 0
+  long maxRssKb = 0;   // the child's own peak resident memory
+};
+
+// Runs the game binary headless on a console script, its output dropped.
+inline RunResult runGameScript(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
+  const std::string bin = HD_GAME_BINARY, data = dataDir.string(), sc = script.string();
+  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
+                             const_cast<char*>("--seed"),    const_cast<char*>("1"),
+                             const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
+                             const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),
+                             nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  RunResult r;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage use{};
+    if (::wait4(pid, &status, 0, &use) == pid) {
+      r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      r.maxRssKb = use.ru_maxrss;
+    }
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  return r;
+}
 
 }  // namespace hd::bench
 
