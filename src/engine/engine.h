@@ -21,6 +21,7 @@ namespace hd {
 
 struct World;
 class Log;
+struct ScenePrototype;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -193,6 +194,11 @@ class Engine {
     std::shared_ptr<const void> doc;
   };
   std::map<std::string, SceneFile, std::less<>> sceneFiles_;
+  // Each scene as read from its files, never woken: later loads of an
+  // unchanged scene copy it instead of reading the data again.
+  std::map<std::string, std::shared_ptr<ScenePrototype>, std::less<>> prototypes_;
+  bool prototypeCurrent(const ScenePrototype& proto) const;
+  std::unique_ptr<Scene> cloneScene(const ScenePrototype& proto);
   std::string lastError_;
   void reportSceneError(const std::string& message);
 

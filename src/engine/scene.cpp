@@ -31,6 +31,7 @@ void Scene::addTemplate(std::unique_ptr<GameObject> obj) {
   // Templates are never part of the live tree: their scene stays unset so
   // they neither wake nor update.
   obj->activeInHierarchy_ = false;
+  for (auto& c : obj->children_) adopt(*c, obj.get());
   templates_.push_back(std::move(obj));
 }
 

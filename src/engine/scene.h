@@ -52,6 +52,9 @@ class Scene {
   void structureChanged() { dirty_ = true; }
 
   std::uint64_t nextObjectId() { return ++lastId_; }
+  std::uint64_t lastObjectId() const { return lastId_; }
+  // A copied scene keeps its original's object ids; new objects follow them.
+  void continueIdsAfter(std::uint64_t last) { lastId_ = last; }
 
  private:
   void rebuild() const;

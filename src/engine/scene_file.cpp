@@ -14,6 +14,49 @@ namespace hd {
 
 using nlohmann::json;
 
+// A scene as read, with what a copy must look up again: its button wiring
+// (listeners are bound to controllers) and the controller references that
+// were found among the objects kept across loads, which may have changed.
+struct ScenePrototype {
+  struct Wire {
+    int list;  // 0 click, 1 down, 2 up
+    const OpInfo* op;
+    std::string cls, text, where;
+    Controller* target;   // in the prototype, unless kept across loads
+    bool fromPersistent;  // looked up again on every copy
+  };
+  struct Wired {
+    GameObject* o;
+    std::vector<Wire> wires;
+  };
+  struct LateRef {
+    Controller* c;
+    const FieldInfo* f;
+  };
+  std::unique_ptr<Scene> scene;
+  std::vector<std::pair<std::string, std::shared_ptr<const void>>> files;
+  std::vector<Wired> buttons;
+  std::vector<LateRef> lateRefs;
+};
+
+namespace {
+std::function<void()> listener(Controller* target, const OpInfo* op) {
+  Ref<Controller> ref(target);
+  return [ref, op] {
+    if (Controller* c = ref.get()) op->call(*c);
+  };
+}
+
+bool readText(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = std::move(ss).str();
+  return true;
+}
+}  // namespace
+
 class SceneReader {
  public:
   SceneReader(Engine& engine, std::filesystem::path file) : e_(engine), path_(std::move(file)) {
@@ -25,11 +68,8 @@ class SceneReader {
   // The parsed file. Scenes are loaded again and again (every day returns
   // home), so a file whose text is unchanged is not parsed twice.
   std::shared_ptr<const json> parseFile() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) fail("file", "cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = std::move(ss).str();
+    std::string text;
+    if (!readText(path_, text)) fail("file", "cannot open the file");
     auto& cache = e_.sceneFiles_;
     const std::string key = path_.string();
     if (auto it = cache.find(key); it != cache.end() && it->second.text == text)
@@ -62,8 +102,10 @@ class SceneReader {
     }
   }
 
-  std::unique_ptr<Scene> read(std::string_view sceneName) {
+  std::unique_ptr<Scene> read(std::string_view sceneName, ScenePrototype& record) {
+    record_ = &record;
     const auto docPtr = parseFile();
+    record.files.emplace_back(path_.string(), docPtr);
     const json& doc = *docPtr;
     static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "include", "comment"};
     for (auto& [k, v] : doc.items())
@@ -85,6 +127,7 @@ class SceneReader {
         SceneReader part(e_, path_.parent_path() / n);
         part.styles_ = styles_;
         const auto partPtr = part.parseFile();
+        record.files.emplace_back(part.path_.string(), partPtr);
         const json& partDoc = *partPtr;
         for (auto& [k, v] : partDoc.items())
           if (k != "objects" && k != "templates" && k != "styles" && k != "comment")
@@ -438,7 +481,10 @@ class SceneReader {
             }
           } else {
             target = s.findController(f.refClass);
-            if (!target) target = e_.persistent().findController(f.refClass);
+            if (!target) {
+              target = e_.persistent().findController(f.refClass);
+              record_->lateRefs.push_back({p.c, &f});
+            }
           }
           if (!f.assignRef(*p.c, target)) fail(where, "not a " + f.refClass);
           break;
@@ -476,7 +522,9 @@ class SceneReader {
     static const std::set<std::string> kKeys = {"interactable", "onClick", "onDown", "onUp"};
     for (auto& [k, v] : b.entry.items())
       if (!kKeys.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
-    auto wireList = [&](const char* key, std::vector<std::function<void()>>& out) {
+    record_->buttons.push_back({b.o, {}});
+    auto& recorded = record_->buttons.back().wires;
+    auto wireList = [&](const char* key, int listIndex, std::vector<std::function<void()>>& out) {
       if (!b.entry.contains(key)) return;
       const json& list = b.entry[key];
       if (!list.is_array()) fail(b.where, std::string("\"") + key + "\" must be a list of \"Class.Operation\" texts");
@@ -497,6 +545,7 @@ class SceneReader {
         const OpInfo* op = info->op(opName);
         if (!op) fail(b.where, "\"" + text + "\": unknown operation \"" + opName + "\" of " + cls);
         Controller* target = nullptr;
+        bool fromPersistent = false;
         if (!objName.empty()) {
           GameObject* o = s.find(objName);
           if (!o) fail(b.where, "\"" + text + "\": unknown object \"" + objName + "\"");
@@ -504,19 +553,20 @@ class SceneReader {
           if (!target) fail(b.where, "\"" + text + "\": object \"" + objName + "\" has no " + cls);
         } else {
           target = s.findController(cls);
-          if (!target) target = e_.persistent().findController(cls);
+          if (!target) {
+            target = e_.persistent().findController(cls);
+            fromPersistent = true;
+          }
           if (!target) fail(b.where, "\"" + text + "\": no " + cls + " in the scene");
         }
-        Ref<Controller> ref(target);
-        out.push_back([ref, op] {
-          if (Controller* c = ref.get()) op->call(*c);
-        });
+        recorded.push_back({listIndex, op, cls, text, "scene file " + file_ + ": " + b.where, target, fromPersistent});
+        out.push_back(listener(target, op));
         b.o->button->wiring.push_back(text);
       }
     };
-    wireList("onClick", b.o->button->onClick);
-    wireList("onDown", b.o->button->onDown);
-    wireList("onUp", b.o->button->onUp);
+    wireList("onClick", 0, b.o->button->onClick);
+    wireList("onDown", 1, b.o->button->onDown);
+    wireList("onUp", 2, b.o->button->onUp);
   }
 
   Engine& e_;
@@ -527,6 +577,7 @@ class SceneReader {
   std::vector<PendingButton> buttons_;
   std::unordered_map<std::string, std::vector<GameObject*>> families_;
   bool familiesBuilt_ = false;
+  ScenePrototype* record_ = nullptr;
 };
 
 std::filesystem::path Engine::scenePath(std::string_view name) const {
@@ -543,8 +594,99 @@ std::unique_ptr<Scene> Engine::buildScene(std::string_view name) {
   const auto path = scenePath(name);
   if (!std::filesystem::exists(path))
     throw SceneError("scene \"" + std::string(name) + "\": no scene file " + path.string());
+  if (auto it = prototypes_.find(name); it != prototypes_.end() && prototypeCurrent(*it->second))
+    return cloneScene(*it->second);
+  auto proto = std::make_shared<ScenePrototype>();
   SceneReader reader(*this, path);
-  return reader.read(name);
+  proto->scene = reader.read(name, *proto);
+  prototypes_[std::string(name)] = proto;
+  return cloneScene(*proto);
+}
+
+bool Engine::prototypeCurrent(const ScenePrototype& proto) const {
+  std::string text;
+  for (const auto& [path, doc] : proto.files) {
+    auto it = sceneFiles_.find(path);
+    if (it == sceneFiles_.end() || it->second.doc != doc) return false;
+    if (!readText(path, text) || text != it->second.text) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Scene> Engine::cloneScene(const ScenePrototype& proto) {
+  const Scene& from = *proto.scene;
+  auto out = std::make_unique<Scene>(from.name());
+  out->engine = this;
+  out->file = from.file;
+  // The copy keeps the original's ids, so ids index both trees.
+  const std::size_t n = static_cast<std::size_t>(from.lastObjectId()) + 1;
+  std::vector<const GameObject*> original(n, nullptr);
+  std::vector<GameObject*> copy(n, nullptr);
+  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+  auto copyTree = [&](const GameObject& src) {
+    const std::size_t first = pairs.size();
+    std::unique_ptr<GameObject> tree = cloneTree(src, pairs);
+    for (std::size_t i = first; i < pairs.size(); ++i) {
+      auto [a, b] = pairs[i];
+      b->id_ = a->id_;
+      if (a->id_ < n) {
+        original[a->id_] = a;
+        copy[a->id_] = b;
+      }
+    }
+    return tree;
+  };
+  for (auto& r : from.roots()) out->addRoot(copyTree(*r));
+  for (auto& t : from.templates()) out->addTemplate(copyTree(*t));
+  out->continueIdsAfter(from.lastObjectId());
+
+  auto object = [&](GameObject* p) -> GameObject* {
+    if (p && p->id_ < n && original[p->id_] == p) return copy[p->id_];
+    return p;
+  };
+  auto controller = [&](Controller* c) -> Controller* {
+    if (!c) return nullptr;
+    const GameObject* o = c->object_;
+    if (!(o->id_ < n && original[o->id_] == o)) return c;  // kept across loads
+    const auto& list = o->controllers_;
+    for (std::size_t k = 0; k < list.size(); ++k)
+      if (list[k].get() == c) return copy[o->id_]->controllers_[k].get();
+    return nullptr;
+  };
+  for (auto& [src, dst] : pairs) {
+    (void)src;
+    for (auto& c : dst->controllers_) {
+      for (const FieldInfo& f : c->classInfo().fields) {
+        if (f.kind == FieldKind::Object) {
+          auto** slot = static_cast<GameObject**>(f.addr(*c));
+          *slot = object(*slot);
+        } else if (f.kind == FieldKind::ObjectArray) {
+          for (auto*& p : *static_cast<std::vector<GameObject*>*>(f.addr(*c))) p = object(p);
+        } else if (f.kind == FieldKind::ControllerRef) {
+          f.assignRef(*c, controller(f.readRef(*c)));
+        }
+      }
+    }
+  }
+  for (const auto& late : proto.lateRefs)
+    if (Controller* c = controller(late.c)) late.f->assignRef(*c, persistent_->findController(late.f->refClass));
+  for (const auto& wired : proto.buttons) {
+    GameObject* o = object(wired.o);
+    Button& b = *o->button;
+    b.onClick.clear();
+    b.onDown.clear();
+    b.onUp.clear();
+    b.wiring.clear();
+    for (const auto& w : wired.wires) {
+      Controller* target = w.fromPersistent ? persistent_->findController(w.cls) : controller(w.target);
+      if (!target)
+        throw SceneError(w.where + ": \"" + w.text + "\": no " + w.cls + " in the scene");
+      auto& list = w.list == 0 ? b.onClick : w.list == 1 ? b.onDown : b.onUp;
+      list.push_back(listener(target, w.op));
+      b.wiring.push_back(w.text);
+    }
+  }
+  return out;
 }
 
 }  // namespace hd
