@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/controller.h"
+#include "engine/number_text.h"
 
 namespace hd {
 
@@ -20,7 +21,7 @@ bool CountUp::step(float& shown, int total, float dt, GameObject* text, GameObje
 }
 
 std::string_view CountUp::format(float value) {
-  auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_, value, std::chars_format::fixed, 0);
+  auto [end, ec] = writeFixed(buf_, buf_ + sizeof buf_, value, 0);
   if (ec != std::errc()) return {};
   return {buf_, static_cast<std::size_t>(end - buf_)};
 }

@@ -42,6 +42,10 @@ struct ClassInfo {
   std::function<std::unique_ptr<Controller>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // Whether the class has its own Update / FixedUpdate: the frame loop only
+  // visits those that do.
+  bool hasUpdate = true;
+  bool hasFixedUpdate = true;
   const FieldInfo* field(std::string_view n) const;
   const OpInfo* op(std::string_view n) const;
 };
@@ -111,6 +115,9 @@ const ClassInfo& classInfoOf() {
     ClassInfo i;
     i.name = T::kClassName;
     i.create = [] { return std::unique_ptr<Controller>(new T()); };
+    // Inherited from Controller, the member pointer has Controller's type.
+    i.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Controller::*)()>;
+    i.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Controller::*)()>;
     ClassBuilder<T> b(i);
     T::Describe(b);
     return i;

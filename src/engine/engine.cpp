@@ -19,11 +19,7 @@ bool usable(const Controller* c) {
   return c && !c->destroyed() && c->enabled && c->gameObject().activeInHierarchy();
 }
 
-struct Box {
-  float l, t, r, b;
-};
-
-Box colliderBox(const GameObject& o) {
+ColliderBox colliderBox(const GameObject& o) {
   const Vec2 c = o.worldPos() + o.collider->offset;
   const Vec2 h = o.collider->size * 0.5f;
   return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
@@ -196,8 +192,6 @@ void Engine::objectActivated(GameObject& obj, bool active) {
 // ---------------------------------------------------------------- frames
 
 void Engine::startPending() {
-  // Most frames nobody waits to start: skip the pass over every controller.
-  if (!startsPending_) return;
   // Cleared first: a Start below may wake new controllers, which set it again.
   startsPending_ = false;
   bool waiting = false;
@@ -223,28 +217,35 @@ void Engine::frame() {
   time_.fixedDeltaTime = static_cast<float>(config_.fixedStep);
   scheduler_.beginFrame(time_.time, time_.frameCount);
 
-  auto takeSnapshot = [&] {
+  // Copies of the lists: an update may add or remove controllers.
+  auto takeSnapshot = [&](const std::vector<Controller*>& (Scene::*list)() const) {
     snapshot_.clear();
-    if (scene_) snapshot_.assign(scene_->controllers().begin(), scene_->controllers().end());
-    snapshot_.insert(snapshot_.end(), persistent_->controllers().begin(), persistent_->controllers().end());
+    if (scene_) {
+      const auto& l = (scene_.get()->*list)();
+      snapshot_.assign(l.begin(), l.end());
+    }
+    const auto& p = (persistent_.get()->*list)();
+    snapshot_.insert(snapshot_.end(), p.begin(), p.end());
   };
 
-  takeSnapshot();
-  startPending();
+  if (startsPending_) {
+    takeSnapshot(&Scene::controllers);
+    startPending();
+  }
   applyInput();
 
   accumulator_ += dt;
   while (accumulator_ + kStepEpsilon >= config_.fixedStep) {
     accumulator_ -= config_.fixedStep;
     time_.deltaTime = static_cast<float>(config_.fixedStep);
-    takeSnapshot();
+    takeSnapshot(&Scene::fixedUpdaters);
     for (Controller* c : snapshot_)
       if (c->started_ && usable(c)) c->FixedUpdate();
     physicsStep();
   }
   time_.deltaTime = static_cast<float>(dt);
 
-  takeSnapshot();
+  takeSnapshot(&Scene::updaters);
   for (Controller* c : snapshot_)
     if (c->started_ && usable(c)) c->Update();
   scheduler_.resumeFrame();
@@ -480,11 +481,14 @@ void Engine::physicsStep() {
   live.clear();
   if (scene_) gather(*scene_, live);
   gather(*persistent_, live);
+  auto& boxes = boxScratch_;
+  boxes.clear();
+  for (GameObject* o : live) boxes.push_back(colliderBox(*o));
   for (std::size_t i = 0; i < live.size(); ++i) {
-    const Box a = colliderBox(*live[i]);
+    const ColliderBox& a = boxes[i];
     for (std::size_t j = i + 1; j < live.size(); ++j) {
       if (!live[i]->collider->isTrigger && !live[j]->collider->isTrigger) continue;
-      const Box b = colliderBox(*live[j]);
+      const ColliderBox& b = boxes[j];
       if (a.l <= b.r && b.l <= a.r && a.t <= b.b && b.t <= a.b) {
         GameObject* x = live[i];
         GameObject* y = live[j];
@@ -535,7 +539,7 @@ GameObject* Engine::raycast(Vec2 p) const {
     for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
       GameObject* o = *it;
       if (!colliderLive(o)) continue;
-      const Box b = colliderBox(*o);
+      const ColliderBox b = colliderBox(*o);
       if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b) return o;
     }
     return nullptr;

@@ -65,6 +65,11 @@ struct AsyncOperation {
   int framesWaited = 0;
 };
 
+// A live collider's rectangle in screen space for one physics step.
+struct ColliderBox {
+  float l, t, r, b;
+};
+
 struct EngineConfig {
   double frameDt = 1.0 / 60.0;
   double fixedStep = 0.02;
@@ -187,6 +192,7 @@ class Engine {
   void activateRoots(Scene& s);
   std::vector<Controller*> snapshot_;
   std::vector<GameObject*> liveScratch_;
+  std::vector<ColliderBox> boxScratch_;
   std::vector<GameObject*> pendingPersist_;
   // Scene files already parsed, by path, with the text they were parsed from.
   struct SceneFile {

@@ -1,5 +1,7 @@
 #include "engine/object.h"
 
+#include <cstring>
+
 #include "engine/controller.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -25,36 +27,51 @@ std::optional<Color> parseColor(std::string_view t) {
 }
 
 namespace {
-template <class V>
-auto* findFlag(V& list, std::string_view name) {
-  for (auto& e : list)
-    if (e.first.size() == name.size() && e.first == name) return &e;
-  return static_cast<decltype(&list.front())>(nullptr);
+std::uint64_t nameHead(std::string_view n) {
+  std::uint64_t h = 0;
+  std::memcpy(&h, n.data(), n.size() < 8 ? n.size() : 8);
+  return h;
 }
 }  // namespace
 
+std::ptrdiff_t Animator::findBool(std::string_view name) const {
+  const std::uint64_t head = nameHead(name);
+  for (std::size_t i = 0; i < boolKeys_.size(); ++i) {
+    const Key& k = boolKeys_[i];
+    if (k.head != head || k.size != name.size()) continue;
+    if (name.size() <= 8 || std::memcmp(bools_[i].first.data() + 8, name.data() + 8, name.size() - 8) == 0)
+      return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
 void Animator::SetBool(std::string_view name, bool v) {
-  if (auto* e = findFlag(bools, name))
-    e->second = v;
-  else
-    bools.emplace_back(std::string(name), v);
+  if (const auto i = findBool(name); i >= 0) {
+    bools_[static_cast<std::size_t>(i)].second = v;
+    return;
+  }
+  bools_.emplace_back(std::string(name), v);
+  boolKeys_.push_back({nameHead(name), name.size()});
 }
 
 bool Animator::GetBool(std::string_view name) const {
-  const auto* e = findFlag(bools, name);
-  return e && e->second;
+  const auto i = findBool(name);
+  return i >= 0 && bools_[static_cast<std::size_t>(i)].second;
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (auto* e = findFlag(triggers, name))
-    ++e->second;
-  else
-    triggers.emplace_back(std::string(name), 1);
+  for (auto& e : triggers_)
+    if (e.first == name) {
+      ++e.second;
+      return;
+    }
+  triggers_.emplace_back(std::string(name), 1);
 }
 
 int Animator::triggerCount(std::string_view name) const {
-  const auto* e = findFlag(triggers, name);
-  return e ? e->second : 0;
+  for (const auto& e : triggers_)
+    if (e.first == name) return e.second;
+  return 0;
 }
 
 GameObject::~GameObject() = default;

@@ -96,13 +96,22 @@ struct Button {
 
 struct Animator {
   // A handful of flags per object, set every frame by some controllers: a
-  // flat list with a length check first beats a map of strings here.
-  std::vector<std::pair<std::string, bool>> bools;
-  std::vector<std::pair<std::string, int>> triggers;  // how often each trigger fired
+  // flat list searched by the first eight bytes and length of each name.
   void SetBool(std::string_view name, bool v);
   bool GetBool(std::string_view name) const;
   void SetTrigger(std::string_view name);
   int triggerCount(std::string_view name) const;
+  const std::vector<std::pair<std::string, bool>>& bools() const { return bools_; }
+
+ private:
+  struct Key {
+    std::uint64_t head;
+    std::size_t size;
+  };
+  std::vector<std::pair<std::string, bool>> bools_;
+  std::vector<Key> boolKeys_;
+  std::vector<std::pair<std::string, int>> triggers_;  // how often each trigger fired
+  std::ptrdiff_t findBool(std::string_view name) const;
 };
 
 struct Collider2D {

@@ -53,6 +53,8 @@ void Scene::rebuild() const {
   objects_.clear();
   controllers_.clear();
   colliders_.clear();
+  updaters_.clear();
+  fixedUpdaters_.clear();
   byName_.clear();
   std::vector<GameObject*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
@@ -61,7 +63,12 @@ void Scene::rebuild() const {
     stack.pop_back();
     objects_.push_back(o);
     byName_.emplace(std::string_view(o->name), o);
-    for (auto& c : o->controllers()) controllers_.push_back(c.get());
+    for (auto& c : o->controllers()) {
+      controllers_.push_back(c.get());
+      const ClassInfo& info = c->classInfo();
+      if (info.hasUpdate) updaters_.push_back(c.get());
+      if (info.hasFixedUpdate) fixedUpdaters_.push_back(c.get());
+    }
     if (o->collider) colliders_.push_back(o);
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
   }
@@ -76,6 +83,16 @@ const std::vector<GameObject*>& Scene::objects() const {
 const std::vector<Controller*>& Scene::controllers() const {
   rebuild();
   return controllers_;
+}
+
+const std::vector<Controller*>& Scene::updaters() const {
+  rebuild();
+  return updaters_;
+}
+
+const std::vector<Controller*>& Scene::fixedUpdaters() const {
+  rebuild();
+  return fixedUpdaters_;
 }
 
 const std::vector<GameObject*>& Scene::colliders() const {

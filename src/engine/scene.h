@@ -49,6 +49,9 @@ class Scene {
   const std::vector<GameObject*>& objects() const;
   const std::vector<Controller*>& controllers() const;
   const std::vector<GameObject*>& colliders() const;
+  // The controllers whose class has its own Update / FixedUpdate, in tree order.
+  const std::vector<Controller*>& updaters() const;
+  const std::vector<Controller*>& fixedUpdaters() const;
   void structureChanged() { dirty_ = true; }
 
   std::uint64_t nextObjectId() { return ++lastId_; }
@@ -67,6 +70,8 @@ class Scene {
   mutable std::vector<GameObject*> objects_;
   mutable std::vector<Controller*> controllers_;
   mutable std::vector<GameObject*> colliders_;
+  mutable std::vector<Controller*> updaters_;
+  mutable std::vector<Controller*> fixedUpdaters_;
   mutable std::unordered_map<std::string_view, GameObject*> byName_;
   std::uint64_t lastId_ = 0;
 };

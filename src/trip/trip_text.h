@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/number_text.h"
 #include "engine/object.h"
 
 namespace hd {
@@ -41,14 +42,14 @@ class TextOut {
   }
   TextOut& fixed(float v, int digits) {
     if (!target_) return *this;
-    auto r = std::to_chars(buf_ + n_, buf_ + kSize, v, std::chars_format::fixed, digits);
+    auto r = writeFixed(buf_ + n_, buf_ + kSize, v, digits);
     if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - buf_);
     return *this;
   }
   // The shortest text that reads back as the same float ("0.5", "1", "0.0166667").
   TextOut& plain(float v) {
     if (!target_) return *this;
-    auto r = std::to_chars(buf_ + n_, buf_ + kSize, v);
+    auto r = writeShortest(buf_ + n_, buf_ + kSize, v);
     if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - buf_);
     return *this;
   }

@@ -568,7 +568,7 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
   for (const GameObject* a = &o; a; a = a->parent()) angle -= a->rotation;  // counter-clockwise, y down
   if (o.animator) {
     // A running animation shows as a gentle bob; the clips themselves are art.
-    for (auto& [name, on] : o.animator->bools)
+    for (auto& [name, on] : o.animator->bools())
       if (on) {
         p.y += 3.0f * static_cast<float>(std::sin(p.x * 0.05 + time_ * 3.0));
         break;
