@@ -26,37 +26,18 @@ std::optional<Color> parseColor(std::string_view t) {
   return Color{v[0], v[1], v[2], v[3]};
 }
 
-namespace {
-std::uint64_t nameHead(std::string_view n) {
-  std::uint64_t h = 0;
-  std::memcpy(&h, n.data(), n.size() < 8 ? n.size() : 8);
-  return h;
-}
-}  // namespace
-
-std::ptrdiff_t Animator::findBool(std::string_view name) const {
-  const std::uint64_t head = nameHead(name);
-  for (std::size_t i = 0; i < boolKeys_.size(); ++i) {
-    const Key& k = boolKeys_[i];
-    if (k.head != head || k.size != name.size()) continue;
-    if (name.size() <= 8 || std::memcmp(bools_[i].first.data() + 8, name.data() + 8, name.size() - 8) == 0)
-      return static_cast<std::ptrdiff_t>(i);
+Animator::Flag* Animator::search(const NameKey& k, std::string_view name) const {
+  for (std::size_t i = 0; i < flags_.size(); ++i) {
+    if (!flags_[i].key.sameAs(k, flags_[i].name, name)) continue;
+    if (last_ < flags_.size()) flags_[last_].follows = i;
+    last_ = i;
+    return &flags_[i];
   }
-  return -1;
+  return nullptr;
 }
 
-void Animator::SetBool(std::string_view name, bool v) {
-  if (const auto i = findBool(name); i >= 0) {
-    bools_[static_cast<std::size_t>(i)].second = v;
-    return;
-  }
-  bools_.emplace_back(std::string(name), v);
-  boolKeys_.push_back({nameHead(name), name.size()});
-}
-
-bool Animator::GetBool(std::string_view name) const {
-  const auto i = findBool(name);
-  return i >= 0 && bools_[static_cast<std::size_t>(i)].second;
+void Animator::add(const NameKey& k, std::string_view name, bool v) {
+  flags_.push_back(Flag{k, std::string(name), v, flags_.size() + 1});
 }
 
 void Animator::SetTrigger(std::string_view name) {

@@ -568,11 +568,7 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
   for (const GameObject* a = &o; a; a = a->parent()) angle -= a->rotation;  // counter-clockwise, y down
   if (o.animator) {
     // A running animation shows as a gentle bob; the clips themselves are art.
-    for (auto& [name, on] : o.animator->bools())
-      if (on) {
-        p.y += 3.0f * static_cast<float>(std::sin(p.x * 0.05 + time_ * 3.0));
-        break;
-      }
+    if (o.animator->anyOn()) p.y += 3.0f * static_cast<float>(std::sin(p.x * 0.05 + time_ * 3.0));
   }
   SDL_FRect r{view.x + (p.x - o.size.x / 2) * view.scale, view.y + (p.y - o.size.y / 2) * view.scale,
               o.size.x * view.scale, o.size.y * view.scale};

@@ -1,0 +1,52 @@
+// Animator flags are found by a packed form of their names and a guess at the
+// next flag: neither may ever mix up two flags.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/controller.h"
+
+namespace hd {
+namespace {
+
+TEST(Animator, FlagsWithLookAlikeNamesStayApart) {
+  // Same length and ends, one byte apart in the middle; prefixes of each
+  // other; one to three bytes; past sixteen bytes.
+  const std::vector<std::string> names = {"",     "a",         "b",           "ab",         "ba",
+                                          "aba",  "abb",       "Hold",        "Hook",       "IdleSpin",
+                                          "IdleSpining",       "IdleSpinimg", "BackSpining", "FolowSpining",
+                                          "FloatTringger",     "FloatTrigger", "a-very-long-flag-name-1",
+                                          "a-very-long-flag-name-2", "a-very-lXng-flag-name-1", "a-very-long-flag"};
+  Animator a;
+  for (std::size_t i = 0; i < names.size(); ++i) a.SetBool(names[i], i % 2 == 0);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(a.GetBool(names[i]), i % 2 == 0) << names[i];
+  EXPECT_FALSE(a.GetBool("never set"));
+  EXPECT_FALSE(a.GetBool("a-very-long-flag-name-3"));
+}
+
+TEST(Animator, GuessedNextFlagIsCheckedEveryTime) {
+  Animator a;
+  const char* order[] = {"Hold", "Pitch", "Hook", "Broken"};
+  for (int frame = 0; frame < 3; ++frame)
+    for (const char* n : order) a.SetBool(n, frame == 2);
+  // Now a different order and a flag the guess would not expect.
+  a.SetBool("Hold", false);
+  a.SetBool("Hook", false);  // the guess says "Pitch"
+  a.SetBool("GetFish", true);
+  EXPECT_FALSE(a.GetBool("Hold"));
+  EXPECT_TRUE(a.GetBool("Pitch"));
+  EXPECT_FALSE(a.GetBool("Hook"));
+  EXPECT_TRUE(a.GetBool("Broken"));
+  EXPECT_TRUE(a.GetBool("GetFish"));
+  // Names held in a buffer whose text changes keep no stale identity.
+  std::string buf = "Hold";
+  a.SetBool(buf, true);
+  buf = "Hook";
+  EXPECT_FALSE(a.GetBool(buf));
+  EXPECT_TRUE(a.GetBool("Hold"));
+  EXPECT_TRUE(a.anyOn());
+}
+
+}  // namespace
+}  // namespace hd
