@@ -1,6 +1,7 @@
-// Headless frame rate of each of the seven scenes, process start to the
-// first frame (headless, and drawn by the off-screen renderer), and the peak
-// resident memory of a drawing game that has visited every scene.
+// Headless frame rate of each of the seven scenes, loading each again,
+// process start to the first frame (headless, and drawn by the off-screen
+// renderer), and the peak resident memory of a drawing game that has visited
+// every scene.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -55,6 +56,25 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["reloads"] = reloads;
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Loading a scene again (the game returns home every day): the first load
+// reads the scene data, later ones copy the scene as first read.
+void BM_SceneReload(benchmark::State& state) {
+  const char* name = kScenes[state.range(0)];
+  hd::Game game;
+  hd::Engine& e = game.engine();
+  if (!e.loadScene(name)) {
+    state.SkipWithError(e.lastError().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    e.loadScene(name);
+    benchmark::DoNotOptimize(e.scene());
+  }
+  state.SetLabel(name);
+  state.counters["objects"] = static_cast<double>(e.scene()->objects().size());
+}
+BENCHMARK(BM_SceneReload)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 using hd::bench::RunResult;
 

@@ -56,6 +56,7 @@ void Scene::rebuild() const {
   updaters_.clear();
   fixedUpdaters_.clear();
   byName_.clear();
+  byName_.reserve(objects_.capacity());
   std::vector<GameObject*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {

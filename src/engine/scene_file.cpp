@@ -5,7 +5,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/engine.h"
@@ -48,12 +47,16 @@ std::function<void()> listener(Controller* target, const OpInfo* op) {
 }
 
 bool readText(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = std::move(ss).str();
-  return true;
+  const auto size = in.tellg();
+  if (size < 0) return false;
+  out.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
+  // A file that changed size while being read is read again next time.
+  out.resize(static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
 }
 }  // namespace
 
