@@ -1,12 +1,16 @@
 // One in-game year played by the bot, headless: every day's trip, the hub's
 // errands, the end of each day and the festivals. Target: at most 2 seconds
-// of process time for the 84 days.
+// of process time for the 84 days. Measured in this process with the store
+// kept in memory, and as the game's own process saving to a data folder
+// (each save point's flush syncs the disk, which shows as system time).
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/core/autoplay.h"
 #include "app/core/game.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -28,6 +32,28 @@ void BM_AutoplayYear(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_AutoplayYear)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3)->Arg(60)->Arg(30);
+
+void BM_AutoplayYearProcess(benchmark::State& state) {
+  double user = 0, sys = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    hd::bench::TempDir dir;
+    const auto script = dir.path / "year.hd";
+    std::ofstream(script) << "autoplay 84\nquit\n";
+    state.ResumeTiming();
+    const hd::bench::RunResult r = hd::bench::runGameScript(dir.path / "data", script);
+    if (!r.ok) {
+      state.SkipWithError("the game did not exit cleanly");
+      break;
+    }
+    state.SetIterationTime(r.userSeconds + r.systemSeconds);
+    user = r.userSeconds;
+    sys = r.systemSeconds;
+  }
+  state.counters["user_s"] = user;
+  state.counters["system_s"] = sys;
+}
+BENCHMARK(BM_AutoplayYearProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

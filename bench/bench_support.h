@@ -50,6 +50,7 @@ class TempDir {
 struct RunResult {
   bool ok = false;     // exited with status 0
   long maxRssKb = 0;   // the child's own peak resident memory
+  double userSeconds = 0, systemSeconds = 0;  // the child's process time
 };
 
 // Runs the game binary headless on a console script, its output dropped.
@@ -71,6 +72,9 @@ inline RunResult runGameScript(const std::filesystem::path& dataDir, const std::
     if (::wait4(pid, &status, 0, &use) == pid) {
       r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       r.maxRssKb = use.ru_maxrss;
+      auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+      r.userSeconds = secs(use.ru_utime);
+      r.systemSeconds = secs(use.ru_stime);
     }
   }
   posix_spawn_file_actions_destroy(&fa);

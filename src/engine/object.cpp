@@ -57,8 +57,7 @@ int Animator::triggerCount(std::string_view name) const {
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetActive(bool active) {
-  if (activeSelf_ == active) return;
+void GameObject::changeActive(bool active) {
   activeSelf_ = active;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
   // Controllers woken or hidden here may destroy objects of this subtree:

@@ -203,7 +203,9 @@ class GameObject {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   // Shows or hides the object; hiding stops the routines of every controller
   // below it, showing wakes controllers that never woke.
-  void SetActive(bool active);
+  void SetActive(bool active) {
+    if (activeSelf_ != active) changeActive(active);  // most calls change nothing
+  }
 
   GameObject* parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -239,6 +241,7 @@ class GameObject {
   friend class Engine;
   friend class SceneReader;
   void refreshActive(bool parentActive);
+  void changeActive(bool active);
 
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true once placed in a live scene

@@ -5,6 +5,7 @@
 //
 //   text_.at(hookText).add("พลังดึง : ").fixed(hookTime, 2).done();
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -47,11 +48,18 @@ class TextOut {
     return *this;
   }
   // The shortest text that reads back as the same float ("0.5", "1", "0.0166667").
+  // Read-outs repeat their values frame after frame: the last few texts are kept.
   TextOut& plain(float v) {
     if (!target_) return *this;
-    auto r = writeShortest(buf_ + n_, buf_ + kSize, v);
-    if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - buf_);
-    return *this;
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (const Memo& m : memo_)
+      if (m.len && m.bits == bits) return add(std::string_view(m.text, m.len));
+    Memo& m = memo_[nextMemo_++ % kMemos];
+    auto r = writeShortest(m.text, m.text + sizeof m.text, v);
+    m.len = r.ec == std::errc() ? static_cast<std::uint8_t>(r.ptr - m.text) : 0;
+    m.bits = bits;
+    return add(std::string_view(m.text, m.len));
   }
   void done() {
     if (target_) target_->label->setText(std::string_view(buf_, n_));
@@ -64,6 +72,14 @@ class TextOut {
   char buf_[kSize] = {};
   std::size_t n_ = 0;
   GameObject* target_ = nullptr;
+  struct Memo {
+    std::uint32_t bits = 0;
+    std::uint8_t len = 0;  // 0: empty
+    char text[24];
+  };
+  static constexpr std::size_t kMemos = 4;
+  Memo memo_[kMemos];
+  std::size_t nextMemo_ = 0;
 };
 
 }  // namespace hd
