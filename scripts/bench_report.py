@@ -8,6 +8,7 @@ from pathlib import Path
 
 SCENES = ["Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"]
 MEMORY_BUDGET_MB = 150.0
+YEAR_BUDGET_MS = 2000.0
 FRAME_BUDGET_MS = 1000.0 / 60.0
 
 # Figures measured against another one: (benchmark, baseline, what the baseline is).
@@ -21,7 +22,7 @@ TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
 
 def short(name):
     """The name without the run options Google Benchmark appends."""
-    return re.sub(r"/(real_time|process_time|repeats:\d+|iterations:\d+|min_time:[\d.]+)", "", name)
+    return re.sub(r"/(real_time|process_time|manual_time|repeats:\d+|iterations:\d+|min_time:[\d.]+)", "", name)
 
 
 def load(results_dir):
@@ -118,9 +119,20 @@ def main():
         lines.append(f"| Drawing the busiest scene ({b.get('label', '')}) | {fmt_ms(ms(b))} | {ratio} |")
     if b := get("BM_HomeSaveAndFlush"):
         lines.append(f"| Home save and store flush (fsync) | {fmt_ms(ms(b))} | |")
-    for name, b in medians.items():
-        if name.startswith("BM_Autoplay") and "error" not in b:
-            lines.append(f"| Autoplay: `{name}` | {fmt_ms(ms(b))} | {counters(b)} |")
+    def year(label, t):
+        verdict = "within" if t <= YEAR_BUDGET_MS else "OVER"
+        return f"| {label} | {fmt_ms(t)} | {t / YEAR_BUDGET_MS:.2f} of the 2 s budget ({verdict}) |"
+
+    for fps in (60, 30):
+        if b := get(f"BM_AutoplayYear/{fps}"):
+            lines.append(year(f"Autoplayed year (84 days) at {fps} frames/s, in process, store in memory "
+                              f"({b.get('frames', 0):,.0f} frames)", ms(b, "cpu_time")))
+    if b := get("BM_AutoplayYearProcess"):
+        lines.append(year(f"Autoplayed year (84 days) at 60 frames/s, the game's own process saving to disk "
+                          f"(user {b.get('user_s', 0):.2f} s, system {b.get('system_s', 0):.2f} s)", ms(b)))
+    for i, scene in enumerate(SCENES):
+        if b := get(f"BM_SceneReload/{i}"):
+            lines.append(f"| Loading {scene} again ({b.get('objects', 0):,.0f} objects) | {fmt_ms(ms(b))} | |")
     lines.append("")
 
     lines += ["## Every benchmark", "", "| Benchmark | Real time | CPU time | Against | Counters |",
@@ -154,6 +166,12 @@ def main():
               "that baseline.",
               "- Home save and flush: the home scene's save (its keys plus the progress block) and the store's "
               "atomic write to disk with fsync.",
+              "- Autoplayed year: `autoplay 84` with seed 1 from a new game. In process: one game object in the "
+              "benchmark, no data folder, CPU time. Own process: `harbour-days --headless --script` on a fresh "
+              "data folder, the child's user plus system time from `wait4`; the system part is mostly the "
+              "store's fsyncs at the save points.",
+              "- Loading again: `loadScene` of a scene that is already loaded (old one torn down, new one copied "
+              "from the scene as first read, woken).",
               ""]
     Path(target).parent.mkdir(parents=True, exist_ok=True)
     Path(target).write_text("\n".join(lines))

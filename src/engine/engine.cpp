@@ -139,6 +139,7 @@ void Engine::unloadCurrent() {
   std::erase_if(toDestroy_, [&](GameObject* o) { return o->scene() == scene_.get(); });
   std::erase_if(controllersToDestroy_, [&](Controller* c) { return c->gameObject().scene() == scene_.get(); });
   scene_.reset();
+  ++sceneEpoch_;
 }
 
 void Engine::switchTo(std::unique_ptr<Scene> next) {
@@ -146,6 +147,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   pendingImmediate_.clear();
   async_.reset();
   scene_ = std::move(next);
+  ++sceneEpoch_;
   ++loadCounts_[scene_->name()];
   // Waking controllers may destroy objects or ask for another scene: those
   // wait until every object of this scene is awake.
@@ -207,6 +209,26 @@ void Engine::startPending() {
   if (waiting) startsPending_ = true;
 }
 
+const std::vector<Controller*>& Engine::updateList(UpdateList& cache,
+                                                  const std::vector<Controller*>& (Scene::*list)() const) {
+  const std::uint64_t sceneGen = scene_ ? scene_->generation() : 0;
+  if (cache.valid && cache.epoch == sceneEpoch_ && cache.sceneGen == sceneGen &&
+      cache.persistentGen == persistent_->generation())
+    return cache.list;
+  cache.list.clear();
+  if (scene_) {
+    const auto& l = (scene_.get()->*list)();
+    cache.list.assign(l.begin(), l.end());
+  }
+  const auto& p = (persistent_.get()->*list)();
+  cache.list.insert(cache.list.end(), p.begin(), p.end());
+  cache.epoch = sceneEpoch_;
+  cache.sceneGen = sceneGen;
+  cache.persistentGen = persistent_->generation();
+  cache.valid = true;
+  return cache.list;
+}
+
 void Engine::frame() {
   inFrame_ = true;
   const double dt = config_.frameDt;
@@ -217,19 +239,10 @@ void Engine::frame() {
   time_.fixedDeltaTime = static_cast<float>(config_.fixedStep);
   scheduler_.beginFrame(time_.time, time_.frameCount);
 
-  // Copies of the lists: an update may add or remove controllers.
-  auto takeSnapshot = [&](const std::vector<Controller*>& (Scene::*list)() const) {
-    snapshot_.clear();
-    if (scene_) {
-      const auto& l = (scene_.get()->*list)();
-      snapshot_.assign(l.begin(), l.end());
-    }
-    const auto& p = (persistent_.get()->*list)();
-    snapshot_.insert(snapshot_.end(), p.begin(), p.end());
-  };
-
   if (startsPending_) {
-    takeSnapshot(&Scene::controllers);
+    snapshot_.clear();
+    if (scene_) snapshot_.assign(scene_->controllers().begin(), scene_->controllers().end());
+    snapshot_.insert(snapshot_.end(), persistent_->controllers().begin(), persistent_->controllers().end());
     startPending();
   }
   applyInput();
@@ -238,15 +251,13 @@ void Engine::frame() {
   while (accumulator_ + kStepEpsilon >= config_.fixedStep) {
     accumulator_ -= config_.fixedStep;
     time_.deltaTime = static_cast<float>(config_.fixedStep);
-    takeSnapshot(&Scene::fixedUpdaters);
-    for (Controller* c : snapshot_)
+    for (Controller* c : updateList(fixedList_, &Scene::fixedUpdaters))
       if (c->started_ && usable(c)) c->FixedUpdate();
     physicsStep();
   }
   time_.deltaTime = static_cast<float>(dt);
 
-  takeSnapshot(&Scene::updaters);
-  for (Controller* c : snapshot_)
+  for (Controller* c : updateList(updateList_, &Scene::updaters))
     if (c->started_ && usable(c)) c->Update();
   scheduler_.resumeFrame();
   if (onRender) onRender();

@@ -191,6 +191,16 @@ class Engine {
   std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::vector<std::pair<const GameObject*, GameObject*>>& map);
   void activateRoots(Scene& s);
   std::vector<Controller*> snapshot_;
+  // The lists the updates walk, copied because an update may add or remove
+  // controllers; copied again only after the scenes' structure changed.
+  struct UpdateList {
+    std::vector<Controller*> list;
+    std::uint64_t epoch = 0, sceneGen = 0, persistentGen = 0;
+    bool valid = false;
+  };
+  UpdateList fixedList_, updateList_;
+  std::uint64_t sceneEpoch_ = 0;  // counts scene switches
+  const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
   std::vector<GameObject*> liveScratch_;
   std::vector<ColliderBox> boxScratch_;
   std::vector<GameObject*> pendingPersist_;

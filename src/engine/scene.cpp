@@ -16,14 +16,14 @@ void Scene::adopt(GameObject& obj, GameObject* parent) {
 GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj) {
   adopt(*obj, nullptr);
   roots_.push_back(std::move(obj));
-  dirty_ = true;
+  structureChanged();
   return *roots_.back();
 }
 
 GameObject& Scene::addChild(GameObject& parent, std::unique_ptr<GameObject> obj) {
   adopt(*obj, &parent);
   parent.children_.push_back(std::move(obj));
-  dirty_ = true;
+  structureChanged();
   return *parent.children_.back();
 }
 
@@ -42,7 +42,7 @@ std::unique_ptr<GameObject> Scene::detach(GameObject& obj) {
     std::unique_ptr<GameObject> out = std::move(*it);
     list.erase(it);
     out->parent_ = nullptr;
-    dirty_ = true;
+    structureChanged();
     return out;
   }
   return nullptr;

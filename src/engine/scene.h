@@ -52,7 +52,12 @@ class Scene {
   // The controllers whose class has its own Update / FixedUpdate, in tree order.
   const std::vector<Controller*>& updaters() const;
   const std::vector<Controller*>& fixedUpdaters() const;
-  void structureChanged() { dirty_ = true; }
+  void structureChanged() {
+    dirty_ = true;
+    ++generation_;
+  }
+  // Changes whenever the lists above may have changed.
+  std::uint64_t generation() const { return generation_; }
 
   std::uint64_t nextObjectId() { return ++lastId_; }
   std::uint64_t lastObjectId() const { return lastId_; }
@@ -67,6 +72,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> templates_;
   mutable bool dirty_ = true;
+  std::uint64_t generation_ = 0;
   mutable std::vector<GameObject*> objects_;
   mutable std::vector<Controller*> controllers_;
   mutable std::vector<GameObject*> colliders_;

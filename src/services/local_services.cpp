@@ -311,7 +311,7 @@ class LocalPurchases : public PurchaseService {
   }
   std::size_t pending() const override { return pending_.size(); }
   // Completed purchases are offered until granted.
-  void poll() {
+  void poll() override {
     if (pending_.empty()) return;
     std::vector<std::function<bool()>> now;
     now.swap(pending_);
@@ -375,7 +375,7 @@ void Services::poll(double dt) {
   if (houseAds_) houseAds_->tick(dt);
   http_->poll();
   urls_->poll();
-  if (auto* p = dynamic_cast<LocalPurchases*>(purchases_.get())) p->poll();
+  purchases_->poll();
   // Callbacks queued while running wait for the next frame.
   running_.clear();
   running_.swap(queue_);

@@ -83,6 +83,8 @@ class PurchaseService {
   // Returns false when the store cannot take the purchase.
   virtual bool buy(std::string_view product, std::function<bool()> deliver) = 0;
   virtual std::size_t pending() const = 0;
+  // Called every frame on the game thread: delivers what completed.
+  virtual void poll() {}
 };
 
 // ---- HTTP

@@ -107,9 +107,7 @@ void GameController::Update() {
   showCatchCard();
 }
 
-void GameController::showInt(std::size_t i, GameObject* label, std::string_view prefix, int v) {
-  // Every frame refreshes these; only a changed number is formatted again.
-  if (shown_[i] == v && shownValid_) return;
+void GameController::writeInt(std::size_t i, GameObject* label, std::string_view prefix, int v) {
   shown_[i] = v;
   text_.at(label).add(prefix).add(v).done();
 }

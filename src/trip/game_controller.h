@@ -76,7 +76,12 @@ class GameController : public ControllerOf<GameController> {
   int endRequests_ = 0;
   RoutineId iconRoutine_ = 0;
   TextOut text_;
-  void showInt(std::size_t i, GameObject* label, std::string_view prefix, int v);
+  // Every frame refreshes these; only a changed number is formatted again.
+  void showInt(std::size_t i, GameObject* label, std::string_view prefix, int v) {
+    if (shown_[i] == v && shownValid_) return;
+    writeInt(i, label, prefix, v);
+  }
+  void writeInt(std::size_t i, GameObject* label, std::string_view prefix, int v);
   std::array<int, 12 + kSlots> shown_{};
   bool shownValid_ = false;  // false until every read-out was written once
 };
