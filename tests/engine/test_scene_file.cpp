@@ -152,5 +152,98 @@ TEST(SceneFile, ReferencesResolveByNameWhenNotGiven) {
   EXPECT_EQ(crane->helper, h.engine().findObjectOfType<Helper>());
 }
 
+// Loads after the first copy the scene as first read: every copy must be as
+// fresh as a read of the file and wired to itself.
+class Keeper : public ControllerOf<Keeper> {
+ public:
+  static constexpr const char* kClassName = "Keeper";
+  static void Describe(ClassBuilder<Keeper>& b) { HD_OPS(b, Keeper, Count) }
+  int counted = 0;
+  void Count() { ++counted; }
+};
+
+class Winch : public ControllerOf<Winch> {
+ public:
+  static constexpr const char* kClassName = "Winch";
+  static void Describe(ClassBuilder<Winch>& b) {
+    HD_FIELDS(b, Winch, target, cargo, load, helper, keeper)
+    HD_OPS(b, Winch, Lift)
+  }
+  GameObject* target = nullptr;
+  std::vector<GameObject*> cargo;
+  int load = 0;
+  Helper* helper = nullptr;
+  Keeper* keeper = nullptr;
+  int lifts = 0;  // not a scene field: starts at 0 in every copy
+  void Lift() { ++lifts; }
+};
+
+TEST(SceneFile, LoadingAgainGivesAFreshSceneWiredToItself) {
+  EngineHarness h;
+  h.add<Winch>();
+  h.add<Helper>();
+  h.add<Keeper>();
+  Engine& e = h.engine();
+  GameObject& hut = e.createObject("Hut");
+  auto* first = static_cast<Keeper*>(e.addController(hut, "Keeper"));
+  e.dontDestroyOnLoad(hut);
+  e.dispatch([] {});
+  h.writeScene("Yard-part", R"({"objects": [{"name": "cargo", "repeat": {"count": 2}}]})");
+  h.load("Yard", R"({"name": "Yard", "include": ["Yard-part.json"], "objects": [
+    {"name": "Quay", "controllers": [{"class": "Winch", "fields": {"load": 2}}]},
+    {"name": "target", "label": {"text": "ready"}},
+    {"name": "Shed", "controllers": ["Helper"]},
+    {"name": "LiftButton", "size": [10, 10], "button": {"onClick": ["Winch.Lift", "Keeper.Count"]}}],
+    "templates": [{"name": "Crate", "controllers": ["Winch"]}]})");
+
+  // Play with the first copy, then swap the kept-across-loads controller.
+  auto* winch = e.findObjectOfType<Winch>();
+  ASSERT_NE(winch, nullptr);
+  EXPECT_EQ(winch->keeper, first);
+  winch->load = 9;
+  e.find("target")->label->setText("changed");
+  e.find("Shed")->SetActive(false);
+  ASSERT_TRUE(e.press(*e.find("LiftButton")));
+  EXPECT_EQ(winch->lifts, 1);
+  EXPECT_EQ(first->counted, 1);
+  e.destroy(&hut);
+  GameObject& hut2 = e.createObject("Hut2");
+  auto* second = static_cast<Keeper*>(e.addController(hut2, "Keeper"));
+  e.dontDestroyOnLoad(hut2);
+  e.dispatch([] {});
+  // An edited part of the scene is read again.
+  h.writeScene("Yard-part", R"({"objects": [{"name": "cargo", "repeat": {"count": 3}}]})");
+
+  ASSERT_TRUE(e.loadScene("Yard")) << e.lastError();
+  winch = e.findObjectOfType<Winch>();
+  ASSERT_NE(winch, nullptr);
+  EXPECT_EQ(winch->load, 2);
+  EXPECT_EQ(winch->lifts, 0);
+  EXPECT_EQ(winch->target, e.find("target"));
+  EXPECT_EQ(winch->target->scene(), e.scene());
+  EXPECT_EQ(e.find("target")->label->text(), "ready");
+  EXPECT_TRUE(e.find("Shed")->activeInHierarchy());
+  EXPECT_EQ(winch->helper, e.find("Shed")->get<Helper>());
+  ASSERT_EQ(winch->cargo.size(), 3u);
+  for (GameObject* c : winch->cargo) EXPECT_EQ(c->scene(), e.scene());
+  EXPECT_EQ(winch->keeper, second);
+  ASSERT_TRUE(e.press(*e.find("LiftButton")));
+  EXPECT_EQ(winch->lifts, 1);
+  EXPECT_EQ(second->counted, 1);
+
+  // A copy of the template points into the scene it was copied from.
+  GameObject* crate = e.instantiate(*e.find("Crate"));
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->get<Winch>()->target, e.find("target"));
+  EXPECT_EQ(crate->get<Winch>()->helper, winch->helper);
+
+  // Loading the same text again copies; the wiring still reaches this copy.
+  ASSERT_TRUE(e.loadScene("Yard")) << e.lastError();
+  winch = e.findObjectOfType<Winch>();
+  ASSERT_TRUE(e.press(*e.find("LiftButton")));
+  EXPECT_EQ(winch->lifts, 1);
+  EXPECT_EQ(second->counted, 2);
+}
+
 }  // namespace
 }  // namespace hd
