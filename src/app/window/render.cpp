@@ -530,9 +530,12 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
   LabelTex& e = labels_[&o];
   e.lastFrame = frame_;
-  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture) {
+  // Keyed by object: a new object may reuse a freed one's address with the
+  // same version, so the text and ink are compared too.
+  const bool sameInk = e.color.r == l.color.r && e.color.g == l.color.g && e.color.b == l.color.b;
+  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture ||
+      !sameInk) {
     // A new text, size or colour needs a new picture; a new transparency only a tint.
-    const bool sameInk = e.color.r == l.color.r && e.color.g == l.color.g && e.color.b == l.color.b;
     if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture || !sameInk) {
       if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
       auto plain = renderText(l.text(), px, wrap, l.align, l.color);
