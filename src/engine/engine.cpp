@@ -337,29 +337,44 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
   return o;
 }
 
-GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
-  std::vector<std::pair<const GameObject*, GameObject*>> map;
-  std::unique_ptr<GameObject> copy = cloneTree(original, map);
-  copy->name = original.name + "(Clone)";
-  // References into the copied subtree point at the copies.
-  auto remap = [&](GameObject* p) -> GameObject* {
-    for (auto& [from, to] : map)
-      if (from == p) return to;
-    return p;
+void Engine::remapReferences(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs,
+                             const std::function<GameObject*(GameObject*)>& object) {
+  auto controller = [&](Controller* c) -> Controller* {
+    if (!c) return nullptr;
+    GameObject* from = c->object_;
+    GameObject* to = object(from);
+    if (to == from) return c;
+    for (std::size_t k = 0; k < from->controllers_.size() && k < to->controllers_.size(); ++k)
+      if (from->controllers_[k].get() == c) return to->controllers_[k].get();
+    return nullptr;
   };
-  for (auto& [from, to] : map) {
+  for (auto& [from, to] : pairs) {
     (void)from;
     for (auto& c : to->controllers_) {
       for (const FieldInfo& f : c->classInfo().fields) {
         if (f.kind == FieldKind::Object) {
           auto** slot = static_cast<GameObject**>(f.addr(*c));
-          *slot = remap(*slot);
+          *slot = object(*slot);
         } else if (f.kind == FieldKind::ObjectArray) {
-          for (auto*& p : *static_cast<std::vector<GameObject*>*>(f.addr(*c))) p = remap(p);
+          for (auto*& p : *static_cast<std::vector<GameObject*>*>(f.addr(*c))) p = object(p);
+        } else if (f.kind == FieldKind::ControllerRef) {
+          f.assignRef(*c, controller(f.readRef(*c)));
         }
       }
     }
   }
+}
+
+GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
+  std::vector<std::pair<const GameObject*, GameObject*>> map;
+  std::unique_ptr<GameObject> copy = cloneTree(original, map);
+  copy->name = original.name + "(Clone)";
+  // References into the copied subtree point at the copies.
+  remapReferences(map, [&](GameObject* p) -> GameObject* {
+    for (auto& [from, to] : map)
+      if (from == p) return to;
+    return p;
+  });
   Scene* target = parent ? parent->scene() : scene_.get();
   if (!target) target = persistent_.get();
   GameObject& placed = parent ? target->addChild(*parent, std::move(copy)) : target->addRoot(std::move(copy));

@@ -189,6 +189,10 @@ class Engine {
   void destroyNow(GameObject* obj);
   void setupController(Controller& c, GameObject& obj);
   std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::vector<std::pair<const GameObject*, GameObject*>>& map);
+  // Points the copies' object and controller references that name a copied
+  // original at its copy (`object` maps an original to its copy, else itself).
+  void remapReferences(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs,
+                       const std::function<GameObject*(GameObject*)>& object);
   void activateRoots(Scene& s);
   std::vector<Controller*> snapshot_;
   // The lists the updates walk, copied because an update may add or remove

@@ -647,30 +647,13 @@ std::unique_ptr<Scene> Engine::cloneScene(const ScenePrototype& proto) {
     if (p && p->id_ < n && original[p->id_] == p) return copy[p->id_];
     return p;
   };
+  remapReferences(pairs, object);
   auto controller = [&](Controller* c) -> Controller* {
-    if (!c) return nullptr;
-    const GameObject* o = c->object_;
-    if (!(o->id_ < n && original[o->id_] == o)) return c;  // kept across loads
-    const auto& list = o->controllers_;
-    for (std::size_t k = 0; k < list.size(); ++k)
-      if (list[k].get() == c) return copy[o->id_]->controllers_[k].get();
+    GameObject* to = object(c->object_);
+    for (std::size_t k = 0; k < c->object_->controllers_.size(); ++k)
+      if (c->object_->controllers_[k].get() == c) return to->controllers_[k].get();
     return nullptr;
   };
-  for (auto& [src, dst] : pairs) {
-    (void)src;
-    for (auto& c : dst->controllers_) {
-      for (const FieldInfo& f : c->classInfo().fields) {
-        if (f.kind == FieldKind::Object) {
-          auto** slot = static_cast<GameObject**>(f.addr(*c));
-          *slot = object(*slot);
-        } else if (f.kind == FieldKind::ObjectArray) {
-          for (auto*& p : *static_cast<std::vector<GameObject*>*>(f.addr(*c))) p = object(p);
-        } else if (f.kind == FieldKind::ControllerRef) {
-          f.assignRef(*c, controller(f.readRef(*c)));
-        }
-      }
-    }
-  }
   for (const auto& late : proto.lateRefs)
     if (Controller* c = controller(late.c)) late.f->assignRef(*c, persistent_->findController(late.f->refClass));
   for (const auto& wired : proto.buttons) {

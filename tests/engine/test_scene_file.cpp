@@ -152,6 +152,34 @@ TEST(SceneFile, ReferencesResolveByNameWhenNotGiven) {
   EXPECT_EQ(crane->helper, h.engine().findObjectOfType<Helper>());
 }
 
+TEST(SceneFile, CopiesOfATemplatePointIntoThemselves) {
+  EngineHarness h;
+  h.add<Crane>();
+  h.add<Helper>();
+  h.load("Yard", R"({"name": "Yard", "objects": [{"name": "Dock", "controllers": ["Helper"]}], "templates": [
+    {"name": "Rig", "controllers": ["Crane"], "children": [{"name": "Hook", "controllers": ["Helper"]}]}]})");
+  Engine& e = h.engine();
+  // Scene data cannot name a template's children; code can.
+  GameObject* tmpl = e.scene()->findTemplate("Rig");
+  ASSERT_NE(tmpl, nullptr);
+  auto* proto = tmpl->get<Crane>();
+  proto->target = tmpl->child("Hook");
+  proto->helper = tmpl->child("Hook")->get<Helper>();
+  proto->cargo = {e.find("Dock"), tmpl->child("Hook")};
+
+  GameObject* rig = e.instantiate(*tmpl);
+  ASSERT_NE(rig, nullptr);
+  GameObject* hook = rig->child("Hook");
+  ASSERT_NE(hook, nullptr);
+  auto* crane = rig->get<Crane>();
+  EXPECT_EQ(crane->target, hook);
+  EXPECT_EQ(crane->helper, hook->get<Helper>());  // not the template's own Helper
+  EXPECT_EQ(crane->cargo, (std::vector<GameObject*>{e.find("Dock"), hook}));
+  // References out of the template stay as they are.
+  proto->helper = e.find("Dock")->get<Helper>();
+  EXPECT_EQ(e.instantiate(*tmpl)->get<Crane>()->helper, e.find("Dock")->get<Helper>());
+}
+
 // Loads after the first copy the scene as first read: every copy must be as
 // fresh as a read of the file and wired to itself.
 class Keeper : public ControllerOf<Keeper> {
