@@ -197,7 +197,7 @@ void Engine::startPending() {
   // Cleared first: a Start below may wake new controllers, which set it again.
   startsPending_ = false;
   bool waiting = false;
-  for (Controller* c : snapshot_) {
+  for (Controller* c : updateList(startList_, &Scene::controllers)) {
     if (c->started_ || !c->awoken_ || c->destroyed_) continue;
     if (!usable(c)) {
       waiting = true;  // awake but disabled or hidden again: starts once usable
@@ -240,9 +240,6 @@ void Engine::frame() {
   scheduler_.beginFrame(time_.time, time_.frameCount);
 
   if (startsPending_) {
-    snapshot_.clear();
-    if (scene_) snapshot_.assign(scene_->controllers().begin(), scene_->controllers().end());
-    snapshot_.insert(snapshot_.end(), persistent_->controllers().begin(), persistent_->controllers().end());
     startPending();
   }
   applyInput();

@@ -194,15 +194,14 @@ class Engine {
   void remapReferences(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs,
                        const std::function<GameObject*(GameObject*)>& object);
   void activateRoots(Scene& s);
-  std::vector<Controller*> snapshot_;
-  // The lists the updates walk, copied because an update may add or remove
-  // controllers; copied again only after the scenes' structure changed.
+  // The lists the start pass and the updates walk, copied because a call may
+  // add or remove controllers; copied again only after the structure changed.
   struct UpdateList {
     std::vector<Controller*> list;
     std::uint64_t epoch = 0, sceneGen = 0, persistentGen = 0;
     bool valid = false;
   };
-  UpdateList fixedList_, updateList_;
+  UpdateList startList_, fixedList_, updateList_;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
   std::vector<GameObject*> liveScratch_;
