@@ -559,13 +559,14 @@ void Engine::physicsStep() {
 }
 
 GameObject* Engine::raycast(Vec2 p) const {
-  // The top-most collider in screen order that no open modal covers.
+  // The top-most collider in screen order. Like a physics ray it ignores the
+  // screen's panels: what may react to it is the caller's gate.
   GameObject* best = nullptr;
   auto search = [&](const Scene& s) {
     for (GameObject* o : s.colliders()) {
       if (!colliderLive(o) || (best && o->screenIndex_ < best->screenIndex_)) continue;
       const ColliderBox b = colliderBox(*o);
-      if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b && reachable(*o)) best = o;
+      if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b ) best = o;
     }
   };
   screen();  // screen indices up to date
