@@ -79,6 +79,7 @@ enum class Shape : std::uint8_t { None, Rect, Rounded, Circle };
 struct Image {
   std::string sprite;  // an emoji, or a PNG path under assets/
   Color color{255, 255, 255, 255};
+  std::string badge;  // a small second picture drawn in the lower right corner
   Shape shape = Shape::None;
   float fill = 1;              // fill fraction 0..1 (bars)
   bool fillVertical = false;

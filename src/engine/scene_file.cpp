@@ -326,6 +326,20 @@ class SceneReader {
       const std::string w = where + " image";
       if (!im.is_object()) fail(w, "must be an object");
       Image img;
+      if (im.contains("art")) {
+        if (!im["art"].is_string()) fail(w, "\"art\" must be a text");
+        const std::string key = im["art"].get<std::string>();
+        const Art* a = e_.art().find(key);
+        if (!a) {
+          const std::string& why = e_.artError();
+          fail(w, "\"art\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
+        }
+        applyArt(img, *a);
+      }
+      if (im.contains("badge")) {
+        if (!im["badge"].is_string()) fail(w, "\"badge\" must be a text");
+        img.badge = im["badge"].get<std::string>();
+      }
       if (im.contains("sprite")) {
         if (!im["sprite"].is_string()) fail(w, "\"sprite\" must be a text");
         img.sprite = im["sprite"].get<std::string>();

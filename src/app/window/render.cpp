@@ -565,6 +565,28 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   out.push_back(cmd);
 }
 
+// A thing's second picture: a small one over the lower right corner of the
+// first, so alike pictures (ores, jars, dishes) tell apart at a glance.
+void SceneRenderer::drawBadge(const std::string& name, const SDL_FRect& pic, double angle, SDL_Color tint,
+                              std::vector<DrawCmd>& out) {
+  SpriteEntry* e = sprite(name);
+  if (!e) return;
+  const float side = std::min(pic.w, pic.h) * 0.5f;
+  float k = std::min(side / static_cast<float>(e->base->w), side / static_cast<float>(e->base->h));
+  int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e->base->w) * k)));
+  int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e->base->h) * k)));
+  const Tex* t = sized(*e, w, h);
+  if (!t->texture) return;
+  DrawCmd cmd;
+  cmd.texture = t->texture;
+  cmd.src = {0, 0, w, h};
+  cmd.dst = {pic.x + pic.w - static_cast<float>(w) * 0.85f, pic.y + pic.h - static_cast<float>(h) * 0.85f,
+             static_cast<float>(w), static_cast<float>(h)};
+  cmd.angle = angle;
+  cmd.color = tint;
+  out.push_back(cmd);
+}
+
 void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   Vec2 p = o.worldPos();
   double angle = 0;
@@ -615,6 +637,7 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
             }
           }
           if (cmd.src.w > 0 && cmd.src.h > 0) out.push_back(cmd);
+          if (!im.badge.empty()) drawBadge(im.badge, cmd.dst, angle, stateTint(white, o), out);
         }
       }
     }
