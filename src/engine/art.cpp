@@ -29,9 +29,9 @@ bool ArtTable::parse(std::string_view text, std::string& error) {
       out = v[field].get<std::string>();
       return true;
     };
-    std::string tint;
+    std::string tint, paint;
     if (!text_of("sprite", a.sprite) || !text_of("badge", a.badge) || !text_of("name", a.name) ||
-        !text_of("tint", tint))
+        !text_of("tint", tint) || !text_of("paint", paint))
       return false;
     if (a.sprite.empty() || a.name.empty()) {
       error = where + " needs a \"sprite\" and a \"name\"";
@@ -44,6 +44,13 @@ bool ArtTable::parse(std::string_view text, std::string& error) {
         return false;
       }
       a.color = *c;
+    }
+    if (!paint.empty()) {
+      if (!parseColor(paint)) {
+        error = where + ": \"paint\" is #rrggbb";
+        return false;
+      }
+      a.sprite += "@" + paint;  // the renderer repaints the picture in that colour
     }
     entries_.emplace(key, std::move(a));
   }

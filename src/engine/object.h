@@ -77,7 +77,9 @@ struct Slider {
 enum class Shape : std::uint8_t { None, Rect, Rounded, Circle };
 
 struct Image {
-  std::string sprite;  // an emoji, or a PNG path under assets/
+  // An emoji, or a PNG path under assets/; "EMOJI@#rrggbb" repaints the
+  // picture in that colour (shading kept).
+  std::string sprite;
   Color color{255, 255, 255, 255};
   std::string badge;  // a small second picture drawn in the lower right corner
   Shape shape = Shape::None;

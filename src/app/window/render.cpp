@@ -264,7 +264,37 @@ TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
   return f;
 }
 
+namespace {
+// "🐟@#ff6050": the picture repainted in one colour, keeping its light and
+// shade, so one emoji gives several fish that do not look alike.
+void paintSurface(SDL_Surface* s, Color paint) {
+  if (SDL_LockSurface(s) != 0) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      std::uint8_t r, g, b, a;
+      SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+      if (a == 0) continue;
+      const float l = (0.30f * r + 0.59f * g + 0.11f * b) / 255.0f;
+      auto shade = [l](std::uint8_t c) {
+        const float base = static_cast<float>(c);
+        const float v = l < 0.6f ? base * (l / 0.6f) : base + (255.0f - base) * ((l - 0.6f) / 0.4f) * 0.7f;
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+      };
+      row[x] = SDL_MapRGBA(s->format, shade(paint.r), shade(paint.g), shade(paint.b), a);
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+}  // namespace
+
 SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
+  if (auto at = name.rfind("@#"); at != std::string::npos && at > 0) {
+    auto paint = parseColor(std::string_view(name).substr(at + 1));
+    SDL_Surface* s = paint ? loadSprite(name.substr(0, at)) : nullptr;
+    if (s) paintSurface(s, *paint);
+    return s;
+  }
   SDL_Surface* raw = nullptr;
   if (endsWithPng(name)) {
     std::filesystem::path p(name);
