@@ -213,10 +213,14 @@ class SceneReader {
           one["name"] = base + "[" + std::to_string(idx) + "]";
           Vec2 p = one.contains("pos") ? vec(one["pos"], "object \"" + base + "\" pos") : Vec2{};
           one["pos"] = {p.x + step.x * static_cast<float>(i), p.y + step.y * static_cast<float>(i)};
-          if (one.contains("label") && one["label"].contains("text") && one["label"]["text"].is_string()) {
-            std::string t = one["label"]["text"].get<std::string>();
+          // "{i}" in a label's text or an image's art key stands for the copy's number.
+          for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"image", "art"}}) {
+            if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
+                !one[part][key].is_string())
+              continue;
+            std::string t = one[part][key].get<std::string>();
             for (std::size_t at; (at = t.find("{i}")) != std::string::npos;) t.replace(at, 3, std::to_string(idx));
-            one["label"]["text"] = t;
+            one[part][key] = t;
           }
           place(one, scene, parent, templates);
         }
