@@ -206,13 +206,30 @@ class SceneReader {
         const int first = r.value("first", 0);
         Vec2 step{};
         if (r.contains("step")) step = vec(r["step"], "object \"" + base + "\" repeat step");
+        // A family whose copies differ only in their label texts lists them.
+        const json* texts = r.contains("texts") ? &r["texts"] : nullptr;
+        if (texts && (!texts->is_array() || texts->size() != static_cast<std::size_t>(count)))
+          fail("object \"" + base + "\"", "\"repeat\" \"texts\" must be a list of one text per copy");
+        // The first copy stands where the entry, or else its style, puts it.
+        Vec2 origin{};
+        if (raw.contains("pos")) {
+          origin = vec(raw["pos"], "object \"" + base + "\" pos");
+        } else if (raw.contains("style")) {
+          const json styled = applyStyle(raw, "object \"" + base + "\"");
+          if (styled.contains("pos")) origin = vec(styled["pos"], "object \"" + base + "\" pos");
+        }
         for (int i = 0; i < count; ++i) {
           json one = raw;
           one.erase("repeat");
           const int idx = first + i;
           one["name"] = base + "[" + std::to_string(idx) + "]";
-          Vec2 p = one.contains("pos") ? vec(one["pos"], "object \"" + base + "\" pos") : Vec2{};
-          one["pos"] = {p.x + step.x * static_cast<float>(i), p.y + step.y * static_cast<float>(i)};
+          one["pos"] = {origin.x + step.x * static_cast<float>(i), origin.y + step.y * static_cast<float>(i)};
+          if (texts) {
+            const json& t = (*texts)[static_cast<std::size_t>(i)];
+            if (!t.is_string()) fail("object \"" + base + "\"", "\"repeat\" \"texts\" must be texts");
+            if (!one.contains("label")) one["label"] = json::object();
+            if (one["label"].is_object()) one["label"]["text"] = t;  // else the label's own error
+          }
           // "{i}" in a label's text or an image's art key stands for the copy's number.
           for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"image", "art"}}) {
             if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
