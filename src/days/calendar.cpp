@@ -3,7 +3,7 @@
 #include <string>
 
 #include "days/count_up.h"
-#include "days/decor.h"
+#include "home/decor.h"
 #include "state/store_keys.h"
 #include "state/world.h"
 

@@ -184,7 +184,7 @@ struct Collider2D {
 
 class GameObject {
  public:
-  explicit GameObject(std::string name) : name(std::move(name)) {}
+  explicit GameObject(std::string objectName);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
