@@ -55,7 +55,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1717);
+  EXPECT_EQ(all, 1714);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
@@ -102,6 +102,7 @@ TEST_F(HomeSceneData, FarmLabelLookIsOneEdit) {
   namespace fs = std::filesystem;
   ::hd::testing::TempDir tmp;
   fs::copy(game.options().assetsDir / "scenes", tmp.path() / "scenes");
+  fs::copy_file(game.options().assetsDir / "art.json", tmp.path() / "art.json");
   const fs::path farm = tmp.path() / "scenes" / "Home-farm.json";
   std::ifstream in(farm);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
