@@ -18,7 +18,7 @@ struct Prize {
   const char* text;
   int ball;
   int coins;
-  GameObject* Wheels::*flash;
+  ObjectRef Wheels::*flash;
 };
 constexpr Prize kGold{"Get 50 Coin", 1, 50, &Wheels::IconAddMoney50};
 constexpr Prize kSilver{"Get 5 Coin", 2, 5, &Wheels::IconAddMoney5};

@@ -51,10 +51,10 @@ class HouseAdView : public ControllerOf<HouseAdView> {
   static constexpr const char* kClassName = "HouseAdView";
   static void Describe(ClassBuilder<HouseAdView>& b);
 
-  GameObject* HouseAdOverlay = nullptr;
-  GameObject* HouseAdCountdown = nullptr;
-  GameObject* HouseAdBanner = nullptr;
-  std::vector<GameObject*> HouseAdFeature;
+  ObjectRef HouseAdOverlay;
+  ObjectRef HouseAdCountdown;
+  ObjectRef HouseAdBanner;
+  ObjectList HouseAdFeature;
 
   void Update() override;
   void Close();
