@@ -272,7 +272,7 @@ void DivingScript::preview(int family, int slot, int item) {
   for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], static_cast<int>(i) == shown);
 }
 
-Routine DivingScript::HideAfter(GameObject* icon, double seconds) {
+Routine DivingScript::HideAfter(ObjectRef icon, double seconds) {
   co_await WaitForSeconds{seconds};
   SetActive(icon, false);
 }

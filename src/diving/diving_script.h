@@ -74,7 +74,7 @@ class DivingScript : public ControllerOf<DivingScript> {
   void grant(int family);
   void preview(int family, int slot, int item);
   void showSurveyButtons(bool show);
-  Routine HideAfter(GameObject* icon, double seconds);
+  Routine HideAfter(ObjectRef icon, double seconds);
   Routine HideGroupAfter(ObjectList DivingScript::*group, double seconds);
 };
 

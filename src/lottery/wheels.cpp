@@ -136,7 +136,7 @@ void Wheels::OnDisable() {
   settle(false);
 }
 
-Routine Wheels::HideAfter(GameObject* icon, double seconds) {
+Routine Wheels::HideAfter(ObjectRef icon, double seconds) {
   co_await WaitForSeconds{seconds};
   SetActive(icon, false);
 }

@@ -49,7 +49,7 @@ class Wheels : public ControllerOf<Wheels> {
 
  private:
   Routine Turn();
-  Routine HideAfter(GameObject* icon, double seconds);
+  Routine HideAfter(ObjectRef icon, double seconds);
   void stepBy(int steps);
   // Back onto a sector, read the angle and pay the prize.
   void settle(bool flash);

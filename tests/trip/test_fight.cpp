@@ -181,6 +181,26 @@ TEST(Fight, EveryGradeHasTwelveRoutinesAndItsSchedule) {
   EXPECT_EQ(strengthFor(5, 3).routine, strengthFor(0, 3).routine);
 }
 
+TEST(Fight, TheLandedCatchGoesAtTheAnglerAndClearingItLaterDoesNothing) {
+  Trip t({}, stepPerFrame());
+  t.start();
+  auto* spin = t.object("ReelButton").get<SpinClick>();
+  enterFight(t, 1, 0.01f);
+  forceZone(t, 1);
+  ASSERT_GE(stepsUntil(t, [&] { return t.world().GameController.ChangeRodButton == 3; }, 20, 1), 0);
+  const ObjectRef caught = spin->d;
+  ASSERT_NE(caught, nullptr) << "the landing spawns the catch";
+  // It swims to the angler and takes itself away there.
+  ASSERT_TRUE(t.runUntil([&] { return caught == nullptr; }, 10));
+  EXPECT_EQ(spin->d, nullptr);
+  // As the catch card's close button does, after the catch is gone.
+  const OpInfo* clear = spin->classInfo().op("DestroyFishPrefab");
+  ASSERT_NE(clear, nullptr);
+  t.engine().dispatch([&] { clear->call(*spin); });
+  t.engine().frame();
+  EXPECT_EQ(t.world().GameController.ChangeRodButton, 3);
+}
+
 TEST(CatchZone, ContactFollowsTheTwoMarkers) {
   Trip t({}, stepPerFrame());
   t.start();
