@@ -105,8 +105,8 @@ void EndFestivalControl::Update() {
 
 void EndFestivalControl::NextToTalk() {
   World& w = world();
-  w.HomeController.Money += w.EndFestivalControl.FestTotolMoney;
-  w.HomeController.Score += w.EndFestivalControl.FestTotolScore;
+  AddTo(w.HomeController.Money, w.EndFestivalControl.FestTotolMoney);
+  AddTo(w.HomeController.Score, w.EndFestivalControl.FestTotolScore);
   SetActive(EndOfFestivalUI, false);
   SetActive(PopupUI, true);
 }

@@ -93,7 +93,7 @@ void HomeFestivalPart::OkChooseVegatable() {
   const int k = w.HomeController.FestivalVegetableChoose;
   if (k >= 1 && k <= static_cast<int>(kFestivalVegetables.size())) {
     int& stock = w.DataSave.*kFestivalVegetables[k - 1].stock;
-    if (stock > 0) stock -= 1;
+    AddTo(stock, -1);
     ShowOnly(ShowIconVegetable, k - 1);
   } else {
     w.log.debug("Noting");
@@ -128,7 +128,7 @@ void HomeFestivalPart::CheckRank() {
   w.DataSave.RankingVegetable = rank;
   if (rank == 1) {
     w.HomeController.Trophy1 = 1;
-    w.HomeController.TrophyTotol += 1;
+    AddTo(w.HomeController.TrophyTotol, 1);
   }
 }
 

@@ -389,9 +389,9 @@ void HomeController::FirstHomeOk() {
   World& w = world();
   SetActive(PopupGiftItem, false);
   SetActive(PopupHomeMassageFirst, false);
-  w.HomeController.Money += 500;
+  AddTo(w.HomeController.Money, 500);
   ShowCounter(IconFamily::AddMoney, 4);
-  w.HomeController.Food += 20;
+  AddTo(w.HomeController.Food, 20);
   ShowCounter(IconFamily::AddFood, 3);
   StartDelay(IconFamily::AddMoney);
   StartDelay(IconFamily::AddFood);

@@ -199,8 +199,8 @@ void GameController::Keep() {
   const int p = w.GameController.PlayerTank;
   if (p < 0 || p >= kSlots) return;  // no slot left: the fish is lost
   slot(p + 1) = w.Player.FishScore;
-  w.GameController.SumScoreFish += w.Player.FishScore;
-  w.GameController.PlayerTank += 1;
+  AddTo(w.GameController.SumScoreFish, w.Player.FishScore);
+  AddTo(w.GameController.PlayerTank, 1);
   storeWrite(w, "SumScoreFish");
   if (p >= 9) {
     char line[32];
@@ -209,9 +209,9 @@ void GameController::Keep() {
   }
   const int x = w.SpinClick.x;
   if (isFishKind(x)) {
-    speciesEndday(w, catchKind(x).species) += 1;
-    w.DataSave.FishNumber1 += 1;
-    w.DataSave.FishCaught += 1;
+    AddTo(speciesEndday(w, catchKind(x).species), 1);
+    AddTo(w.DataSave.FishNumber1, 1);
+    AddTo(w.DataSave.FishCaught, 1);
     SetActive(IconFish1, true);
     if (iconRoutine_) StopCoroutine(iconRoutine_);
     iconRoutine_ = StartCoroutine(HideFishIcon());
@@ -228,7 +228,7 @@ void GameController::Trash() {
   World& w = world();
   if (w.BaitOnFish.GetNewFish != 1) return;
   w.CatHarth.CatHarthOn = 1;
-  w.Player.TrashScore += 1;
+  AddTo(w.Player.TrashScore, 1);
   storeWrite(w, "TrashScore");
   decisionReset();
 }

@@ -76,7 +76,7 @@ void ResetButton::Reset() {
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;
   w.TankIconBar.TankGetFish = 1;
-  w.GameController.PlayerTank += 1;
+  AddTo(w.GameController.PlayerTank, 1);
 }
 
 }  // namespace hd
