@@ -144,6 +144,8 @@ void GameController::showRodStage() {
     SetActive(KeepButton, fish);
     SetActive(ReleaseButton, fish);
     SetActive(TrashButton, !fish);
+    const bool ready = CatchDecidable(w);
+    for (GameObject* b : {KeepButton, ReleaseButton, TrashButton}) SetInteractable(b, ready);
   }
 }
 
@@ -162,10 +164,16 @@ void GameController::showCatchCard() {
   const bool star = w.HookClick.xx == kind.starGrade;
   SetText(TypefishText, star ? kind.starName : kind.name);
   SetActive(Star, star);
+  if (w.Player.FishWeighed != 1) {
+    // Still flying to the angler: the weight on record is the previous fish's.
+    SetText(FishText, "Weighing...");
+    SetActive(Newrecord, false);
+    return;
+  }
   FishWeight = w.Player.FishWeight;
   FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;
   text_.at(FishText, TextKey(FishShowWeight)).add("Weight ").fixed(FishShowWeight, 2).add(" Kg").done();
-  SetActive(Newrecord, speciesWeight(w, kind.species) < w.Player.FishWeight);
+  SetActive(Newrecord, w.Player.FishNewRecord == 1);
 }
 
 void GameController::FirstGameOk() {
@@ -184,6 +192,8 @@ void GameController::decisionReset() {
   w.LongClickButton.EffectNumber = 0;
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;
+  // The decision uses up this catch's weighing.
+  w.Player.FishWeighed = 0;
 }
 
 Routine GameController::HideFishIcon() {
@@ -191,9 +201,11 @@ Routine GameController::HideFishIcon() {
   SetActive(IconFish1, false);
 }
 
+bool CatchDecidable(const World& w) { return w.BaitOnFish.GetNewFish == 1 && w.Player.FishWeighed == 1; }
+
 void GameController::Keep() {
   World& w = world();
-  if (w.BaitOnFish.GetNewFish != 1) return;
+  if (!CatchDecidable(w)) return;
   decisionReset();
   w.TankIconBar.TankGetFish = 1;
   const int p = w.GameController.PlayerTank;
@@ -220,13 +232,13 @@ void GameController::Keep() {
 }
 
 void GameController::Release() {
-  if (world().BaitOnFish.GetNewFish != 1) return;
+  if (!CatchDecidable(world())) return;
   decisionReset();
 }
 
 void GameController::Trash() {
   World& w = world();
-  if (w.BaitOnFish.GetNewFish != 1) return;
+  if (!CatchDecidable(w)) return;
   w.CatHarth.CatHarthOn = 1;
   AddTo(w.Player.TrashScore, 1);
   storeWrite(w, "TrashScore");
