@@ -48,6 +48,7 @@ void FestivalEndScript::Start() {
   World& w = world();
   w.HomeController.StartFestivalGovernor = 0;
   if (auto* home = engine().findObjectOfType<HomeController>()) {
+    home->FestivalShowOver();
     home->SaveData();
   } else {
     storeWriteAll(w, keys::kHomeSave);
