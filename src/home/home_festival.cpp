@@ -84,7 +84,8 @@ void HomeFestivalPart::BeginFestivalDay() {
   // Back the same day: the same entry against the same contestants.
   const PrefsStore& p = w.prefs;
   const int entry = p.getInt(kFestivalEntryKey, 0);
-  w.HomeController.FestivalVegetableChoose = entry >= 0 && entry <= static_cast<int>(kFestivalVegetables.size()) ? entry : 0;
+  const bool known = entry >= 0 && entry <= static_cast<int>(kFestivalVegetables.size());
+  w.HomeController.FestivalVegetableChoose = known ? entry : 0;
   int* const people[3] = {&FestivalPeopleChoose2, &FestivalPeopleChoose3, &FestivalPeopleChoose4};
   for (int i = 0; i < 3; ++i) {
     const int v = p.getInt(kFestivalPeopleKeys[i], 1);

@@ -212,7 +212,9 @@ TEST(SceneFlow, LoadingScreenCountsDownThenLoadsTheTripOnce) {
   ASSERT_EQ(runs.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(runs[i].first, want[i]);
-    if (i < 5) EXPECT_NEAR(runs[i].second * kDt, i == 0 ? 1.0 - kDt : 1.0, 2 * kDt) << want[i];
+    if (i < 5) {
+      EXPECT_NEAR(runs[i].second * kDt, i == 0 ? 1.0 - kDt : 1.0, 2 * kDt) << want[i];
+    }
   }
 
   e.frames(10 * 60);
