@@ -286,7 +286,7 @@ TEST_F(VegetableFestivalTest, SameDayReturnKeepsTheEntryAndTheField) {
   w().DataSave.OnionNumber = 1;
   enter(8, {9, 8, 3});
   EXPECT_EQ(w().DataSave.OnionNumber, 1);
-  SaveDATA(w());
+  // Gone without a home save (the game closed): the store alone brings it back.
   load("Main");
   load("Home");
   EXPECT_FALSE(active("PopupVegetableFestival1"));
