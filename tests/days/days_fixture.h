@@ -11,6 +11,8 @@ namespace hd::testing {
 
 class DaysTest : public ::testing::Test {
  protected:
+  // Past the welcome of a new game, whose card would take every tap.
+  DaysTest() { game.world().prefs.setInt("FirstHome", 1); }
   Game game;
   World& w() { return game.world(); }
   Engine& e() { return game.engine(); }
