@@ -475,6 +475,8 @@ int Console::runLine(std::string_view raw, int lineNo) {
     if (!o->activeInHierarchy()) return error(lineNo, "object \"" + o->name + "\" is not active");
     if (!o->button) return error(lineNo, "object \"" + o->name + "\" has no button");
     if (!o->button->interactable) return error(lineNo, "object \"" + o->name + "\" is not interactable");
+    if (!e.reachable(*o))
+      return error(lineNo, "object \"" + o->name + "\" lies beneath \"" + e.topModal()->name + "\"");
     if (cmd == "press")
       e.press(*o);
     else if (cmd == "down")
