@@ -179,7 +179,7 @@ void Engine::awake(Controller& c) {
 }
 
 void Engine::objectActivated(GameObject& obj, bool active) {
-  ++shownEpoch_;
+  if (obj.modal) ++shownEpoch_;  // a modal's own visibility changes only here
   if (active) {
     // Index loop: Awake may add controllers to this object.
     for (std::size_t i = 0; i < obj.controllers_.size(); ++i) awake(*obj.controllers_[i]);

@@ -462,7 +462,7 @@ class SceneReader {
     if (!j.contains("modal")) return;
     const json& m = j["modal"];
     if (m.is_boolean()) {
-      if (m.get<bool>()) o.modal = Modal{};
+      if (m.get<bool>()) o.modal = std::make_shared<const Modal>();
       return;
     }
     const std::string w = where + " modal";
@@ -477,7 +477,7 @@ class SceneReader {
         md.live.push_back(n.get<std::string>());
       }
     }
-    o.modal = std::move(md);
+    o.modal = std::make_shared<const Modal>(std::move(md));
   }
 
   GameObject* objectNamed(Scene& s, const json& v, const std::string& where) const {
