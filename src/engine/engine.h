@@ -159,8 +159,21 @@ class Engine {
   void touchMove(Vec2 p);
   void touchEnd(Vec2 p);
   const Input& input() const { return input_; }
-  // Top-most active button (or pointer-blocking image) under a point.
+  // Top-most active button (or pointer-blocking image) under a point that
+  // the top-most open modal leaves usable.
   GameObject* pointerTarget(Vec2 p) const;
+
+  // --- screen order and modality
+  // The current scene's and the kept objects, layer by layer (in each layer
+  // the scene's first), re-sorted only after a structure change.
+  const std::vector<GameObject*>& screenOrder() const;
+  // The top-most shown modal object, or null.
+  GameObject* topModal() const;
+  bool modalOpen() const { return topModal() != nullptr; }
+  // The objects the top-most modal keeps usable beneath it (and their children).
+  const std::vector<GameObject*>& liveUnderTopModal() const;
+  // False for an object beneath the top-most open modal and not kept live by it.
+  bool reachable(const GameObject& o) const;
   // A player's press on a button: pointer down, up, click. False when the
   // object is hidden or not interactable.
   bool press(GameObject& obj);
@@ -214,6 +227,19 @@ class Engine {
     bool valid = false;
   };
   UpdateList startList_, fixedList_, updateList_;
+  struct ModalEntry {
+    GameObject* object;
+    std::vector<GameObject*> live;
+  };
+  struct ScreenList {
+    std::vector<GameObject*> list;
+    std::vector<ModalEntry> modals;  // in screen order
+    std::uint64_t epoch = 0, sceneGen = 0, persistentGen = 0;
+    bool valid = false;
+  };
+  mutable ScreenList screen_;
+  const ScreenList& screen() const;
+  const ModalEntry* topModalEntry() const;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
   std::vector<GameObject*> liveScratch_;

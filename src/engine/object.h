@@ -202,6 +202,21 @@ struct Animator {
   std::vector<std::pair<std::string, int>> triggers_;  // how often each trigger fired
 };
 
+// Screen layers, bottom to top. Objects are drawn and hit-tested layer by
+// layer whatever file they come from; inside a layer, in tree order. An object
+// without a layer of its own is on its parent's (a root's default: World).
+enum class Layer : std::uint8_t { World, Hud, Panel, Popup, Overlay, System };
+constexpr int kLayerCount = 6;
+std::optional<Layer> parseLayer(std::string_view name);
+std::string_view layerName(Layer l);
+
+// A shown modal object blocks pointer input to everything drawn beneath it
+// and dims it with a full-screen backdrop. The objects named in `live` (with
+// their children) stay usable above the backdrop.
+struct Modal {
+  std::vector<std::string> live;
+};
+
 struct Collider2D {
   Vec2 size{0, 0};
   Vec2 offset{0, 0};
@@ -285,6 +300,14 @@ class GameObject {
   std::optional<Button> button;
   std::optional<Animator> animator;
   std::optional<Collider2D> collider;
+  // Set in scene data; a change at run time needs the scene's structureChanged().
+  std::optional<Layer> layer;
+  std::optional<Modal> modal;
+
+  // The layer the object is drawn on (its own or its parent's), and its place
+  // in the engine's screen order; both follow the last structure change.
+  Layer screenLayer() const { return screenLayer_; }
+  std::uint32_t screenIndex() const { return screenIndex_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -335,6 +358,8 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true once placed in a live scene
   bool destroyed_ = false;
+  Layer screenLayer_ = Layer::World;
+  std::uint32_t screenIndex_ = 0;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::uint64_t id_ = 0;

@@ -138,6 +138,10 @@ class SceneReader {
     }
     for (auto& p : controllers_) resolveFields(*scene, p);
     for (auto& b : buttons_) resolveButton(*scene, b);
+    for (GameObject* o : scene->objects())
+      if (o->modal)
+        for (const std::string& n : o->modal->live)
+          if (!scene->find(n)) fail("object \"" + o->name + "\" modal", "unknown object \"" + n + "\"");
     return scene;
   }
 
@@ -289,7 +293,8 @@ class SceneReader {
     const json& j = rawIn.contains("style") ? styled : rawIn;
     static const std::set<std::string> kKeys = {"name",     "tag",      "active",   "pos",         "size",
                                                 "rotation", "label",    "slider",   "image",       "button",
-                                                "animator", "collider", "children", "controllers", "comment"};
+                                                "animator", "collider", "children", "controllers", "comment",
+                                                "layer",    "modal"};
     for (auto& [k, v] : j.items())
       if (!kKeys.count(k)) fail(where, "unknown entry \"" + k + "\"");
     auto o = std::make_unique<GameObject>(name);
@@ -413,6 +418,7 @@ class SceneReader {
       col.isTrigger = num<bool>(c, "trigger", true, w);
       o->collider = col;
     }
+    readScreenPlace(j, *o, where);
     if (j.contains("controllers")) {
       const json& cs = j["controllers"];
       if (!cs.is_array()) fail(where, "\"controllers\" must be a list");
@@ -444,6 +450,34 @@ class SceneReader {
     }
     if (rawIn.contains("children") && !rawIn["children"].is_array()) fail(where, "\"children\" must be a list");
     return o;
+  }
+
+  // "layer": one of the screen layers; "modal": true, or {"live": [names]}.
+  void readScreenPlace(const json& j, GameObject& o, const std::string& where) const {
+    if (j.contains("layer")) {
+      const auto l = j["layer"].is_string() ? parseLayer(j["layer"].get<std::string>()) : std::nullopt;
+      if (!l) fail(where, "\"layer\" is world, hud, panel, popup, overlay or system");
+      o.layer = *l;
+    }
+    if (!j.contains("modal")) return;
+    const json& m = j["modal"];
+    if (m.is_boolean()) {
+      if (m.get<bool>()) o.modal = Modal{};
+      return;
+    }
+    const std::string w = where + " modal";
+    if (!m.is_object()) fail(where, "\"modal\" is true, false or {\"live\": [object names]}");
+    for (auto& [k, v] : m.items())
+      if (k != "live") fail(w, "unknown entry \"" + k + "\"");
+    Modal md;
+    if (m.contains("live")) {
+      if (!m["live"].is_array()) fail(w, "\"live\" must be a list of object names");
+      for (const json& n : m["live"]) {
+        if (!n.is_string()) fail(w, "\"live\" must be a list of object names");
+        md.live.push_back(n.get<std::string>());
+      }
+    }
+    o.modal = std::move(md);
   }
 
   GameObject* objectNamed(Scene& s, const json& v, const std::string& where) const {

@@ -30,10 +30,11 @@ class HouseVideo : public AdRewardedVideo {
     owner_.services_.post([this] { fire(&AdEvents::loaded); });
   }
   bool isLoaded() const override { return loaded_; }
-  void show() override {
-    if (!loaded_ || owner_.services_.adScreen().showing != HouseAdKind::None) return;
+  bool show() override {
+    if (!loaded_ || owner_.services_.adScreen().showing != HouseAdKind::None) return false;
     loaded_ = false;
     owner_.startShowing(HouseAdKind::Rewarded);
+    return true;
   }
   void setEvents(AdEvents events) override { events_ = std::move(events); }
 

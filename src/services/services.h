@@ -34,7 +34,8 @@ class AdRewardedVideo {
   virtual ~AdRewardedVideo() = default;
   virtual void load(std::string_view unitId) = 0;
   virtual bool isLoaded() const = 0;
-  virtual void show() = 0;
+  // False when the video cannot start (not loaded, or another ad is showing).
+  virtual bool show() = 0;
   // Replaces the listeners (one subscriber at a time).
   virtual void setEvents(AdEvents events) = 0;
 };

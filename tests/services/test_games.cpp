@@ -78,6 +78,10 @@ TEST_F(GamesTest, SignInStatusOnTheTitle) {
     g->engine().frames(2);
     EXPECT_TRUE(g->world().log.contains("showing leaderboard"));
     EXPECT_EQ(IsActive(g->engine().find("LeaderboardPanel")), c.enabled);
+    if (c.enabled) {
+      ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
+      g->engine().frame();
+    }
     // And the game goes on.
     ASSERT_TRUE(g->engine().press(*g->engine().find("StartGameButton")));
     for (int i = 0; i < 200 && g->engine().sceneName() != "Home"; ++i) g->engine().frame();

@@ -54,6 +54,8 @@ class ScreenshotTest : public ::testing::Test {
     GameOptions opts;
     opts.dataDir = dir_;
     game_ = std::make_unique<Game>(opts);
+    // Past the welcome: its card takes every tap while it shows.
+    game_->world().prefs.setInt("FirstHome", 1);
   }
   void TearDown() override {
     game_.reset();

@@ -41,6 +41,8 @@ GameObject* closeButtonIn(GameObject& panel) {
 }  // namespace
 
 GameObject* topCloseButton(Engine& engine) {
+  // The top-most open modal is what the player sees on top; only it takes input.
+  if (GameObject* m = engine.topModal()) return closeButtonIn(*m);
   for (Scene* s : {&engine.persistent(), engine.scene()}) {
     if (!s) continue;
     const auto& objs = s->objects();
