@@ -228,7 +228,7 @@ std::int32_t PrefsStore::getInt(std::string_view key, std::int32_t defaultValue)
 
 bool PrefsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void PrefsStore::setInt(std::string_view key, std::int32_t value) {
+bool PrefsStore::setInt(std::string_view key, std::int32_t value) {
   ++writes_;
   const auto it = values_.find(key);
   if (it != values_.end()) {
@@ -237,15 +237,16 @@ void PrefsStore::setInt(std::string_view key, std::int32_t value) {
       it->second = value;
       dirty_ = true;
     }
-    return;
+    return true;
   }
   // A key the JSON reader would reject would damage the whole file.
   if (!validUtf8(key)) {
     report("harbour-days: ignoring preference with a key that is not valid UTF-8");
-    return;
+    return false;
   }
   values_.emplace(key, value);
   dirty_ = true;
+  return true;
 }
 
 bool PrefsStore::flush() {
