@@ -399,9 +399,16 @@ void PrefsStore::load() {
     case Backup::Missing:
       msg += "no backup, starting with empty preferences";
       break;
-    case Backup::Bad:
-      msg += "backup " + bak.string() + " is unusable too (" + backupProblem + "), starting with empty preferences";
+    case Backup::Bad: {
+      // The next flush would replace the backup: keep it for a look as well.
+      int bakErr = 0;
+      const fs::path bakAside = moveAside(bak, bakErr);
+      msg += "backup " + bak.string() + " is unusable too (" + backupProblem + "), " +
+             (bakAside.empty() ? "could not move it aside (" + errnoText(bakErr) + ")"
+                               : "moved it aside to " + bakAside.string()) +
+             "; starting with empty preferences";
       break;
+    }
   }
   report(msg);
 }

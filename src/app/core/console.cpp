@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/core/game.h"
+#include "engine/log.h"
 #include "services/services.h"
 
 namespace hd {
@@ -98,52 +99,26 @@ std::string formatFloat(float v) {
   return std::string(buf, end);
 }
 
-namespace {
-
-// Control bytes as C escapes, so a printed line is always one line.
-void appendEscaped(std::string& out, char ch) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const auto c = static_cast<unsigned char>(ch);
-  switch (c) {
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
-  }
-  if (c < 0x20 || c == 0x7f) {
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  } else {
-    out += ch;
-  }
-}
-
-constexpr std::size_t kEchoChars = 200;
-
-}  // namespace
-
 std::string quoteText(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') out += '\\';
-    appendEscaped(out, c);
+    out += c;
   }
   out += '"';
-  return out;
+  // Control bytes as C escapes, so a printed value is always one line.
+  return escapeControl(out);
 }
 
 std::string echoText(std::string_view s) {
-  std::string out;
+  constexpr std::size_t kEchoChars = 200;
   std::size_t chars = 0, i = 0;
   for (; i < s.size(); ++i) {
     // Counted in characters: a continuation byte belongs to the one before.
     const bool continuation = (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
     if (!continuation && chars++ == kEchoChars) break;
-    appendEscaped(out, s[i]);
   }
-  if (i < s.size()) out += "...";
-  return out;
+  return escapeControl(s.substr(0, i)) + (i < s.size() ? "..." : "");
 }
 
 std::uint64_t framesFor(double seconds, double dt) {
