@@ -512,6 +512,9 @@ class SceneReader {
         case FieldKind::Int:
           if (given) {
             if (!v.is_number_integer()) fail(where, "must be an integer");
+            const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT32_MAX
+                                                     : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+            if (!fits) fail(where, "must be a 32-bit integer");
             *static_cast<int*>(slot) = v.get<int>();
           }
           break;
