@@ -51,6 +51,9 @@ GameObject& showSceneChangeError(Engine& engine, const std::string& message) {
   back.button->wiring.push_back("back to the title");
   GameObject& label = child(back, "SceneErrorBackText", {640, 500}, {340, 70});
   label.label = text("Back to the title", 30, {255, 255, 255, 255});
+  // Shown again so the parts added after the root take its state.
+  root.SetActive(false);
+  root.SetActive(true);
   return root;
 }
 
