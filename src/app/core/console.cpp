@@ -551,8 +551,9 @@ int Console::expectOrUntil(const Args& args, int lineNo, bool until) {
     timeout = *t;
   }
   auto fail = [&](const QueryResult& r) {
-    out_ << "FAIL line " << lineNo << ": " << echoText(qtext) << " = " << echoText(r.value) << ", expected "
-         << (equal ? "" : "not ") << echoText(expected) << "\n";
+    // Values are printed whole (texts are escaped by their quoting); only the script's query is cut.
+    out_ << "FAIL line " << lineNo << ": " << echoText(qtext) << " = " << escapeControl(r.value) << ", expected "
+         << (equal ? "" : "not ") << escapeControl(expected) << "\n";
     return 1;
   };
   QueryResult r = query(q);
