@@ -63,11 +63,19 @@ int Engine::loadCount(std::string_view name) const {
   return it == loadCounts_.end() ? 0 : it->second;
 }
 
+void Engine::sceneChangeFailed(const std::string& message) {
+  // Logged quietly: the front end that shows the failure prints it.
+  if (config_.log) config_.log->debug(message);
+  lastError_ = message;
+  sceneChangeError_ = message;
+  ++sceneChangeFailures_;
+}
+
 bool Engine::loadScene(std::string_view name) {
   if (inFrame_ || dispatchDepth_ > 0) {
     // Like an engine's immediate load: it takes effect at the end of the frame.
     if (!std::filesystem::exists(scenePath(name))) {
-      reportSceneError("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
+      sceneChangeFailed("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
       return false;
     }
     pendingImmediate_ = std::string(name);
@@ -77,7 +85,27 @@ bool Engine::loadScene(std::string_view name) {
   try {
     next = buildScene(name);
   } catch (const SceneError& e) {
-    reportSceneError(e.what());
+    // Asked for by the game itself (a handler run at the end of a frame).
+    if (pendingLoadFromFrame_) {
+      sceneChangeFailed(e.what());
+    } else {
+      reportSceneError(e.what());
+    }
+    return false;
+  }
+  switchTo(std::move(next));
+  return true;
+}
+
+bool Engine::loadScene(std::string_view name, std::string* error) {
+  if (inFrame_ || dispatchDepth_ > 0 || !error) return loadScene(name);
+  std::unique_ptr<Scene> next;
+  try {
+    next = buildScene(name);
+  } catch (const SceneError& e) {
+    if (config_.log) config_.log->debug(e.what());
+    lastError_ = e.what();
+    *error = e.what();
     return false;
   }
   switchTo(std::move(next));
@@ -104,7 +132,7 @@ void Engine::processAsync() {
   try {
     next = buildScene(op->scene);
   } catch (const SceneError& e) {
-    reportSceneError(e.what());
+    sceneChangeFailed(e.what());
     return;
   }
   op->progress = 1.0f;
@@ -149,6 +177,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   scene_ = std::move(next);
   ++sceneEpoch_;
   ++loadCounts_[scene_->name()];
+  sceneStarted_ = false;
   // Waking controllers may destroy objects or ask for another scene: those
   // wait until every object of this scene is awake.
   dispatch([&] { activateRoots(*scene_); });
@@ -242,6 +271,7 @@ void Engine::frame() {
   if (startsPending_) {
     startPending();
   }
+  sceneStarted_ = true;
   applyInput();
 
   accumulator_ += dt;
@@ -265,7 +295,9 @@ void Engine::frame() {
     std::string name = std::move(pendingImmediate_);
     pendingImmediate_.clear();
     inFrame_ = false;
+    pendingLoadFromFrame_ = true;
     loadScene(name);
+    pendingLoadFromFrame_ = false;
     inFrame_ = true;
   } else {
     processAsync();
@@ -726,7 +758,9 @@ void Engine::dispatch(const std::function<void()>& fn) {
     if (!pendingImmediate_.empty()) {
       std::string name = std::move(pendingImmediate_);
       pendingImmediate_.clear();
+      pendingLoadFromFrame_ = true;
       loadScene(name);
+      pendingLoadFromFrame_ = false;
     }
   }
 }
