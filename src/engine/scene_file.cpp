@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/scene_keys.h"
 
 namespace hd {
 
@@ -110,9 +111,8 @@ class SceneReader {
     const auto docPtr = parseFile();
     record.files.emplace_back(path_.string(), docPtr);
     const json& doc = *docPtr;
-    static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "include", "comment"};
     for (auto& [k, v] : doc.items())
-      if (!kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
+      if (!scene_keys::kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
     auto scene = std::make_unique<Scene>(std::string(sceneName));
     scene->engine = &e_;
     scene->file = file_;
@@ -133,7 +133,7 @@ class SceneReader {
         record.files.emplace_back(part.path_.string(), partPtr);
         const json& partDoc = *partPtr;
         for (auto& [k, v] : partDoc.items())
-          if (k != "objects" && k != "templates" && k != "styles" && k != "comment")
+          if (!scene_keys::kPartTop.count(k))
             part.fail("top level", "unknown entry \"" + k + "\"");
         part.readBody(partDoc, *scene);
         for (auto& c : part.controllers_) controllers_.push_back(std::move(c));
@@ -287,11 +287,8 @@ class SceneReader {
     json styled;
     if (rawIn.contains("style")) styled = applyStyle(rawIn, where);
     const json& j = rawIn.contains("style") ? styled : rawIn;
-    static const std::set<std::string> kKeys = {"name",     "tag",      "active",   "pos",         "size",
-                                                "rotation", "label",    "slider",   "image",       "button",
-                                                "animator", "collider", "children", "controllers", "comment"};
     for (auto& [k, v] : j.items())
-      if (!kKeys.count(k)) fail(where, "unknown entry \"" + k + "\"");
+      if (!scene_keys::kObject.count(k)) fail(where, "unknown entry \"" + k + "\"");
     auto o = std::make_unique<GameObject>(name);
     o->id_ = scene.nextObjectId();
     if (j.contains("tag")) {
@@ -411,7 +408,7 @@ class SceneReader {
         } else if (c.is_object() && c.contains("class") && c["class"].is_string()) {
           cls = c["class"].get<std::string>();
           for (auto& [k, v] : c.items())
-            if (k != "class" && k != "fields" && k != "enabled")
+            if (!scene_keys::kController.count(k))
               fail(where + " controller " + cls, "unknown entry \"" + k + "\"");
           if (c.contains("fields")) fields = c["fields"];
           enabled = num<bool>(c, "enabled", true, where);
@@ -539,9 +536,8 @@ class SceneReader {
   }
 
   void resolveButton(Scene& s, PendingButton& b) {
-    static const std::set<std::string> kKeys = {"interactable", "onClick", "onDown", "onUp"};
     for (auto& [k, v] : b.entry.items())
-      if (!kKeys.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
+      if (!scene_keys::kButton.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
     record_->buttons.push_back({b.o, {}});
     auto& recorded = record_->buttons.back().wires;
     auto wireList = [&](const char* key, int listIndex, std::vector<std::function<void()>>& out) {
