@@ -230,10 +230,14 @@ class SceneReader {
             if (!one.contains("label")) one["label"] = json::object();
             if (one["label"].is_object()) one["label"]["text"] = t;  // else the label's own error
           }
-          if (one.contains("label") && one["label"].contains("text") && one["label"]["text"].is_string()) {
-            std::string t = one["label"]["text"].get<std::string>();
+          // "{i}" in a label's text or an image's art key stands for the copy's number.
+          for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"image", "art"}}) {
+            if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
+                !one[part][key].is_string())
+              continue;
+            std::string t = one[part][key].get<std::string>();
             for (std::size_t at; (at = t.find("{i}")) != std::string::npos;) t.replace(at, 3, std::to_string(idx));
-            one["label"]["text"] = t;
+            one[part][key] = t;
           }
           place(one, scene, parent, templates);
         }
@@ -340,6 +344,20 @@ class SceneReader {
       const std::string w = where + " image";
       if (!im.is_object()) fail(w, "must be an object");
       Image img;
+      if (im.contains("art")) {
+        if (!im["art"].is_string()) fail(w, "\"art\" must be a text");
+        const std::string key = im["art"].get<std::string>();
+        const Art* a = e_.art().find(key);
+        if (!a) {
+          const std::string& why = e_.artError();
+          fail(w, "\"art\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
+        }
+        applyArt(img, *a);
+      }
+      if (im.contains("badge")) {
+        if (!im["badge"].is_string()) fail(w, "\"badge\" must be a text");
+        img.badge = im["badge"].get<std::string>();
+      }
       if (im.contains("sprite")) {
         if (!im["sprite"].is_string()) fail(w, "\"sprite\" must be a text");
         img.sprite = im["sprite"].get<std::string>();
