@@ -19,7 +19,7 @@ inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.
 inline const std::set<std::string> kLabel = {"text", "color", "size", "debug", "align"};
 inline const std::set<std::string> kSlider = {"min", "max", "vertical", "value"};
-inline const std::set<std::string> kImage = {"sprite", "color", "shape", "fill", "fillVertical", "raycast"};
+inline const std::set<std::string> kImage = {"art", "badge", "sprite", "color", "shape", "fill", "fillVertical", "raycast"};
 inline const std::set<std::string> kAnimator = {"flags"};
 inline const std::set<std::string> kCollider = {"size", "offset", "trigger"};
 inline const std::set<std::string> kRepeat = {"count", "first", "step", "texts"};

@@ -80,7 +80,10 @@ json sceneSchema(const Registry& registry) {
                                                          {"align", {{"enum", {"left", "center", "right"}}}}}));
   defs["slider"] = closed(
       properties(scene_keys::kSlider, {{"min", number}, {"max", number}, {"vertical", boolean}, {"value", number}}));
-  defs["image"] = closed(properties(scene_keys::kImage, {{"sprite", described(text, "an emoji, or a PNG path under assets/")},
+  defs["image"] = closed(properties(scene_keys::kImage, {{"art", described(text, "a thing of the art table: its picture, "
+                                                                            "tint and corner badge")},
+                                                         {"badge", described(text, "a small second picture in the corner")},
+                                                         {"sprite", described(text, "an emoji, or a PNG path under assets/")},
                                                          {"color", defRef("color")},
                                                          {"shape", {{"enum", {"rect", "rounded", "circle", "none"}}}},
                                                          {"fill", number},
@@ -151,7 +154,7 @@ json sceneSchema(const Registry& registry) {
   defs["repeat"]["required"] = {"count"};
   objectProps["style"] = defRef("styleNames");
   objectProps["repeat"] = described(defRef("repeat"), "copies named name[first], name[first+1], ...; {i} in the label "
-                                                   "text is the copy's number");
+                                                   "text or the image's art is the copy's number");
   json object = closed(std::move(objectProps));
   object["required"] = {"name"};
   defs["object"] = std::move(object);

@@ -101,7 +101,7 @@ TEST_F(HomeSceneData, ShopsPointAtTheirOwnBadges) {
 TEST_F(HomeSceneData, FarmLabelLookIsOneEdit) {
   namespace fs = std::filesystem;
   ::hd::testing::TempDir tmp;
-  fs::copy(game.options().assetsDir / "scenes", tmp.path() / "scenes");
+  fs::copy(game.options().assetsDir, tmp.path(), fs::copy_options::recursive);
   const fs::path farm = tmp.path() / "scenes" / "Home-farm.json";
   std::ifstream in(farm);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
