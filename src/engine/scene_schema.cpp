@@ -33,7 +33,9 @@ json properties(const std::set<std::string>& keys, const std::map<std::string, j
   return out;
 }
 
-json closed(json props) { return {{"type", "object"}, {"properties", std::move(props)}, {"additionalProperties", false}}; }
+json closed(json props) {
+  return {{"type", "object"}, {"properties", std::move(props)}, {"additionalProperties", false}};
+}
 
 json fieldSchema(const FieldInfo& f) {
   switch (f.kind) {
@@ -50,8 +52,9 @@ json fieldSchema(const FieldInfo& f) {
     case FieldKind::ObjectArray:
       return defRef("objectNames");
     case FieldKind::ControllerRef:
-      return {{"type", {"string", "null"}},
-              {"description", "the name of an object with a " + f.refClass + "; when left out, the scene's " + f.refClass}};
+      return {
+          {"type", {"string", "null"}},
+          {"description", "the name of an object with a " + f.refClass + "; when left out, the scene's " + f.refClass}};
   }
   return json::object();
 }
@@ -65,12 +68,13 @@ json sceneSchema(const Registry& registry) {
   json defs = json::object();
   defs["vec2"] = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 2}};
   defs["color"] = {{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}};
-  defs["objectName"] = described({{"type", {"string", "null"}}},
-                                 "an object's name; when left out, the object named like the field");
+  defs["objectName"] =
+      described({{"type", {"string", "null"}}}, "an object's name; when left out, the object named like the field");
   defs["objectNames"] = described({{"type", "array"}, {"items", {{"type", {"string", "null"}}}}},
                                   "object names; when left out, the objects named field[0], field[1], ...");
-  defs["styleNames"] = described({{"anyOf", {{{"type", "string"}}, {{"type", "array"}, {"items", {{"type", "string"}}}}}}},
-                                 "styles merged in order under the entry's own keys");
+  defs["styleNames"] =
+      described({{"anyOf", {{{"type", "string"}}, {{"type", "array"}, {"items", {{"type", "string"}}}}}}},
+                "styles merged in order under the entry's own keys");
 
   const json boolean = {{"type", "boolean"}}, number = {{"type", "number"}}, text = {{"type", "string"}};
   defs["label"] = closed(properties(scene_keys::kLabel, {{"text", text},
@@ -80,27 +84,31 @@ json sceneSchema(const Registry& registry) {
                                                          {"align", {{"enum", {"left", "center", "right"}}}}}));
   defs["slider"] = closed(
       properties(scene_keys::kSlider, {{"min", number}, {"max", number}, {"vertical", boolean}, {"value", number}}));
-  defs["image"] = closed(properties(scene_keys::kImage, {{"art", described(text, "a thing of the art table: its picture, "
-                                                                            "tint and corner badge")},
-                                                         {"badge", described(text, "a small second picture in the corner")},
-                                                         {"sprite", described(text, "an emoji, or a PNG path under assets/")},
-                                                         {"color", defRef("color")},
-                                                         {"shape", {{"enum", {"rect", "rounded", "circle", "none"}}}},
-                                                         {"fill", number},
-                                                         {"fillVertical", boolean},
-                                                         {"raycast", boolean}}));
-  defs["animator"] = closed(
-      properties(scene_keys::kAnimator, {{"flags", {{"type", "object"}, {"additionalProperties", boolean}}}}));
-  defs["collider"] = closed(properties(
-      scene_keys::kCollider,
-      {{"size", described(defRef("vec2"), "the object's size when left out")}, {"offset", defRef("vec2")}, {"trigger", boolean}}));
+  defs["image"] =
+      closed(properties(scene_keys::kImage, {{"art", described(text,
+                                                               "a thing of the art table: its picture, "
+                                                               "tint and corner badge")},
+                                             {"badge", described(text, "a small second picture in the corner")},
+                                             {"sprite", described(text, "an emoji, or a PNG path under assets/")},
+                                             {"color", defRef("color")},
+                                             {"shape", {{"enum", {"rect", "rounded", "circle", "none"}}}},
+                                             {"fill", number},
+                                             {"fillVertical", boolean},
+                                             {"raycast", boolean}}));
+  defs["animator"] =
+      closed(properties(scene_keys::kAnimator, {{"flags", {{"type", "object"}, {"additionalProperties", boolean}}}}));
+  defs["collider"] =
+      closed(properties(scene_keys::kCollider, {{"size", described(defRef("vec2"), "the object's size when left out")},
+                                                {"offset", defRef("vec2")},
+                                                {"trigger", boolean}}));
 
   json ops = json::array();
   for (const ClassInfo* c : classes)
     for (const OpInfo& op : c->ops) ops.push_back(c->name + "." + op.name);
   defs["wiring"] = described(
       {{"type", "array"},
-       {"items", {{"anyOf", {{{"enum", ops}}, {{"type", "string"}, {"pattern", "^[^/]+/[A-Za-z_]\\w*\\.[A-Za-z_]\\w*$"}}}}}}},
+       {"items",
+        {{"anyOf", {{{"enum", ops}}, {{"type", "string"}, {"pattern", "^[^/]+/[A-Za-z_]\\w*\\.[A-Za-z_]\\w*$"}}}}}}},
       "\"Class.Operation\" on the scene's controller of that class, or \"Object/Class.Operation\"");
   defs["button"] = closed(properties(scene_keys::kButton, {{"interactable", boolean},
                                                            {"onClick", defRef("wiring")},
@@ -112,9 +120,9 @@ json sceneSchema(const Registry& registry) {
     names.push_back(c->name);
     json fields = json::object();
     for (const FieldInfo& f : c->fields) fields[f.name] = fieldSchema(f);
-    json one = closed(properties(scene_keys::kController, {{"class", {{"const", c->name}}},
-                                                           {"enabled", boolean},
-                                                           {"fields", closed(std::move(fields))}}));
+    json one = closed(
+        properties(scene_keys::kController,
+                   {{"class", {{"const", c->name}}}, {"enabled", boolean}, {"fields", closed(std::move(fields))}}));
     one["required"] = {"class"};
     defs["controller." + c->name] = std::move(one);
     controllers.push_back(defRef("controller." + c->name));
@@ -146,15 +154,15 @@ json sceneSchema(const Registry& registry) {
   defs["style"] = closed(std::move(styleProps));
 
   defs["repeat"] = closed(properties(
-      scene_keys::kRepeat,
-      {{"count", {{"type", "integer"}, {"minimum", 0}}},
-       {"first", described({{"type", "integer"}}, "the first copy's number (default 0)")},
-       {"step", described(defRef("vec2"), "how far each copy stands from the one before")},
-       {"texts", described({{"type", "array"}, {"items", text}}, "one label text per copy")}}));
+      scene_keys::kRepeat, {{"count", {{"type", "integer"}, {"minimum", 0}}},
+                            {"first", described({{"type", "integer"}}, "the first copy's number (default 0)")},
+                            {"step", described(defRef("vec2"), "how far each copy stands from the one before")},
+                            {"texts", described({{"type", "array"}, {"items", text}}, "one label text per copy")}}));
   defs["repeat"]["required"] = {"count"};
   objectProps["style"] = defRef("styleNames");
-  objectProps["repeat"] = described(defRef("repeat"), "copies named name[first], name[first+1], ...; {i} in the label "
-                                                   "text or the image's art is the copy's number");
+  objectProps["repeat"] = described(defRef("repeat"),
+                                    "copies named name[first], name[first+1], ...; {i} in the label "
+                                    "text or the image's art is the copy's number");
   json object = closed(std::move(objectProps));
   object["required"] = {"name"};
   defs["object"] = std::move(object);
@@ -172,8 +180,9 @@ json sceneSchema(const Registry& registry) {
        {"templates", described(objectList, "objects copied in by code, not placed")}}));
   json schema = {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
                  {"title", "Harbour Days scene file"},
-                 {"description", "A scene of assets/scenes, or a part of one it includes. Printed by "
-                                 "harbour-days --scene-schema."}};
+                 {"description",
+                  "A scene of assets/scenes, or a part of one it includes. Printed by "
+                  "harbour-days --scene-schema."}};
   schema.update(top);
   schema["$defs"] = std::move(defs);
   return schema;
