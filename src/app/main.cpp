@@ -10,6 +10,7 @@
 #include "app/core/autoplay.h"
 #include "app/core/console.h"
 #include "app/core/game.h"
+#include "engine/scene_schema.h"
 #ifdef HD_HAVE_WINDOW
 #include "app/window/capture.h"
 #include "app/window/window.h"
@@ -30,6 +31,7 @@ const char* kUsage =
     "  --config FILE       settings file\n"
     "  --fullscreen        start in full screen\n"
     "  --verbose           debug log on standard error\n"
+    "  --scene-schema      print the JSON schema of scene files and quit\n"
     "  --help, --version\n";
 
 int usageError(const std::string& msg) {
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
     };
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
+      return 0;
+    } else if (a == "--scene-schema") {
+      hd::Registry registry;
+      hd::registerAllControllers(registry);
+      std::cout << hd::sceneSchema(registry).dump(2) << "\n";
       return 0;
     } else if (a == "--version") {
       std::cout << "harbour-days " << HD_VERSION << "\n";

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/scene_keys.h"
 
 namespace hd {
 
@@ -113,9 +114,8 @@ class SceneReader {
     const auto docPtr = parseFile();
     record.files.emplace_back(path_.string(), docPtr);
     const json& doc = *docPtr;
-    static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "include", "comment"};
     for (auto& [k, v] : doc.items())
-      if (!kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
+      if (!scene_keys::kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
     auto scene = std::make_unique<Scene>(std::string(sceneName));
     scene->engine = &e_;
     scene->file = file_;
@@ -136,7 +136,7 @@ class SceneReader {
         record.files.emplace_back(part.path_.string(), partPtr);
         const json& partDoc = *partPtr;
         for (auto& [k, v] : partDoc.items())
-          if (k != "objects" && k != "templates" && k != "styles" && k != "comment")
+          if (!scene_keys::kPartTop.count(k))
             part.fail("top level", "unknown entry \"" + k + "\"");
         part.guarded([&] { part.readBody(partDoc, *scene); });
         for (auto& c : part.controllers_) controllers_.push_back(std::move(c));
@@ -364,11 +364,9 @@ class SceneReader {
     json styled;
     if (rawIn.contains("style")) styled = applyStyle(rawIn, where);
     const json& j = rawIn.contains("style") ? styled : rawIn;
-    for (auto& [k, v] : j.items()) {
-      bool known = false;
-      for (const ObjectKey& key : kObjectKeys) known = known || k == key.key;
-      if (!known) fail(where, "unknown entry \"" + k + "\"");
-    }
+    // The schema printed for editors allows the same entries.
+    for (auto& [k, v] : j.items())
+      if (!scene_keys::kObject.count(k)) fail(where, "unknown entry \"" + k + "\"");
     auto o = std::make_unique<GameObject>(name);
     o->id_ = scene.nextObjectId();
     for (const ObjectKey& key : kObjectKeys)
@@ -664,9 +662,8 @@ class SceneReader {
   }
 
   void resolveButton(Scene& s, PendingButton& b) {
-    static const std::set<std::string> kKeys = {"interactable", "onClick", "onDown", "onUp"};
     for (auto& [k, v] : b.entry.items())
-      if (!kKeys.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
+      if (!scene_keys::kButton.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
     auto wireList = [&](const char* key, int listIndex, std::vector<Listener>& out) {
       if (!b.entry.contains(key)) return;
       const json& list = b.entry[key];
