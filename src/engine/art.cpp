@@ -12,8 +12,9 @@ bool ArtTable::parse(std::string_view text, std::string& error) {
     error = "the art table is not a JSON object";
     return false;
   }
-  for (const auto& [key, v] : doc.items()) {
+  for (const auto& [key, value] : doc.items()) {
     if (key.empty() || key[0] == '_') continue;  // "_note" and the like
+    const auto& v = value;  // clang 14 lambdas cannot capture a structured binding
     const std::string where = "art \"" + key + "\"";
     if (!v.is_object()) {
       error = where + " must be an object";
