@@ -84,8 +84,11 @@ struct Slider {
 enum class Shape : std::uint8_t { None, Rect, Rounded, Circle };
 
 struct Image {
-  std::string sprite;  // an emoji, or a PNG path under assets/
+  // An emoji, or a PNG path under assets/; "EMOJI@#rrggbb" repaints the
+  // picture in that colour (shading kept).
+  std::string sprite;
   Color color{255, 255, 255, 255};
+  std::string badge;  // a small second picture drawn in the lower right corner
   Shape shape = Shape::None;
   float fill = 1;              // fill fraction 0..1 (bars)
   bool fillVertical = false;
@@ -103,7 +106,7 @@ class Listener {
   static Listener operation(Controller* target, const OpInfo* op);
   void operator()() const;
   // The wired controller, or null for a plain function (or a gone target).
-  Controller* target() const { return target_.get(); }
+  Controller* target() const;
   const OpInfo* op() const { return op_; }
 
  private:
@@ -265,7 +268,7 @@ class ObjectRef {
 
 class GameObject {
  public:
-  explicit GameObject(std::string name) : name(std::move(name)) {}
+  explicit GameObject(std::string objectName);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
