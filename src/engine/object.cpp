@@ -55,6 +55,8 @@ int Animator::triggerCount(std::string_view name) const {
   return 0;
 }
 
+Controller* Listener::target() const { return target_.get(); }
+
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
@@ -107,8 +109,6 @@ Listener Listener::operation(Controller* target, const OpInfo* op) {
   l.op_ = op;
   return l;
 }
-
-Controller* Listener::target() const { return target_.get(); }
 
 void Listener::operator()() const {
   if (op_) {
