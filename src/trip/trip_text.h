@@ -47,9 +47,10 @@ class TextOut {
   TextOut& at(GameObject* o, std::uint64_t key) {
     at(o);
     if (!target_) return *this;
+    // An entry whose label is gone matches nothing.
     Keyed* slot = nullptr;
     for (Keyed& k : keys_)
-      if (k.o.get() == o) slot = &k;
+      if (k.o.is(o)) slot = &k;
     if (slot && slot->key == key && slot->version == o->label->version) {
       target_ = nullptr;
       return *this;
