@@ -30,6 +30,8 @@ class EndDayScript : public ControllerOf<EndDayScript> {
   void Start() override;
   void Update() override;
   void Next();
+  // A tap on the sheet: the score and money arrive at once.
+  void SkipCount();
 
   // The day's money for a fishing score: a fifth, and 100 more above 2000.
   static int MoneyForScore(int score);

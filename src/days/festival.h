@@ -55,6 +55,8 @@ class EndFestivalControl : public ControllerOf<EndFestivalControl> {
   void Update() override;
   // Credits the reward and opens the closing talk.
   void NextToTalk();
+  // A tap on the result: score and money arrive at once.
+  void SkipCount();
 
  private:
   CountUp scoreCount_, moneyCount_;

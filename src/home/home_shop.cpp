@@ -134,7 +134,7 @@ void HomeController::BuyItem(int item) {
     CheckMoney();
     return;
   }
-  w.HomeController.Money -= it.price;
+  AddTo(w.HomeController.Money, -it.price);
   w.DataSave.*it.owned = 1;
   w.DataSave.*it.inUse = 1;
   ShowCounter(IconFamily::DelMoney, it.icon);
@@ -185,7 +185,7 @@ void HomeController::Build(int machine) {
     CheckMoney();
     return;
   }
-  w.HomeController.Money -= m.price;
+  AddTo(w.HomeController.Money, -m.price);
   w.DataSave.*m.built = 1;
   SetActive(this->*m.notBuilt, false);
   SetActive(this->*m.builtMark, true);

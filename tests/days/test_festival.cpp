@@ -15,10 +15,13 @@ class VegetableFestivalTest : public DaysTest {
   // A festival day at home, up to the confirmed entry with the contestants
   // drawn as given (festival numbers 1..9).
   void enter(int vegetable, std::array<int, 3> contestants) {
+    // Each call is another festival: day 7 of another year.
     world().HomeController.Endofday = 7;
+    world().HomeController.Year = festivals_++;
     world().DataSave.*kFestivalVegetables[vegetable - 1].stock += 1;
     // The home scene restores the day and the stock from the store.
     storeWrite(world(), "Endofday");
+    storeWrite(world(), "Year");
     SaveDATA(world());
     enterScene("Home");
     home().CheckButtonVegetable();
@@ -34,6 +37,7 @@ class VegetableFestivalTest : public DaysTest {
     ASSERT_TRUE(engine().press(object("StartFestivalButton")));
     ASSERT_TRUE(reach("EndFestival", 15));
   }
+  int festivals_ = 0;
 };
 
 TEST_F(VegetableFestivalTest, RankCountsOnlyStrictlyBetterContestants) {
@@ -197,6 +201,126 @@ TEST_F(VegetableFestivalTest, HomeStartStopsARunningShow) {
   engine().frames(200);
   EXPECT_EQ(world().HomeController.StartFestivalGovernor, 0);
   EXPECT_EQ(engine().sceneName(), "Home");
+}
+
+
+// Both ways out close the dialog for now and leave an ordinary day.
+TEST_F(VegetableFestivalTest, NotThisTimeLeavesAnOrdinaryDay) {
+  struct Case {
+    const char* button;
+    bool fromList;  // pressed in the vegetable list, after a refused confirm
+  };
+  for (const Case& c : {Case{"FestivalSkipButton", false}, Case{"FestivalChooseSkipButton", true}}) {
+    SCOPED_TRACE(c.button);
+    world().HomeController.Endofday = 7;
+    world().DataSave.OnionNumber = 0;
+    enterScene("Home");
+    ASSERT_TRUE(shown("PopupVegetableFestival1"));
+    if (c.fromList) {
+      engine().press(object("FestivalPopup1Button"));
+      engine().press(object("FestivalPopup2Button"));
+      engine().press(object("ButtonChoose1"));
+      engine().press(object("CloseChooseVegetableButton"));
+      engine().press(object("ChooseOk"));  // nothing picked: the warning
+      engine().press(object("CheckVegetableButton"));
+      ASSERT_TRUE(shown("ChooseVegetable"));
+      EXPECT_FALSE(world().HomeController.clickReady);
+    }
+    ASSERT_TRUE(engine().press(object(c.button)));
+    for (const char* popup : {"PopupVegetableFestival1", "PopupVegetableFestival2", "PopupVegetableFestival3Choose",
+                              "ChooseVegetable", "CheckVegetable", "PopupVegetableFestival4OK"})
+      EXPECT_FALSE(shown(popup)) << popup;
+    EXPECT_TRUE(world().HomeController.clickReady) << "harbour taps answer again";
+    for (const char* name : {"RightMenu", "LeftMenu", "TopMenu", "StartButton", "CatSurvayButton"})
+      EXPECT_TRUE(shown(name)) << name;
+    EXPECT_EQ(world().HomeController.Endofday, 7);
+    EXPECT_FALSE(world().prefs.has("FestivalStage")) << "nothing decided";
+    // Sleeping is reachable again.
+    ASSERT_TRUE(engine().press(object("Menu")));
+    EXPECT_TRUE(shown("MainMenu"));
+  }
+}
+
+TEST_F(VegetableFestivalTest, ListShowsCountsAndTakesADayHarvest) {
+  world().HomeController.Endofday = 7;
+  world().DataSave.PepperNumber = 3;
+  enterScene("Home");
+  home().NextToPopupVegetableFestival2();
+  home().NextToPopupVegetableFestival3Choose();
+  home().ChooseVegetableButton();
+  EXPECT_TRUE(object("PepperButton").button->interactable);
+  EXPECT_EQ(text("VegetableCountText[0]"), "3");
+  EXPECT_FALSE(object("OnionButton").button->interactable);
+  EXPECT_EQ(text("VegetableCountText[7]"), "0");
+  home().CloseChooseFestivalVegetable();
+  world().DataSave.OnionNumber = 2;  // harvested after the day began
+  home().ResetChooseVegatable();
+  EXPECT_TRUE(object("OnionButton").button->interactable);
+  EXPECT_EQ(text("VegetableCountText[7]"), "2");
+  ASSERT_TRUE(engine().press(object("OnionButton")));
+  EXPECT_EQ(world().HomeController.FestivalVegetableChoose, 8);
+}
+
+// From the start of the show until the results nothing else on the hub starts.
+TEST_F(VegetableFestivalTest, NothingElseStartsDuringTheShow) {
+  enter(2, {1, 1, 1});
+  ASSERT_TRUE(engine().press(object("StartFestivalButton")));
+  for (const char* hidden : {"StartButton", "CatSurvayButton", "RateButton", "GalleryButton", "RightMenu"})
+    EXPECT_FALSE(shown(hidden)) << hidden;
+  const char* ops[] = {"Startgame", "StartCat",  "PlayGame100", "PlayGame200",   "GoSleep", "BackToMain",
+                       "MainMenuOpen", "DivingOpen", "BuyItemOpen", "ScreenshotOpen"};
+  for (int frame = 0; frame < 6 * 60 && engine().sceneName() == "Home"; frame += 30) {
+    for (const char* op : ops) ASSERT_TRUE(home().Call(op)) << op;
+    EXPECT_FALSE(shown("SelectButton") || shown("CatSelectButton") || shown("MainMenu") || shown("DivingUI"));
+    EXPECT_FALSE(world().HomeController.clickReady);
+    engine().frames(30);
+  }
+  ASSERT_TRUE(reach("EndFestival", 10));
+  for (const char* scene : {"Load", "Sleep", "Main"}) EXPECT_EQ(engine().loadCount(scene), 0) << scene;
+  EXPECT_EQ(engine().loadCount("EndFestival"), 1);
+}
+
+// Leaving the harbour and coming back the same day finds the festival where
+// it was left: no second vegetable, no second draw, no second trophy.
+TEST_F(VegetableFestivalTest, SameDayReturnKeepsTheEntryAndTheField) {
+  world().DataSave.OnionNumber = 1;
+  enter(8, {9, 8, 3});
+  EXPECT_EQ(world().DataSave.OnionNumber, 1);
+  // Gone without a home save (the game closed): the store alone brings it back.
+  enterScene("Main");
+  enterScene("Home");
+  EXPECT_FALSE(shown("PopupVegetableFestival1"));
+  EXPECT_TRUE(shown("PopupVegetableFestival4OK"));
+  EXPECT_FALSE(world().HomeController.clickReady);
+  EXPECT_EQ(world().DataSave.OnionNumber, 1) << "no further vegetable taken";
+  EXPECT_EQ(world().HomeController.FestivalVegetableChoose, 8);
+  EXPECT_EQ(home().FestivalPeopleChoose2, 9);
+  EXPECT_EQ(home().FestivalPeopleChoose3, 8);
+  EXPECT_EQ(home().FestivalPeopleChoose4, 3);
+  for (const char* icon : {"ShowIconVegetable[7]", "ShowIconTable2Vegetable[8]", "ShowIconTable3Vegetable[7]",
+                           "ShowIconTable4Vegetable[2]"})
+    EXPECT_TRUE(shown(icon)) << icon;
+  world().random.rig(0);
+  home().OkChooseVegatable();  // a second entry the same day is refused
+  EXPECT_EQ(home().FestivalPeopleChoose2, 9);
+  EXPECT_EQ(world().DataSave.OnionNumber, 1);
+
+  runShow();
+  EXPECT_EQ(stored("RankingVegetable"), 2);
+  // Left at the results, back the same day: on to the same results.
+  enterScene("Home");
+  ASSERT_TRUE(reach("EndFestival", 3));
+  EXPECT_EQ(world().DataSave.RankingVegetable, 2);
+  EXPECT_TRUE(shown("IconVegetable[7]"));
+  EXPECT_EQ(world().HomeController.TrophyTotol, 0);
+  EXPECT_EQ(world().DataSave.OnionNumber, 1);
+
+  // Another festival day starts afresh.
+  world().HomeController.Endofday = 14;
+  storeWrite(world(), "Endofday");
+  enterScene("Home");
+  EXPECT_TRUE(shown("PopupVegetableFestival1"));
+  EXPECT_FALSE(shown("PopupVegetableFestival4OK"));
 }
 
 }  // namespace

@@ -235,6 +235,19 @@ TEST_F(ExchangeTest, PendingOrderWhoseVegetableWasCookedEndsUnpaid) {
   EXPECT_EQ(saved("ExchangeFristTime"), 1);
 }
 
+TEST_F(ExchangeTest, PaymentStopsAtTheLargestBalance) {
+  saved("PepperNumber") = 1;
+  saved("MushroomNumber") = 1;
+  money() = 2147483600;
+  score() = 2147483647;
+  engine().frame();
+  press("ButtonExchange1");
+  seconds(3.2);
+  EXPECT_EQ(money(), 2147483647) << "no wrap to a negative balance";
+  EXPECT_EQ(score(), 2147483647);
+  EXPECT_EQ(saved("PepperNumber"), 0);
+}
+
 TEST_F(ExchangeTest, LeavingTheSceneCancelsAPendingOrder) {
   saved("PepperNumber") = 1;
   saved("MushroomNumber") = 1;
