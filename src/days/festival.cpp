@@ -106,6 +106,7 @@ void EndFestivalControl::Update() {
 void EndFestivalControl::NextToTalk() {
   World& w = world();
   w.HomeController.Money += w.EndFestivalControl.FestTotolMoney;
+  if (w.EndFestivalControl.FestTotolMoney > 0) w.events.emit(GameEvent::CoinsGained);
   w.HomeController.Score += w.EndFestivalControl.FestTotolScore;
   SetActive(EndOfFestivalUI, false);
   SetActive(PopupUI, true);

@@ -111,6 +111,7 @@ void HomeFestivalPart::OkChooseVegatable() {
 void HomeFestivalPart::StartFestival() {
   for (GameObject* o : {PopupVegetableFestival4OK, RightMenu, LeftMenu, TopMenu}) SetActive(o, false);
   SetActive(Firework, true);
+  self().world().events.emit(GameEvent::Fireworks);
   CheckRank();
   self().StartCoroutine(FireworksThenGovernor());
 }

@@ -60,12 +60,15 @@ GameObject::~GameObject() = default;
 void GameObject::changeActive(bool active) {
   activeSelf_ = active;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
+  const bool was = activeInHierarchy_;
   // Controllers woken or hidden here may destroy objects of this subtree:
   // that waits until the whole subtree is refreshed.
-  if (scene_ && scene_->engine)
+  if (scene_ && scene_->engine) {
     scene_->engine->dispatch([&] { refreshActive(parentActive); });
-  else
+    if (was != activeInHierarchy_) scene_->engine->objectToggled(*this, activeInHierarchy_);
+  } else {
     refreshActive(parentActive);
+  }
 }
 
 void GameObject::refreshActive(bool parentActive) {

@@ -230,6 +230,7 @@ void HomePlantShop::Harvest(std::size_t p) {
   const Vegetable& veg = kVegetables[v];
   d.*veg.stock += veg.yield[p];
   d.*plot.day = 0;
+  world().events.emit(GameEvent::Harvest);
   SetActive(this->*plot.perfect, false);
   SetActive(this->*veg.objects[p], false);
   SetActive(this->*plot.delayBar, false);
@@ -255,6 +256,7 @@ void HomePlantShop::BuySeed(std::size_t i) {
   if (!Afford(row.price)) return;
   World& w = world();
   w.HomeController.Money -= row.price;
+  w.events.emit(GameEvent::Purchase);
   w.DataSave.*row.seed += kSeedsPerBag;
   ShowIcon(IconDelMoney, row.moneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, row.moneyIcon, row.moneyIcon}));
@@ -267,6 +269,7 @@ void HomePlantShop::BuyLevel(std::size_t i) {
   if (row.price > 0 && !Afford(row.price)) return;
   World& w = world();
   w.HomeController.Money -= row.price;
+  w.events.emit(GameEvent::Purchase);
   w.DataSave.Farm += 1;
   if (row.moneyIcon < 0) return;
   ShowIcon(IconDelMoney, row.moneyIcon);

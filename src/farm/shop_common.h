@@ -104,6 +104,7 @@ void StepOrder(C& c, const StandingOrder<C>& o, const std::vector<GameObject*>& 
     if (take) w.DataSave.*take -= 1;
   w.HomeController.Money += o.reward;
   w.HomeController.Score += o.reward;
+  w.events.emit(GameEvent::CoinsGained);
   ShowIcon(scoreIcons, o.icon);
   ShowIcon(moneyIcons, o.icon);
   c.StartCoroutine(HideLater(0.5, {&scoreIcons, o.icon, o.icon}, {&moneyIcons, o.icon, o.icon}));

@@ -390,6 +390,7 @@ void HomeController::FirstHomeOk() {
   SetActive(PopupGiftItem, false);
   SetActive(PopupHomeMassageFirst, false);
   w.HomeController.Money += 500;
+  w.events.emit(GameEvent::RewardCollected);
   ShowCounter(IconFamily::AddMoney, 4);
   w.HomeController.Food += 20;
   ShowCounter(IconFamily::AddFood, 3);

@@ -195,6 +195,7 @@ void GameController::Keep() {
   World& w = world();
   if (w.BaitOnFish.GetNewFish != 1) return;
   decisionReset();
+  w.events.emit(GameEvent::CatchKept);
   w.TankIconBar.TankGetFish = 1;
   const int p = w.GameController.PlayerTank;
   if (p < 0 || p >= kSlots) return;  // no slot left: the fish is lost
@@ -222,6 +223,7 @@ void GameController::Keep() {
 void GameController::Release() {
   if (world().BaitOnFish.GetNewFish != 1) return;
   decisionReset();
+  world().events.emit(GameEvent::CatchReleased);
 }
 
 void GameController::Trash() {
@@ -231,6 +233,7 @@ void GameController::Trash() {
   w.Player.TrashScore += 1;
   storeWrite(w, "TrashScore");
   decisionReset();
+  w.events.emit(GameEvent::CatchTrash);
 }
 
 void GameController::BackEndgame() {

@@ -12,6 +12,8 @@
 #include "app/window/capture.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
+#include "app/window/sound_output.h"
+#include "services/audio.h"
 
 namespace hd {
 
@@ -60,6 +62,8 @@ class Window {
   Window(Game& game) : game_(game), engine_(game.engine()), capture_(game) {}
   ~Window() {
     engine_.onRender = nullptr;
+    if (sound_) game_.world().audio->setOutput(nullptr);
+    sound_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -102,6 +106,7 @@ class Window {
     fonts_ = *fonts;
     scene_ = std::make_unique<SceneRenderer>(renderer_, fonts_, engine_.config().assetsDir, &game_.world().log);
     engine_.onRender = [this] { render(); };
+    openSound();
     loop();
     return 0;
   }
@@ -111,6 +116,22 @@ class Window {
     std::cerr << "harbour-days: no display to open the window on (" << why
               << "); use --headless to run the automation console\n";
     return 1;
+  }
+
+  // No sound device is no reason to stop: the game plays silently.
+  void openSound() {
+    World& w = game_.world();
+    if (!w.settings.audio.enabled) {
+      w.log.debug("sound is off in the settings");
+      return;
+    }
+    std::string why;
+    sound_ = MixerOutput::open(&why);
+    if (!sound_) {
+      w.log.debug("no sound device (" + why + "); playing silently");
+      return;
+    }
+    w.audio->setOutput(sound_.get());
   }
 
   int fail(const std::string& message) {
@@ -217,6 +238,7 @@ class Window {
   Engine& engine_;
   SdlLibraries libs_;
   OffscreenCapture capture_;
+  std::unique_ptr<MixerOutput> sound_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   FontFiles fonts_;

@@ -1,0 +1,94 @@
+#include "app/window/sound_output.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "services/synth.h"
+
+namespace hd {
+
+namespace {
+constexpr int kMusicChannels = 2;  // two, so one loop can fade in while the other fades out
+constexpr int kChannels = 16;
+constexpr int kFadeMs = 700;
+
+int mixVolume(float v) { return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+}  // namespace
+
+std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (why) *why = SDL_GetError();
+    return nullptr;
+  }
+  // No changes allowed: SDL converts if the device differs, so the chunks can
+  // be rendered in exactly this format.
+  if (Mix_OpenAudioDevice(synth::kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (why) *why = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<MixerOutput> out(new MixerOutput());
+  Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(kMusicChannels);
+  out->cues_.resize(kCueCount);
+  for (std::size_t c = 0; c < kCueCount; ++c) {
+    const Cue cue = static_cast<Cue>(c);
+    out->cues_[c].resize(static_cast<std::size_t>(cueVariants(cue)));
+    for (int v = 0; v < cueVariants(cue); ++v) fill(out->cues_[c][static_cast<std::size_t>(v)], renderCue(cue, v));
+  }
+  out->tracks_.resize(kTrackCount);
+  return out;
+}
+
+void MixerOutput::fill(Sample& s, const std::vector<float>& mono) {
+  s.pcm.resize(mono.size() * 2);
+  for (std::size_t i = 0; i < mono.size(); ++i) {
+    const float v = std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f;
+    s.pcm[2 * i] = s.pcm[2 * i + 1] = static_cast<short>(std::lround(v));
+  }
+  if (!s.pcm.empty())
+    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * sizeof(short)));
+}
+
+MixerOutput::~MixerOutput() {
+  Mix_HaltChannel(-1);
+  for (auto& variants : cues_)
+    for (Sample& s : variants)
+      if (s.chunk) Mix_FreeChunk(s.chunk);
+  for (Sample& s : tracks_)
+    if (s.chunk) Mix_FreeChunk(s.chunk);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerOutput::play(Cue cue, int variant, float volume) {
+  const auto c = static_cast<std::size_t>(cue);
+  if (c >= cues_.size() || cues_[c].empty()) return;
+  Sample& s = cues_[c][static_cast<std::size_t>(std::clamp(variant, 0, static_cast<int>(cues_[c].size()) - 1))];
+  if (!s.chunk) return;
+  Mix_VolumeChunk(s.chunk, mixVolume(volume));
+  Mix_PlayChannel(-1, s.chunk, 0);
+}
+
+void MixerOutput::music(Track track, float volume) {
+  const auto t = static_cast<std::size_t>(track);
+  if (track == playing_) {
+    if (t < tracks_.size() && tracks_[t].chunk) Mix_VolumeChunk(tracks_[t].chunk, mixVolume(volume));
+    return;
+  }
+  if (playing_ != Track::None) Mix_FadeOutChannel(channel_, kFadeMs);
+  playing_ = track;
+  if (track == Track::None || t >= tracks_.size()) return;
+  Sample& s = tracks_[t];
+  if (!s.chunk) fill(s, renderTrack(track));
+  if (!s.chunk) return;
+  channel_ = 1 - channel_;
+  Mix_HaltChannel(channel_);
+  Mix_VolumeChunk(s.chunk, mixVolume(volume));
+  Mix_FadeInChannel(channel_, s.chunk, -1, kFadeMs);
+}
+
+}  // namespace hd
