@@ -24,6 +24,8 @@ class AudioOutput {
   virtual void play(Cue cue, int variant, float volume) = 0;
   // Cross-fades to the loop (None: fades out); also called when only the volume changed.
   virtual void music(Track track, float volume) = 0;
+  // Once a frame (a loop still being rendered starts when it is ready).
+  virtual void update() {}
 };
 
 // The levels in force: settings.json's, then the player's own choice kept in the store.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 constexpr int kTableSize = 4096;
+constexpr int kBlock = 128;
 
 // One period of a sine, read with linear interpolation: much cheaper than
 // std::sin per sample and far below hearing in error.
@@ -45,62 +46,112 @@ void addLayer(std::vector<float>& out, const Layer& L, bool wrap, std::uint32_t 
   // Frequency and filter glides as per-sample ratios.
   const float from = std::max(L.from, 1.0f);
   const float glide = L.to > 0 ? std::pow(L.to / from, 1.0f / static_cast<float>(n)) : 1.0f;
-  const float lpFrom = L.lowpass;
-  const float lpGlide = (L.lowpass > 0 && L.lowpassTo > 0) ? std::pow(L.lowpassTo / L.lowpass, 1.0f / static_cast<float>(n)) : 1.0f;
+  const float lpGlideBlock =
+      (L.lowpass > 0 && L.lowpassTo > 0) ? std::pow(L.lowpassTo / L.lowpass, static_cast<float>(kBlock) / static_cast<float>(n)) : 1.0f;
   const float fall = L.decay > 0 ? std::exp(-1.0f / (L.decay * kRate)) : 1.0f;
   const long attackN = std::max(1L, static_cast<long>(L.attack * kRate));
   // Every layer fades out over its last few milliseconds: no clicks.
   const long releaseN = std::clamp(n / 4, 1L, static_cast<long>(0.012f * kRate));
   const float hpA = L.highpass > 0 ? onePole(L.highpass) : 0;
 
-  float hz = from, phase = 0, env = 1, lpHz = lpFrom;
+  float hz = from, phase = 0, env = 1, lpHz = L.lowpass, vibPhase = 0;
   float lp1 = 0, lp2 = 0, hp = 0;
   std::uint32_t noise = seed * 2654435761u + 12345u;
-  float lpA = lpHz > 0 ? onePole(lpHz) : 1.0f;
-  for (long i = 0; i < n; ++i) {
-    long at = first + i;
-    if (at >= size) {
-      if (!wrap) break;
-      at %= size;
+  float buf[kBlock];
+  // Block by block: each pass is a tight loop; the vibrato and the filter's
+  // glide change slowly enough to step once a block.
+  for (long b = 0; b < n; b += kBlock) {
+    const int m = static_cast<int>(std::min<long>(kBlock, n - b));
+    float vib = 1;
+    if (L.vibrato > 0) {
+      vib = 1.0f + 0.0578f * L.vibrato * sineAt(table, vibPhase);
+      vibPhase += 5.5f * kBlock / kRate;
+      vibPhase -= std::floor(vibPhase);
     }
-    float s = 0;
     switch (L.wave) {
-      case Wave::Sine: s = sineAt(table, phase); break;
-      case Wave::Triangle: s = phase < 0.5f ? 4 * phase - 1 : 3 - 4 * phase; break;
-      case Wave::Square: s = phase < 0.5f ? 0.7f : -0.7f; break;
-      case Wave::Saw: s = 0.8f * (2 * phase - 1); break;
+      case Wave::Sine:
+        for (int k = 0; k < m; ++k) {
+          buf[k] = sineAt(table, phase);
+          phase += hz * vib * (1.0f / kRate);
+          if (phase >= 1) phase -= 1;
+          hz *= glide;
+        }
+        break;
+      case Wave::Triangle:
+        for (int k = 0; k < m; ++k) {
+          buf[k] = phase < 0.5f ? 4 * phase - 1 : 3 - 4 * phase;
+          phase += hz * vib * (1.0f / kRate);
+          if (phase >= 1) phase -= 1;
+          hz *= glide;
+        }
+        break;
+      case Wave::Square:
+        for (int k = 0; k < m; ++k) {
+          buf[k] = phase < 0.5f ? 0.7f : -0.7f;
+          phase += hz * vib * (1.0f / kRate);
+          if (phase >= 1) phase -= 1;
+          hz *= glide;
+        }
+        break;
+      case Wave::Saw:
+        for (int k = 0; k < m; ++k) {
+          buf[k] = 0.8f * (2 * phase - 1);
+          phase += hz * vib * (1.0f / kRate);
+          if (phase >= 1) phase -= 1;
+          hz *= glide;
+        }
+        break;
       case Wave::Noise:
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        s = static_cast<float>(noise) / 2147483648.0f - 1.0f;
+        for (int k = 0; k < m; ++k) {
+          noise ^= noise << 13;
+          noise ^= noise >> 17;
+          noise ^= noise << 5;
+          buf[k] = static_cast<float>(noise) * (1.0f / 2147483648.0f) - 1.0f;
+        }
         break;
     }
-    float step = hz / kRate;
-    if (L.vibrato > 0) step *= 1.0f + 0.0578f * L.vibrato * sineAt(table, std::fmod(5.5f * i / kRate, 1.0f));
-    phase += step;
-    phase -= std::floor(phase);
-    hz *= glide;
     // Two one-pole stages: a gentle 12 dB slope.
     if (lpHz > 0) {
-      if ((i & 63) == 0) lpA = onePole(lpHz);
-      lp1 += lpA * (s - lp1);
-      lp2 += lpA * (lp1 - lp2);
-      s = lp2;
-      lpHz *= lpGlide;
+      const float a = onePole(lpHz), keep = 1 - a;
+      for (int k = 0; k < m; ++k) {
+        lp1 = keep * lp1 + a * buf[k];
+        lp2 = keep * lp2 + a * lp1;
+        buf[k] = lp2;
+      }
+      lpHz *= lpGlideBlock;
     }
-    if (hpA > 0) {
-      hp += hpA * (s - hp);
-      s -= hp;
+    if (hpA > 0)
+      for (int k = 0; k < m; ++k) {
+        hp = (1 - hpA) * hp + hpA * buf[k];
+        buf[k] -= hp;
+      }
+    for (int k = 0; k < m; ++k) {
+      buf[k] *= L.gain * env;
+      env *= fall;
     }
-    float shape = env;
-    if (i < attackN) {
-      const float x = static_cast<float>(i) / static_cast<float>(attackN);
-      shape *= 0.5f - 0.5f * sineAt(table, 0.25f + 0.5f * x);  // raised cosine
+    if (b < attackN)
+      for (int k = 0; k < m && b + k < attackN; ++k) {
+        const float x = static_cast<float>(b + k) / static_cast<float>(attackN);
+        buf[k] *= 0.5f - 0.5f * sineAt(table, 0.25f + 0.5f * x);  // raised cosine
+      }
+    for (int k = std::max(0, static_cast<int>(n - releaseN - b)); k < m; ++k)
+      buf[k] *= static_cast<float>(n - b - k) / static_cast<float>(releaseN);
+    // Add into the output, wrapping at the end for a loop.
+    long at = first + b;
+    int k = 0;
+    while (k < m) {
+      if (at >= size) {
+        if (!wrap) return;
+        at %= size;
+      }
+      const int run = static_cast<int>(std::min<long>(m - k, size - at));
+      float* dst = out.data() + at;
+      for (int r = 0; r < run; ++r) dst[r] += buf[k + r];
+      k += run;
+      at += run;
     }
-    if (i >= n - releaseN) shape *= static_cast<float>(n - i) / static_cast<float>(releaseN);
-    env *= fall;
-    out[static_cast<std::size_t>(at)] += L.gain * shape * s;
+    // A decayed layer has nothing left to add.
+    if (L.decay > 0 && b + m >= attackN && env < 1e-4f) return;
   }
 }
 

@@ -37,23 +37,41 @@ std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
   for (std::size_t c = 0; c < kCueCount; ++c) {
     const Cue cue = static_cast<Cue>(c);
     out->cues_[c].resize(static_cast<std::size_t>(cueVariants(cue)));
-    for (int v = 0; v < cueVariants(cue); ++v) fill(out->cues_[c][static_cast<std::size_t>(v)], renderCue(cue, v));
+    for (int v = 0; v < cueVariants(cue); ++v) {
+      Sample& s = out->cues_[c][static_cast<std::size_t>(v)];
+      convert(s, renderCue(cue, v));
+      makeChunk(s);
+    }
   }
-  out->tracks_.resize(kTrackCount);
+  MixerOutput* self = out.get();
+  out->worker_ = std::thread([self] { self->renderLoops(); });
   return out;
 }
 
-void MixerOutput::fill(Sample& s, const std::vector<float>& mono) {
+void MixerOutput::convert(Sample& s, const std::vector<float>& mono) {
   s.pcm.resize(mono.size() * 2);
   for (std::size_t i = 0; i < mono.size(); ++i) {
     const float v = std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f;
     s.pcm[2 * i] = s.pcm[2 * i + 1] = static_cast<short>(std::lround(v));
   }
-  if (!s.pcm.empty())
+}
+
+void MixerOutput::makeChunk(Sample& s) {
+  if (!s.pcm.empty() && !s.chunk)
     s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * sizeof(short)));
 }
 
+// The title's loop first: it is the first one wanted.
+void MixerOutput::renderLoops() {
+  for (std::size_t t = 1; t < kTrackCount && !stop_; ++t) {
+    convert(tracks_[t], renderTrack(static_cast<Track>(t)));
+    ready_[t] = true;
+  }
+}
+
 MixerOutput::~MixerOutput() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
   Mix_HaltChannel(-1);
   for (auto& variants : cues_)
     for (Sample& s : variants)
@@ -74,20 +92,31 @@ void MixerOutput::play(Cue cue, int variant, float volume) {
 }
 
 void MixerOutput::music(Track track, float volume) {
-  const auto t = static_cast<std::size_t>(track);
+  musicVolume_ = volume;
   if (track == playing_) {
-    if (t < tracks_.size() && tracks_[t].chunk) Mix_VolumeChunk(tracks_[t].chunk, mixVolume(volume));
+    Sample& s = tracks_[static_cast<std::size_t>(track)];
+    if (s.chunk) Mix_VolumeChunk(s.chunk, mixVolume(volume));
     return;
   }
-  if (playing_ != Track::None) Mix_FadeOutChannel(channel_, kFadeMs);
+  if (playing_ != Track::None && !pending_) Mix_FadeOutChannel(channel_, kFadeMs);
   playing_ = track;
-  if (track == Track::None || t >= tracks_.size()) return;
-  Sample& s = tracks_[t];
-  if (!s.chunk) fill(s, renderTrack(track));
+  pending_ = track != Track::None;
+  update();
+}
+
+void MixerOutput::update() {
+  if (!pending_ || !ready_[static_cast<std::size_t>(playing_)]) return;
+  pending_ = false;
+  start(playing_);
+}
+
+void MixerOutput::start(Track track) {
+  Sample& s = tracks_[static_cast<std::size_t>(track)];
+  makeChunk(s);
   if (!s.chunk) return;
   channel_ = 1 - channel_;
   Mix_HaltChannel(channel_);
-  Mix_VolumeChunk(s.chunk, mixVolume(volume));
+  Mix_VolumeChunk(s.chunk, mixVolume(musicVolume_));
   Mix_FadeInChannel(channel_, s.chunk, -1, kFadeMs);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // Plays the game's cues and loops through SDL_mixer. The effects are
-// rendered when the device opens, each loop the first time it is wanted;
-// all of them already in the device's format, so the mixer only adds them up.
+// rendered when the device opens, the loops on a worker thread meanwhile (a
+// place whose loop is not ready yet starts it when it is); all of them in the
+// device's format, so the mixer only adds them up.
+#include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/audio.h"
@@ -22,6 +26,7 @@ class MixerOutput final : public AudioOutput {
 
   void play(Cue cue, int variant, float volume) override;
   void music(Track track, float volume) override;
+  void update() override;
 
  private:
   MixerOutput() = default;
@@ -29,10 +34,20 @@ class MixerOutput final : public AudioOutput {
     std::vector<short> pcm;  // interleaved stereo
     Mix_Chunk* chunk = nullptr;
   };
-  static void fill(Sample& s, const std::vector<float>& mono);
+  static void convert(Sample& s, const std::vector<float>& mono);
+  static void makeChunk(Sample& s);
+  void renderLoops();
+  void start(Track track);
   std::vector<std::vector<Sample>> cues_;  // by cue, then variant
-  std::vector<Sample> tracks_;             // by track, rendered on first use
+  // By track: the worker fills `pcm` and then sets `ready`; only then does
+  // the main thread touch it.
+  std::array<Sample, kTrackCount> tracks_{};
+  std::array<std::atomic<bool>, kTrackCount> ready_{};
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
   Track playing_ = Track::None;
+  bool pending_ = false;  // `playing_` waits for its loop
+  float musicVolume_ = 0;
   int channel_ = 0;  // the music channel in use (0 or 1)
 };
 
