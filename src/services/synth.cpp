@@ -17,14 +17,14 @@ constexpr int kBlock = 128;
 const std::array<float, kTableSize + 1>& sineTable() {
   static const std::array<float, kTableSize + 1> table = [] {
     std::array<float, kTableSize + 1> t{};
-    for (int i = 0; i <= kTableSize; ++i) t[static_cast<std::size_t>(i)] = std::sin(kTwoPi * i / kTableSize);
+    for (int i = 0; i <= kTableSize; ++i) t[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kTableSize);
     return t;
   }();
   return table;
 }
 
 float sineAt(const std::array<float, kTableSize + 1>& t, float phase) {
-  const float x = phase * kTableSize;
+  const float x = phase * static_cast<float>(kTableSize);
   const int i = static_cast<int>(x);
   const float f = x - static_cast<float>(i);
   const float a = t[static_cast<std::size_t>(i)];
@@ -32,7 +32,7 @@ float sineAt(const std::array<float, kTableSize + 1>& t, float phase) {
 }
 
 // Cut-off to the one-pole coefficient.
-float onePole(float hz) { return 1.0f - std::exp(-kTwoPi * std::min(hz, kRate * 0.45f) / kRate); }
+float onePole(float hz) { return 1.0f - std::exp(-kTwoPi * std::min(hz, static_cast<float>(kRate) * 0.45f) / static_cast<float>(kRate)); }
 
 }  // namespace
 
