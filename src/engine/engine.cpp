@@ -146,7 +146,8 @@ void Engine::objectToggled(GameObject& obj, bool shown) {
   // A scene setting up its panels in its first frame is not the player opening them.
   if (time_.frameCount <= sceneFrame_ + 1) return;
   const std::string_view n = obj.name;
-  const bool panel = (n.size() > 2 && n.ends_with("UI")) || n.starts_with("Popup");
+  const bool panel = (n.size() > 2 && n.ends_with("UI")) || n.starts_with("Popup") ||
+                     (!obj.children().empty() && obj.image && obj.image->raycastTarget);
   if (panel) emit(shown ? GameEvent::PanelOpen : GameEvent::PanelClose);
 }
 

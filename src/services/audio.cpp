@@ -82,9 +82,9 @@ void Audio::onEvent(GameEvent e, float value) {
 void Audio::endFrame(std::string_view scene, int season, bool festival) {
   ++frame_;
   if (out_) out_->update();
-  const Track t = trackForPlace(scene, season, festival);
-  if (t == track_) return;
-  track_ = t;
+  const std::optional<Track> t = trackForPlace(scene, season, festival);
+  if (!t || *t == track_) return;
+  track_ = *t;
   refreshMusic();
 }
 

@@ -364,8 +364,9 @@ std::vector<float> renderTrack(Track t) {
   return synth::renderSong(s);
 }
 
-Track trackForPlace(std::string_view scene, int season, bool festival) {
-  if (scene == "Main" || scene == "Load") return Track::Title;
+std::optional<Track> trackForPlace(std::string_view scene, int season, bool festival) {
+  if (scene == "Load") return std::nullopt;
+  if (scene == "Main") return Track::Title;
   if (scene == "Game") return Track::Trip;
   if (scene == "EndFestival") return Track::Festival;
   if (scene == "Endday" || scene == "Sleep") return Track::EndOfDay;

@@ -2,6 +2,7 @@
 // The game's sound effects and music: what each cue and each loop is made
 // of, as synthesizer tables.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,7 @@ std::string_view trackName(Track t);
 std::vector<float> renderTrack(Track t);
 
 // The loop of a place: the scene's name, the season (1..3) and whether the
-// festival show is on.
-Track trackForPlace(std::string_view scene, int season, bool festival);
+// festival show is on. The loading screen keeps what plays (nullopt).
+std::optional<Track> trackForPlace(std::string_view scene, int season, bool festival);
 
 }  // namespace hd

@@ -108,9 +108,9 @@ TEST(Sounds, EachPlaceHasItsLoop) {
     const char* scene;
     int season;
     bool festival;
-    Track track;
+    std::optional<Track> track;
   } cases[] = {
-      {"Main", 1, false, Track::Title},         {"Load", 2, false, Track::Title},
+      {"Main", 1, false, Track::Title},         {"Load", 2, false, std::nullopt},
       {"Home", 1, false, Track::HarbourSpring}, {"Home", 2, false, Track::HarbourSummer},
       {"Home", 3, false, Track::HarbourRainy},  {"Home", 3, true, Track::Festival},
       {"Game", 2, false, Track::Trip},          {"EndFestival", 1, false, Track::Festival},
@@ -119,6 +119,15 @@ TEST(Sounds, EachPlaceHasItsLoop) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(trackForPlace(c.scene, c.season, c.festival), c.track) << c.scene << " " << c.season;
+  // The loading screen between two places keeps the loop that plays.
+  Settings settings;
+  PrefsStore prefs;
+  Audio audio(settings, prefs);
+  audio.endFrame("Home", 2, false);
+  audio.endFrame("Load", 2, false);
+  EXPECT_EQ(audio.track(), Track::HarbourSummer);
+  audio.endFrame("Game", 2, false);
+  EXPECT_EQ(audio.track(), Track::Trip);
 }
 
 // Records what the service asks the mixer for.

@@ -34,17 +34,9 @@ std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kMusicChannels);
   out->cues_.resize(kCueCount);
-  for (std::size_t c = 0; c < kCueCount; ++c) {
-    const Cue cue = static_cast<Cue>(c);
-    out->cues_[c].resize(static_cast<std::size_t>(cueVariants(cue)));
-    for (int v = 0; v < cueVariants(cue); ++v) {
-      Sample& s = out->cues_[c][static_cast<std::size_t>(v)];
-      convert(s, renderCue(cue, v));
-      makeChunk(s);
-    }
-  }
+  for (std::size_t c = 0; c < kCueCount; ++c) out->cues_[c].resize(static_cast<std::size_t>(cueVariants(static_cast<Cue>(c))));
   MixerOutput* self = out.get();
-  out->worker_ = std::thread([self] { self->renderLoops(); });
+  out->worker_ = std::thread([self] { self->render(); });
   return out;
 }
 
@@ -61,8 +53,12 @@ void MixerOutput::makeChunk(Sample& s) {
     s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * sizeof(short)));
 }
 
-// The title's loop first: it is the first one wanted.
-void MixerOutput::renderLoops() {
+// The effects first, then the loops, the title's first: the first one wanted.
+void MixerOutput::render() {
+  for (std::size_t c = 0; c < kCueCount && !stop_; ++c)
+    for (std::size_t v = 0; v < cues_[c].size(); ++v)
+      convert(cues_[c][v], renderCue(static_cast<Cue>(c), static_cast<int>(v)));
+  cuesReady_ = true;
   for (std::size_t t = 1; t < kTrackCount && !stop_; ++t) {
     convert(tracks_[t], renderTrack(static_cast<Track>(t)));
     ready_[t] = true;
@@ -83,6 +79,8 @@ MixerOutput::~MixerOutput() {
 }
 
 void MixerOutput::play(Cue cue, int variant, float volume) {
+  update();
+  if (!cueChunks_) return;  // the first moments after the device opened
   const auto c = static_cast<std::size_t>(cue);
   if (c >= cues_.size() || cues_[c].empty()) return;
   Sample& s = cues_[c][static_cast<std::size_t>(std::clamp(variant, 0, static_cast<int>(cues_[c].size()) - 1))];
@@ -105,6 +103,11 @@ void MixerOutput::music(Track track, float volume) {
 }
 
 void MixerOutput::update() {
+  if (!cueChunks_ && cuesReady_) {
+    for (auto& variants : cues_)
+      for (Sample& s : variants) makeChunk(s);
+    cueChunks_ = true;
+  }
   if (!pending_ || !ready_[static_cast<std::size_t>(playing_)]) return;
   pending_ = false;
   start(playing_);

@@ -1,8 +1,8 @@
 #pragma once
-// Plays the game's cues and loops through SDL_mixer. The effects are
-// rendered when the device opens, the loops on a worker thread meanwhile (a
-// place whose loop is not ready yet starts it when it is); all of them in the
-// device's format, so the mixer only adds them up.
+// Plays the game's cues and loops through SDL_mixer. A worker thread renders
+// the effects, then the loops, once the device is open (a place whose loop is
+// not ready yet starts it when it is); all of them in the device's format, so
+// the mixer only adds them up.
 #include <array>
 #include <atomic>
 #include <memory>
@@ -36,13 +36,15 @@ class MixerOutput final : public AudioOutput {
   };
   static void convert(Sample& s, const std::vector<float>& mono);
   static void makeChunk(Sample& s);
-  void renderLoops();
+  void render();
   void start(Track track);
-  std::vector<std::vector<Sample>> cues_;  // by cue, then variant
+  std::vector<std::vector<Sample>> cues_;  // by cue, then variant; the worker's until `cuesReady_`
   // By track: the worker fills `pcm` and then sets `ready`; only then does
   // the main thread touch it.
   std::array<Sample, kTrackCount> tracks_{};
   std::array<std::atomic<bool>, kTrackCount> ready_{};
+  std::atomic<bool> cuesReady_{false};
+  bool cueChunks_ = false;
   std::atomic<bool> stop_{false};
   std::thread worker_;
   Track playing_ = Track::None;
