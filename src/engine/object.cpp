@@ -66,8 +66,12 @@ void GameObject::changeActive(bool active) {
   // Controllers woken or hidden here may destroy objects of this subtree:
   // that waits until the whole subtree is refreshed.
   if (scene_ && scene_->engine) {
-    scene_->engine->dispatch([&] { refreshActive(parentActive); });
-    if (was != activeInHierarchy_) scene_->engine->objectToggled(*this, activeInHierarchy_);
+    Engine* engine = scene_->engine;
+    // Told inside the dispatch: the object may be gone once it returns.
+    engine->dispatch([&] {
+      refreshActive(parentActive);
+      if (was != activeInHierarchy_) engine->objectToggled(*this, activeInHierarchy_);
+    });
   } else {
     refreshActive(parentActive);
   }

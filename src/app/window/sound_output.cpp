@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,19 +19,43 @@ constexpr int kChannels = 16;
 constexpr int kFadeMs = 700;
 
 int mixVolume(float v) { return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+
+// The sound libraries SDL tries print their own complaints on stderr when a
+// machine has no sound card; the game says it once in its log instead.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(2)) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
 }  // namespace
 
 std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (why) *why = SDL_GetError();
-    return nullptr;
-  }
-  // No changes allowed: SDL converts if the device differs, so the chunks can
-  // be rendered in exactly this format.
-  if (Mix_OpenAudioDevice(synth::kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-    if (why) *why = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      if (why) *why = SDL_GetError();
+      return nullptr;
+    }
+    // No changes allowed: SDL converts if the device differs, so the chunks
+    // can be rendered in exactly this format.
+    if (Mix_OpenAudioDevice(synth::kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+      if (why) *why = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return nullptr;
+    }
   }
   std::unique_ptr<MixerOutput> out(new MixerOutput());
   Mix_AllocateChannels(kChannels);
