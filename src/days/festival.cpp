@@ -63,7 +63,7 @@ void EndFestivalControl::Describe(ClassBuilder<EndFestivalControl>& b) {
   HD_FIELDS(b, EndFestivalControl, FestCheckScore, FestShowScore, FestCheckMoney, FestShowMoney, NextDayButton,
             EndOfFestivalUI, PopupUI, IconVegetable, IconTrophy, ShowScoreText, ShowMoneyText, FestRankAnimText, Tank,
             RodBoat, Kitchen, Engine, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, SaveAllData)
-  HD_OPS(b, EndFestivalControl, NextToTalk)
+  HD_OPS(b, EndFestivalControl, NextToTalk, SkipCount)
 }
 
 void EndFestivalControl::Start() {
@@ -101,6 +101,14 @@ void EndFestivalControl::Update() {
     FestCheckMoney = 1;
   if (FestCheckMoney == 1 && moneyCount_.step(FestShowMoney, fest.FestTotolMoney, dt, ShowMoneyText))
     SetActive(NextDayButton, true);
+}
+
+void EndFestivalControl::SkipCount() {
+  if (!IsActive(EndOfFestivalUI) || FestCheckScore != 1) return;
+  auto& fest = world().EndFestivalControl;
+  scoreCount_.finish(FestShowScore, fest.FestTotolScore, ShowScoreText);
+  FestCheckMoney = 1;
+  moneyCount_.finish(FestShowMoney, fest.FestTotolMoney, ShowMoneyText);
 }
 
 void EndFestivalControl::NextToTalk() {

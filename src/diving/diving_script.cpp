@@ -12,8 +12,8 @@ namespace hd {
 namespace {
 
 using Counter = int DataSaveRecord::*;
-using Obj = GameObject* DivingScript::*;
-using Group = std::vector<GameObject*> DivingScript::*;
+using Obj = ObjectRef DivingScript::*;
+using Group = ObjectList DivingScript::*;
 
 constexpr int kSlotCount = 5;
 
@@ -102,7 +102,7 @@ const Survey* runningSurvey(const World& w) {
   return nullptr;
 }
 
-GameObject* at(const std::vector<GameObject*>& group, int i) {
+GameObject* at(const ObjectList& group, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < group.size() ? group[static_cast<std::size_t>(i)] : nullptr;
 }
 
@@ -274,7 +274,7 @@ void DivingScript::preview(int family, int slot, int item) {
   for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], static_cast<int>(i) == shown);
 }
 
-Routine DivingScript::HideAfter(GameObject* icon, double seconds) {
+Routine DivingScript::HideAfter(ObjectRef icon, double seconds) {
   co_await WaitForSeconds{seconds};
   SetActive(icon, false);
 }

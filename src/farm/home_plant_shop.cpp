@@ -54,7 +54,7 @@ constexpr std::array<StandingOrder<HPS>, 3> kExchanges = {{
 }};
 
 struct CounterLabel {
-  GameObject* HomePlantShop::*label;
+  ObjectRef HomePlantShop::*label;
   int DataSaveRecord::*value;
 };
 // Debug read-outs of nine plant flags (the third row shows the eggplant flags).
@@ -238,7 +238,7 @@ void HomePlantShop::Harvest(std::size_t p) {
   SetActive(this->*plot.harvestButton, false);
   d.*veg.flags[p] = 0;
   d.*plot.plant = 0;
-  const std::vector<GameObject*>& icons = this->*plot.icons;
+  const ObjectList& icons = this->*plot.icons;
   ShowIcon(icons, static_cast<int>(v));
   SetActive(Mark, false);
   StartCoroutine(HideLater(1.0, {&icons, 0, 9}));

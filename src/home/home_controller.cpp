@@ -99,7 +99,7 @@ constexpr std::string_view kTips[6][5] = {
      "Emery : Hello, I'm waiting for you to pick vegetables."},
 };
 
-using Obj = GameObject* HomeController::*;
+using Obj = ObjectRef HomeController::*;
 constexpr Obj kTipLabels[5] = {&HomeController::PeopleTipText, &HomeController::KitchenTipText,
                                &HomeController::PlantTipText, &HomeController::ConservationistText,
                                &HomeController::ExchangeTipText};

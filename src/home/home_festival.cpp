@@ -12,7 +12,7 @@ namespace hd {
 
 namespace {
 // The list buttons, in festival order.
-using ButtonField = GameObject* HomeFestivalPart::*;
+using ButtonField = ObjectRef HomeFestivalPart::*;
 constexpr ButtonField kVegetableButtons[10] = {
     &HomeFestivalPart::PepperButton,   &HomeFestivalPart::EggplantButton, &HomeFestivalPart::PotatoButton,
     &HomeFestivalPart::CarrotButton,   &HomeFestivalPart::TomatoButton,   &HomeFestivalPart::MushroomButton,
@@ -99,7 +99,7 @@ void HomeFestivalPart::OkChooseVegatable() {
     w.log.debug("Noting");
   }
   int* const picks[3] = {&FestivalPeopleChoose2, &FestivalPeopleChoose3, &FestivalPeopleChoose4};
-  const std::vector<GameObject*>* const tables[3] = {&ShowIconTable2Vegetable, &ShowIconTable3Vegetable,
+  const ObjectList* const tables[3] = {&ShowIconTable2Vegetable, &ShowIconTable3Vegetable,
                                                      &ShowIconTable4Vegetable};
   for (int i = 0; i < 3; ++i) {
     const int r = w.random.range(0, kContestantVegetables);

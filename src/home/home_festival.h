@@ -4,6 +4,7 @@
 // HomeController inherits this part; describeHomeFestival registers it.
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/routine.h"
 
 namespace hd {
@@ -17,17 +18,17 @@ struct HomeFestivalPart {
   // The three contestants' vegetables (festival numbers 1..9).
   int FestivalPeopleChoose2 = 0, FestivalPeopleChoose3 = 0, FestivalPeopleChoose4 = 0;
 
-  GameObject *PopupVegetableFestival1 = nullptr, *PopupVegetableFestival2 = nullptr,
-             *PopupVegetableFestival3Choose = nullptr, *PopupVegetableFestival4OK = nullptr;
-  GameObject *ButtonChoose1 = nullptr, *ChooseVegetable = nullptr, *ChooseOk = nullptr, *CheckVegetable = nullptr;
+  ObjectRef PopupVegetableFestival1, PopupVegetableFestival2,
+             PopupVegetableFestival3Choose, PopupVegetableFestival4OK;
+  ObjectRef ButtonChoose1, ChooseVegetable, ChooseOk, CheckVegetable;
   // Ten icons each; element k - 1 shows vegetable k.
-  std::vector<GameObject*> FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable,
+  ObjectList FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable,
       ShowIconTable3Vegetable, ShowIconTable4Vegetable;
-  GameObject* Firework = nullptr;
-  GameObject *PepperButton = nullptr, *EggplantButton = nullptr, *PotatoButton = nullptr, *CarrotButton = nullptr,
-             *TomatoButton = nullptr, *MushroomButton = nullptr, *GarlicButton = nullptr, *OnionButton = nullptr,
-             *BroccoliButton = nullptr, *BellPepperButton = nullptr;
-  GameObject *RightMenu = nullptr, *LeftMenu = nullptr, *TopMenu = nullptr;
+  ObjectRef Firework;
+  ObjectRef PepperButton, EggplantButton, PotatoButton, CarrotButton,
+             TomatoButton, MushroomButton, GarlicButton, OnionButton,
+             BroccoliButton, BellPepperButton;
+  ObjectRef RightMenu, LeftMenu, TopMenu;
 
   // The festival entry check: each vegetable button enabled exactly when that
   // vegetable is in stock. Called by the day layout on festival days.

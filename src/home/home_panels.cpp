@@ -14,7 +14,7 @@ namespace hd {
 namespace {
 
 using H = HomeController;
-using Obj = GameObject* H::*;
+using Obj = ObjectRef H::*;
 constexpr int kMaxList = 6;
 using List = std::array<Obj, kMaxList>;  // unused slots stay null
 

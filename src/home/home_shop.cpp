@@ -12,8 +12,8 @@ namespace hd {
 namespace {
 
 using H = HomeController;
-using Obj = GameObject* H::*;
-using Objs = std::vector<GameObject*> H::*;
+using Obj = ObjectRef H::*;
+using Objs = ObjectList H::*;
 using Count = int DataSaveRecord::*;
 
 struct Item {
@@ -120,7 +120,7 @@ void setTri(GameObject* o, int v) {
 }
 
 // Shows [1] when the second item is in use, else [0].
-void showPair(const std::vector<GameObject*>& v, bool second) {
+void showPair(const ObjectList& v, bool second) {
   SetActive(at(v, 0), !second);
   SetActive(at(v, 1), second);
 }

@@ -16,7 +16,7 @@ using H = HomeController;
 // One row per family: its objects, the operation that starts its hide
 // routine, and how long the icons stay.
 struct FamilyRow {
-  std::vector<GameObject*> H::*icons;  // null for the single gift icon
+  ObjectList H::*icons;  // null for the single gift icon
   const char* delayOp;
   double seconds;
 };
@@ -64,9 +64,9 @@ struct Achievement {
   int coins;
   int icon;
   int H::*flag;
-  GameObject* H::*button;
-  GameObject* H::*row;
-  GameObject* H::*mark;
+  ObjectRef H::*button;
+  ObjectRef H::*row;
+  ObjectRef H::*mark;
 };
 constexpr Achievement kAchievements[] = {
     {"GetFristFish1", &DataSaveRecord::FishCaught, 0, 100, 0, &H::getFishCaught1, &H::FishCaught1Button,
@@ -87,7 +87,7 @@ constexpr Achievement kAchievements[] = {
 
 }  // namespace
 
-std::vector<GameObject*>* HomeController::familyObjects(IconFamily f) {
+ObjectList* HomeController::familyObjects(IconFamily f) {
   auto icons = kFamilies[static_cast<int>(f)].icons;
   return icons ? &(this->*icons) : nullptr;
 }

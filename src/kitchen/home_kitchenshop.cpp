@@ -54,7 +54,7 @@ constexpr std::array<StandingOrder<HKS>, 3> kDeliveries = {{
 }};
 
 struct CounterLabel {
-  GameObject* HomeKitchenshop::*label;
+  ObjectRef HomeKitchenshop::*label;
   int DataSaveRecord::*value;
 };
 // Every kitchen read-out, refreshed each frame before the timers run.

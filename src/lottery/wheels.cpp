@@ -18,7 +18,7 @@ struct Prize {
   const char* text;
   int ball;
   int coins;
-  GameObject* Wheels::*flash;
+  ObjectRef Wheels::*flash;
 };
 constexpr Prize kGold{"Get 50 coins", 1, 50, &Wheels::IconAddMoney50};
 constexpr Prize kSilver{"Get 5 coins", 2, 5, &Wheels::IconAddMoney5};
@@ -138,7 +138,7 @@ void Wheels::OnDisable() {
   settle(false);
 }
 
-Routine Wheels::HideAfter(GameObject* icon, double seconds) {
+Routine Wheels::HideAfter(ObjectRef icon, double seconds) {
   co_await WaitForSeconds{seconds};
   SetActive(icon, false);
 }

@@ -12,7 +12,7 @@ namespace hd {
 
 namespace {
 
-void showOnly(const std::vector<GameObject*>& group, std::size_t index) {
+void showOnly(const ObjectList& group, std::size_t index) {
   for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], i == index);
 }
 
