@@ -17,7 +17,7 @@ class SoundSettings : public ControllerOf<SoundSettings> {
   void EffectsUp() { stepEffects(+1); }
   void ToggleMute();
 
-  GameObject *MusicSlider = nullptr, *EffectsSlider = nullptr, *MuteText = nullptr;
+  ObjectRef MusicSlider, EffectsSlider, MuteText;
 
  private:
   void stepMusic(int tenths);
