@@ -73,6 +73,8 @@ void Audio::onEvent(GameEvent e, float value) {
   const auto c = static_cast<std::size_t>(cue);
   if (lastFrame_[c] == frame_) return;
   lastFrame_[c] = frame_;
+  // Nobody may ever ask (a long bot run): only the latest are kept.
+  if (recorded_.size() >= kKeptCues) recorded_.erase(recorded_.begin(), recorded_.begin() + kKeptCues / 2);
   recorded_.push_back(cue);
   if (!out_) return;
   const float v = levels().effectsVolume();

@@ -66,7 +66,8 @@ class Audio {
   // cue de-duplication (one cue plays once per frame however often it fires).
   void endFrame(std::string_view scene, int season, bool festival);
 
-  // Cues since the last call, oldest first.
+  // Cues since the last call, oldest first (at most the latest kKeptCues).
+  static constexpr std::size_t kKeptCues = 4096;
   std::vector<std::string> takeCues();
   Track track() const { return track_; }
 

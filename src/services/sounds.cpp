@@ -119,7 +119,7 @@ CueRecipe recipe(Cue c, int variant) {
     case Cue::NotEnough:
       v.push_back(tone(Wave::Square, 0, 0.16f, hz("E4"), 0, 0.01f, 0.1f, 0.6f, 1300));
       v.push_back(tone(Wave::Square, 0.17f, 0.26f, hz("B3"), hz("A3"), 0.01f, 0.15f, 0.6f, 1100));
-      peak = 0.28f;
+      peak = 0.22f;  // a held tone: as loud as the others at a lower peak
       break;
     case Cue::CastWhoosh: {
       Layer w = noise(0, 0.42f, 0.16f, 0.12f, 1, 500, 3500, 300);

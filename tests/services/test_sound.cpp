@@ -201,6 +201,16 @@ TEST(AudioService, ACueFiresOncePerFrameAndCarriesItsAmount) {
   EXPECT_EQ(out.lastVariant, 1);
   EXPECT_EQ(audio.takeCues(), (std::vector<std::string>{"reel", "tap", "strain", "stars"}));
 
+  // A run that never asks keeps only the latest cues.
+  for (std::size_t i = 0; i < 3 * Audio::kKeptCues; ++i) {
+    audio.onEvent(i % 2 ? GameEvent::Bite : GameEvent::Reel, 0);
+    audio.endFrame("Game", 1, false);
+  }
+  const auto kept = audio.takeCues();
+  EXPECT_LE(kept.size(), Audio::kKeptCues);
+  EXPECT_GE(kept.size(), Audio::kKeptCues / 2);
+  EXPECT_EQ(kept.back(), "bite");
+
   // Every event has its own cue.
   std::vector<bool> used(kCueCount, false);
   for (const EventCue& e : eventCueTable()) {
