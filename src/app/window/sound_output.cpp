@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "services/synth.h"
 
@@ -42,7 +44,48 @@ class QuietStderr {
 };
 }  // namespace
 
+// SDL_mixer pulls in every codec it knows; loaded only when a window wants
+// sound, so that headless runs start without them.
+bool MixerOutput::Api::load(std::string* why) {
+  static_assert(std::is_same_v<decltype(OpenAudioDevice), decltype(&::Mix_OpenAudioDevice)>);
+  static_assert(std::is_same_v<decltype(QuickLoad_RAW), decltype(&::Mix_QuickLoad_RAW)>);
+  static_assert(std::is_same_v<decltype(FadeInChannel), decltype(&::Mix_FadeInChannel)>);
+  static_assert(std::is_same_v<decltype(VolumeChunk), decltype(&::Mix_VolumeChunk)>);
+  handle = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    if (why) *why = std::string("cannot load SDL_mixer: ") + ::dlerror();
+    return false;
+  }
+  bool ok = true;
+  auto get = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+    if (!fn) {
+      if (ok && why) *why = std::string("SDL_mixer has no ") + name;
+      ok = false;
+    }
+  };
+  get(OpenAudioDevice, "Mix_OpenAudioDevice");
+  get(CloseAudio, "Mix_CloseAudio");
+  get(AllocateChannels, "Mix_AllocateChannels");
+  get(ReserveChannels, "Mix_ReserveChannels");
+  get(QuickLoad_RAW, "Mix_QuickLoad_RAW");
+  get(FreeChunk, "Mix_FreeChunk");
+  get(VolumeChunk, "Mix_VolumeChunk");
+  get(PlayChannel, "Mix_PlayChannel");
+  get(FadeInChannel, "Mix_FadeInChannel");
+  get(FadeOutChannel, "Mix_FadeOutChannel");
+  get(HaltChannel, "Mix_HaltChannel");
+  return ok;
+}
+
+MixerOutput::Api::~Api() {
+  if (handle) ::dlclose(handle);
+}
+
 std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
+  std::unique_ptr<MixerOutput> out(new MixerOutput());
+  Api& api = out->mix_;
+  if (!api.load(why)) return nullptr;
   {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -51,15 +94,15 @@ std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
     }
     // No changes allowed: SDL converts if the device differs, so the chunks
     // can be rendered in exactly this format.
-    if (Mix_OpenAudioDevice(synth::kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-      if (why) *why = Mix_GetError();
+    if (api.OpenAudioDevice(synth::kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+      if (why) *why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }
   }
-  std::unique_ptr<MixerOutput> out(new MixerOutput());
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(kMusicChannels);
+  out->deviceOpen_ = true;
+  api.AllocateChannels(kChannels);
+  api.ReserveChannels(kMusicChannels);
   out->cues_.resize(kCueCount);
   for (std::size_t c = 0; c < kCueCount; ++c) out->cues_[c].resize(static_cast<std::size_t>(cueVariants(static_cast<Cue>(c))));
   MixerOutput* self = out.get();
@@ -77,7 +120,7 @@ void MixerOutput::convert(Sample& s, const std::vector<float>& mono) {
 
 void MixerOutput::makeChunk(Sample& s) {
   if (!s.pcm.empty() && !s.chunk)
-    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * sizeof(short)));
+    s.chunk = mix_.QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * sizeof(short)));
 }
 
 // The effects first, then the loops, the title's first: the first one wanted.
@@ -95,13 +138,14 @@ void MixerOutput::render() {
 MixerOutput::~MixerOutput() {
   stop_ = true;
   if (worker_.joinable()) worker_.join();
-  Mix_HaltChannel(-1);
+  if (!deviceOpen_) return;
+  mix_.HaltChannel(-1);
   for (auto& variants : cues_)
     for (Sample& s : variants)
-      if (s.chunk) Mix_FreeChunk(s.chunk);
+      if (s.chunk) mix_.FreeChunk(s.chunk);
   for (Sample& s : tracks_)
-    if (s.chunk) Mix_FreeChunk(s.chunk);
-  Mix_CloseAudio();
+    if (s.chunk) mix_.FreeChunk(s.chunk);
+  mix_.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -112,18 +156,18 @@ void MixerOutput::play(Cue cue, int variant, float volume) {
   if (c >= cues_.size() || cues_[c].empty()) return;
   Sample& s = cues_[c][static_cast<std::size_t>(std::clamp(variant, 0, static_cast<int>(cues_[c].size()) - 1))];
   if (!s.chunk) return;
-  Mix_VolumeChunk(s.chunk, mixVolume(volume));
-  Mix_PlayChannel(-1, s.chunk, 0);
+  mix_.VolumeChunk(s.chunk, mixVolume(volume));
+  mix_.PlayChannel(-1, s.chunk, 0);
 }
 
 void MixerOutput::music(Track track, float volume) {
   musicVolume_ = volume;
   if (track == playing_) {
     Sample& s = tracks_[static_cast<std::size_t>(track)];
-    if (s.chunk) Mix_VolumeChunk(s.chunk, mixVolume(volume));
+    if (s.chunk) mix_.VolumeChunk(s.chunk, mixVolume(volume));
     return;
   }
-  if (playing_ != Track::None && !pending_) Mix_FadeOutChannel(channel_, kFadeMs);
+  if (playing_ != Track::None && !pending_) mix_.FadeOutChannel(channel_, kFadeMs);
   playing_ = track;
   pending_ = track != Track::None;
   update();
@@ -145,9 +189,9 @@ void MixerOutput::start(Track track) {
   makeChunk(s);
   if (!s.chunk) return;
   channel_ = 1 - channel_;
-  Mix_HaltChannel(channel_);
-  Mix_VolumeChunk(s.chunk, mixVolume(musicVolume_));
-  Mix_FadeInChannel(channel_, s.chunk, -1, kFadeMs);
+  mix_.HaltChannel(channel_);
+  mix_.VolumeChunk(s.chunk, mixVolume(musicVolume_));
+  mix_.FadeInChannel(channel_, s.chunk, -1, kFadeMs);
 }
 
 }  // namespace hd

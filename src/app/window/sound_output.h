@@ -30,14 +30,36 @@ class MixerOutput final : public AudioOutput {
 
  private:
   MixerOutput() = default;
+  // The few mixer calls used, looked up when the library is loaded.
+  struct Api {
+    void* handle = nullptr;
+    int (*OpenAudioDevice)(int, unsigned short, int, int, const char*, int) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    int (*AllocateChannels)(int) = nullptr;
+    int (*ReserveChannels)(int) = nullptr;
+    Mix_Chunk* (*QuickLoad_RAW)(unsigned char*, unsigned int) = nullptr;
+    void (*FreeChunk)(Mix_Chunk*) = nullptr;
+    int (*VolumeChunk)(Mix_Chunk*, int) = nullptr;
+    int (*PlayChannel)(int, Mix_Chunk*, int) = nullptr;
+    int (*FadeInChannel)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*FadeOutChannel)(int, int) = nullptr;
+    int (*HaltChannel)(int) = nullptr;
+    Api() = default;
+    Api(const Api&) = delete;
+    Api& operator=(const Api&) = delete;
+    ~Api();
+    bool load(std::string* why);
+  };
   struct Sample {
     std::vector<short> pcm;  // interleaved stereo
     Mix_Chunk* chunk = nullptr;
   };
   static void convert(Sample& s, const std::vector<float>& mono);
-  static void makeChunk(Sample& s);
+  void makeChunk(Sample& s);
   void render();
   void start(Track track);
+  Api mix_;  // destroyed last: the library goes after everything that used it
+  bool deviceOpen_ = false;
   std::vector<std::vector<Sample>> cues_;  // by cue, then variant; the worker's until `cuesReady_`
   // By track: the worker fills `pcm` and then sets `ready`; only then does
   // the main thread touch it.
