@@ -126,11 +126,15 @@ class Window {
       return;
     }
     std::string why;
+    const Uint64 t0 = SDL_GetPerformanceCounter();
     sound_ = MixerOutput::open(&why);
     if (!sound_) {
       w.log.debug("no sound device (" + why + "); playing silently");
       return;
     }
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    w.log.debug("sound device open (" + std::to_string(static_cast<int>(ms)) + " ms)");
     w.audio->setOutput(sound_.get());
   }
 
