@@ -160,8 +160,8 @@ void LoadEndgame::BackHome() {
   World& w = world();
   const bool advanced = advanceDay(w, keys::kEndOfDayWrites, [&w] {
     w.GameController.ChangeRodButton = 0;
-    w.HomeController.Money += w.EndDayScript.TotolMoney;
-    w.HomeController.Score += w.EndDayScript.TotolScore;
+    AddTo(w.HomeController.Money, w.EndDayScript.TotolMoney);
+    AddTo(w.HomeController.Score, w.EndDayScript.TotolScore);
   });
   if (!advanced) return;
   SetActive(EndGameUI, false);

@@ -48,6 +48,7 @@ void FestivalEndScript::Start() {
   World& w = world();
   w.HomeController.StartFestivalGovernor = 0;
   if (auto* home = engine().findObjectOfType<HomeController>()) {
+    home->FestivalShowOver();
     home->SaveData();
   } else {
     storeWriteAll(w, keys::kHomeSave);
@@ -113,9 +114,9 @@ void EndFestivalControl::SkipCount() {
 
 void EndFestivalControl::NextToTalk() {
   World& w = world();
-  w.HomeController.Money += w.EndFestivalControl.FestTotolMoney;
+  AddTo(w.HomeController.Money, w.EndFestivalControl.FestTotolMoney);
+  AddTo(w.HomeController.Score, w.EndFestivalControl.FestTotolScore);
   if (w.EndFestivalControl.FestTotolMoney > 0) w.events.emit(GameEvent::CoinsGained);
-  w.HomeController.Score += w.EndFestivalControl.FestTotolScore;
   SetActive(EndOfFestivalUI, false);
   SetActive(PopupUI, true);
 }

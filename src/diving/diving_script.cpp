@@ -207,7 +207,7 @@ void DivingScript::OkSurvey(int survey) {
     if (LoadCheckMoney) LoadCheckMoney->CheckMoney();
     return;
   }
-  w.HomeController.Food -= s.cost;
+  AddTo(w.HomeController.Food, -s.cost);
   w.DataSave.*s.flag = 1;
   w.DataSave.*s.counter = 1;
   SetActive(this->*s.cat, true);
@@ -244,7 +244,7 @@ void DivingScript::Pickup1() {
     w.DataSave.GetItem = 0;
     SetActive(Mark, false);
   }
-  w.DataSave.FirstDive += 1;
+  AddTo(w.DataSave.FirstDive, 1);
 }
 
 void DivingScript::GetItem() { grant(kDiving); }
@@ -256,7 +256,7 @@ void DivingScript::grant(int family) {
   for (std::size_t slot = 0; slot < f.slots.size(); ++slot) {
     const int v = w.DataSave.*f.slots[slot];
     if (v < 1 || v > f.items) continue;
-    w.DataSave.*f.counters[v - 1] += 1;
+    AddTo(w.DataSave.*f.counters[v - 1], 1);
     SetActive(at(this->*f.flashes[slot], v - 1), true);
     StartCoroutine(HideGroupAfter(f.flashes[slot], 0.5));
   }

@@ -205,7 +205,7 @@ void HomePlantShop::Plant(std::size_t v) {
   const FarmPlot& plot = kFarmPlots[p];
   DataSaveRecord& d = world().DataSave;
   if (d.*veg.seed <= 0) return;
-  d.*veg.seed -= 1;
+  AddTo(d.*veg.seed, -1);
   d.*plot.plant = this->*veg.number;
   d.*plot.day = 1;
   SetActive(this->*veg.objects[p], true);
@@ -223,12 +223,12 @@ void HomePlantShop::Harvest(std::size_t p) {
   DataSaveRecord& d = world().DataSave;
   const int number = d.*plot.plant;
   if (number < 1 || number > static_cast<int>(kVegetables.size())) {
-    d.HarvestFristTime += 1;
+    AddTo(d.HarvestFristTime, 1);
     return;
   }
   const std::size_t v = static_cast<std::size_t>(number - 1);
   const Vegetable& veg = kVegetables[v];
-  d.*veg.stock += veg.yield[p];
+  AddTo(d.*veg.stock, veg.yield[p]);
   d.*plot.day = 0;
   world().events.emit(GameEvent::Harvest);
   SetActive(this->*plot.perfect, false);
@@ -242,7 +242,7 @@ void HomePlantShop::Harvest(std::size_t p) {
   ShowIcon(icons, static_cast<int>(v));
   SetActive(Mark, false);
   StartCoroutine(HideLater(1.0, {&icons, 0, 9}));
-  d.HarvestFristTime += 1;
+  AddTo(d.HarvestFristTime, 1);
 }
 
 bool HomePlantShop::Afford(int price) {
@@ -255,9 +255,9 @@ void HomePlantShop::BuySeed(std::size_t i) {
   const SeedPurchase& row = kSeedPurchases[i];
   if (!Afford(row.price)) return;
   World& w = world();
-  w.HomeController.Money -= row.price;
+  AddTo(w.HomeController.Money, -row.price);
+  AddTo(w.DataSave.*row.seed, kSeedsPerBag);
   w.events.emit(GameEvent::Purchase);
-  w.DataSave.*row.seed += kSeedsPerBag;
   ShowIcon(IconDelMoney, row.moneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, row.moneyIcon, row.moneyIcon}));
   ShowIcon(IconSeeds, row.seedIcon);
@@ -268,9 +268,9 @@ void HomePlantShop::BuyLevel(std::size_t i) {
   const LevelPurchase& row = kLevelPurchases[i];
   if (row.price > 0 && !Afford(row.price)) return;
   World& w = world();
-  w.HomeController.Money -= row.price;
+  AddTo(w.HomeController.Money, -row.price);
+  AddTo(w.DataSave.Farm, 1);
   w.events.emit(GameEvent::Purchase);
-  w.DataSave.Farm += 1;
   if (row.moneyIcon < 0) return;
   ShowIcon(IconDelMoney, row.moneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, row.moneyIcon, row.moneyIcon}));

@@ -78,7 +78,7 @@ void StartOrder(C& c, const StandingOrder<C>& o, int DataSaveRecord::*pressCount
   SetActive(c.*o.sliderObject, true);
   SetActive(c.*o.okButton, false);
   c.*o.pending = true;
-  d.*pressCounter += 1;
+  AddTo(d.*pressCounter, 1);
 }
 
 // One frame of a pending order. The goods are checked again at the end:
@@ -101,9 +101,9 @@ void StepOrder(C& c, const StandingOrder<C>& o, const ObjectList& scoreIcons,
   World& w = c.world();
   if (!o.inStock(w.DataSave)) return;
   for (auto take : o.takes)
-    if (take) w.DataSave.*take -= 1;
-  w.HomeController.Money += o.reward;
-  w.HomeController.Score += o.reward;
+    if (take) AddTo(w.DataSave.*take, -1);
+  AddTo(w.HomeController.Money, o.reward);
+  AddTo(w.HomeController.Score, o.reward);
   w.events.emit(GameEvent::CoinsGained);
   ShowIcon(scoreIcons, o.icon);
   ShowIcon(moneyIcons, o.icon);

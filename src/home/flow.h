@@ -24,9 +24,14 @@ class LevelLoader : public ControllerOf<LevelLoader> {
   ObjectRef DelayText;
   void Start() override;
   void Update() override;
+  // The countdown as shown: whole seconds left, 5 .. 1, or 0 once it has run out.
+  static int SecondsLeft(float timeDelay);
 
  private:
+  static constexpr int kSeconds = 5;
+  void showCountdown();
   bool loading_ = false;
+  int shown_ = -1;
   char buf_[64] = {};
 };
 

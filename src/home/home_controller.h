@@ -154,6 +154,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   bool Call(std::string_view op);
   void MainMenuOpen();
   void MainMenuClose();
+  // Every panel, the main menu and the popups put away.
+  void CloseAllPanels();
   void Startgame();
   void Selectgame();
   void StartCat();

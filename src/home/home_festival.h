@@ -29,10 +29,24 @@ struct HomeFestivalPart {
              TomatoButton, MushroomButton, GarlicButton, OnionButton,
              BroccoliButton, BellPepperButton;
   ObjectRef RightMenu, LeftMenu, TopMenu;
+  // Element k - 1: the stock of vegetable k, on its list button.
+  ObjectList VegetableCountText;
+  // Hub controls put away while the show runs (beyond the three menus).
+  ObjectList FestivalShowHides;
 
   // The festival entry check: each vegetable button enabled exactly when that
   // vegetable is in stock. Called by the day layout on festival days.
   void CheckButtonVegetable();
+  // A festival day's home start: the first popup, or the festival where it
+  // was left earlier that day.
+  void BeginFestivalDay();
+  // Closes the festival dialog for now and leaves an ordinary day.
+  void SkipFestival();
+  // True from the show's start until the scene changes: nothing else on the
+  // hub may start meanwhile.
+  bool FestivalShowRunning() const { return festivalShow_; }
+  // The results are saved: coming back the same day goes on to them.
+  void FestivalShowOver();
 
   void NextToPopupVegetableFestival2();
   void NextToPopupVegetableFestival3Choose();
@@ -51,9 +65,15 @@ struct HomeFestivalPart {
 
  protected:
   HomeController& self();
+  bool festivalShow_ = false;
 
  private:
   Routine FireworksThenGovernor();
+  void openVegetableList();
+  // How far today's festival got: 0 nothing decided, else a FestivalStage.
+  int festivalStageToday();
+  void saveFestival(int stage);
+  void showEntryOnStage();
 };
 
 void describeHomeFestival(ClassBuilder<HomeController>& b);

@@ -134,7 +134,7 @@ void HomeController::BuyItem(int item) {
     CheckMoney();
     return;
   }
-  w.HomeController.Money -= it.price;
+  AddTo(w.HomeController.Money, -it.price);
   w.events.emit(GameEvent::Purchase);
   w.DataSave.*it.owned = 1;
   w.DataSave.*it.inUse = 1;
@@ -186,7 +186,7 @@ void HomeController::Build(int machine) {
     CheckMoney();
     return;
   }
-  w.HomeController.Money -= m.price;
+  AddTo(w.HomeController.Money, -m.price);
   w.events.emit(GameEvent::Purchase);
   w.DataSave.*m.built = 1;
   SetActive(this->*m.notBuilt, false);

@@ -144,8 +144,8 @@ void HomeController::CloseBuyMoney() {
 void HomeController::DiamondChange() {
   auto& h = world().HomeController;
   if (h.Money < 9999) return;
-  h.Money -= 9999;
-  h.Diamond += 10;
+  AddTo(h.Money, -9999);
+  AddTo(h.Diamond, 10);
   world().events.emit(GameEvent::Purchase);
   ShowCounter(IconFamily::AddGem, 5);
   ShowCounter(IconFamily::DelMoney, 18);
@@ -156,8 +156,8 @@ void HomeController::DiamondChange() {
 void HomeController::GoldChange() {
   auto& h = world().HomeController;
   if (h.Diamond < 10) return;
-  h.Diamond -= 10;
-  h.Money += 10000;
+  AddTo(h.Diamond, -10);
+  AddTo(h.Money, 10000);
   world().events.emit(GameEvent::CoinsGained);
   ShowCounter(IconFamily::AddMoney, 18);
   ShowCounter(IconFamily::DelGem, 5);
@@ -166,15 +166,15 @@ void HomeController::GoldChange() {
 }
 
 void HomeController::MakeMoney() {
-  world().HomeController.Money += 100;
+  AddTo(world().HomeController.Money, 100);
   world().events.emit(GameEvent::CoinsGained);
 }
 
 void HomeController::TestGameMakeAll() {
   auto& h = world().HomeController;
-  h.Money += 10000;
-  h.Diamond += 10;
-  h.Food += 100;
+  AddTo(h.Money, 10000);
+  AddTo(h.Diamond, 10);
+  AddTo(h.Food, 100);
 }
 
 // ---- bundles
@@ -187,15 +187,15 @@ void GrantBundle(World& w, HomeController* home, int bundle) {
   if (bundle < 0 || bundle >= kGrantCount) return;
   const GrantRow& g = kGrants[bundle];
   auto& h = w.HomeController;
-  h.Money += g.coins;
-  h.Diamond += g.gems;
-  h.Food += g.food;
+  AddTo(h.Money, g.coins);
+  AddTo(h.Diamond, g.gems);
+  AddTo(h.Food, g.food);
   w.events.emit(GameEvent::RewardCollected);
   if (g.starter) {
     auto& d = w.DataSave;
     d.Rod2 = d.RodChange = d.Tank2 = d.TankChange = d.Engine2 = d.EngineChange = 1;
-    d.Stove += 1;
-    d.Farm += 1;
+    AddTo(d.Stove, 1);
+    AddTo(d.Farm, 1);
   }
   if (!home) return;
   const std::pair<IconFamily, int> icons[] = {
@@ -217,7 +217,7 @@ std::string_view grantForwarder(int bundle) {
 
 void HomeController::Collect(int row) {
   const Achievement& a = kAchievements[row];
-  world().HomeController.Money += a.coins;
+  AddTo(world().HomeController.Money, a.coins);
   world().events.emit(GameEvent::RewardCollected);
   this->*a.flag = 1;
   ShowCounter(IconFamily::AddMoney, a.icon);

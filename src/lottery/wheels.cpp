@@ -77,7 +77,7 @@ void Wheels::UseSpin1() {
   if (w.Player.TrashScore <= 0 || a != 1) return;
   w.Wheels.SpinKnob = 1;
   w.Wheels.Ball = 0;
-  w.Player.TrashScore -= 1;
+  AddTo(w.Player.TrashScore, -1);
   a = 0;
   if (IconDelTrash) {
     IconDelTrash->SetActive(true);
@@ -115,7 +115,7 @@ void Wheels::settle(bool flash) {
   if (const Prize* p = prizeAt(finalAngle)) {
     SetText(winText, p->text);
     w.Wheels.Ball = p->ball;
-    w.HomeController.Money += p->coins;
+    AddTo(w.HomeController.Money, p->coins);
     if (flash) w.events.emit(GameEvent::LotteryPrize);
     if (GameObject* icon = this->*p->flash; icon && flash) {
       icon->SetActive(true);

@@ -16,6 +16,10 @@
 namespace hd {
 
 class LoadBackHome;
+struct World;
+
+// A catch decision acts only on a catch that has reached the angler and been weighed.
+bool CatchDecidable(const World& w);
 
 class GameController : public ControllerOf<GameController> {
  public:
