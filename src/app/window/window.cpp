@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/game.h"
+#include "app/core/scene_error.h"
 #include "app/window/capture.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
@@ -43,6 +44,8 @@ GameObject* closeButtonIn(GameObject& panel) {
 }  // namespace
 
 GameObject* topCloseButton(Engine& engine) {
+  // The top-most open modal is what the player sees on top; only it takes input.
+  if (GameObject* m = engine.topModal()) return closeButtonIn(*m);
   for (Scene* s : {&engine.persistent(), engine.scene()}) {
     if (!s) continue;
     const auto& objs = s->objects();
@@ -212,6 +215,15 @@ class Window {
     game_.world().log.debug("scene " + engine_.sceneName());
   }
 
+  // A scene that could not be loaded would leave the loading screen up for
+  // good: say which file is at fault and offer the way back.
+  void noteSceneChangeFailure() {
+    if (engine_.sceneChangeFailures() == failuresShown_) return;
+    failuresShown_ = engine_.sceneChangeFailures();
+    game_.world().log.error("harbour-days: " + engine_.sceneChangeError());
+    showSceneChangeError(engine_, engine_.sceneChangeError());
+  }
+
   void loop() {
     // Game time moves by the fixed frame step (deterministic); the wall clock
     // only paces the frames: vsync where present, else this limiter.
@@ -224,6 +236,7 @@ class Window {
       while (SDL_PollEvent(&ev)) handle(ev);
       if (!running_ || engine_.quitRequested()) break;
       engine_.frame();
+      noteSceneChangeFailure();
       noteScene();
       if (engine_.quitRequested()) break;
       Uint64 now = SDL_GetPerformanceCounter();
@@ -252,6 +265,7 @@ class Window {
   std::uint64_t shownGeneration_ = 0;
   bool redraw_ = true;
   const Scene* lastScene_ = nullptr;
+  std::uint64_t failuresShown_ = 0;
   PointerInput pointer_;
   bool videoUp_ = false;
   bool running_ = true;
