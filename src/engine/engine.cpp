@@ -63,11 +63,19 @@ int Engine::loadCount(std::string_view name) const {
   return it == loadCounts_.end() ? 0 : it->second;
 }
 
+void Engine::sceneChangeFailed(const std::string& message) {
+  // Logged quietly: the front end that shows the failure prints it.
+  if (config_.log) config_.log->debug(message);
+  lastError_ = message;
+  sceneChangeError_ = message;
+  ++sceneChangeFailures_;
+}
+
 bool Engine::loadScene(std::string_view name) {
   if (inFrame_ || dispatchDepth_ > 0) {
     // Like an engine's immediate load: it takes effect at the end of the frame.
     if (!std::filesystem::exists(scenePath(name))) {
-      reportSceneError("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
+      sceneChangeFailed("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
       return false;
     }
     pendingImmediate_ = std::string(name);
@@ -77,7 +85,27 @@ bool Engine::loadScene(std::string_view name) {
   try {
     next = buildScene(name);
   } catch (const SceneError& e) {
-    reportSceneError(e.what());
+    // Asked for by the game itself (a handler run at the end of a frame).
+    if (pendingLoadFromFrame_) {
+      sceneChangeFailed(e.what());
+    } else {
+      reportSceneError(e.what());
+    }
+    return false;
+  }
+  switchTo(std::move(next));
+  return true;
+}
+
+bool Engine::loadScene(std::string_view name, std::string* error) {
+  if (inFrame_ || dispatchDepth_ > 0 || !error) return loadScene(name);
+  std::unique_ptr<Scene> next;
+  try {
+    next = buildScene(name);
+  } catch (const SceneError& e) {
+    if (config_.log) config_.log->debug(e.what());
+    lastError_ = e.what();
+    *error = e.what();
     return false;
   }
   switchTo(std::move(next));
@@ -104,7 +132,7 @@ void Engine::processAsync() {
   try {
     next = buildScene(op->scene);
   } catch (const SceneError& e) {
-    reportSceneError(e.what());
+    sceneChangeFailed(e.what());
     return;
   }
   op->progress = 1.0f;
@@ -142,13 +170,24 @@ void Engine::unloadCurrent() {
   ++sceneEpoch_;
 }
 
+void Engine::objectToggled(GameObject& obj, bool shown) {
+  // A scene setting up its panels in its first frame is not the player opening them.
+  if (time_.frameCount <= sceneFrame_ + 1) return;
+  const std::string_view n = obj.name;
+  const bool panel = (n.size() > 2 && n.ends_with("UI")) || n.starts_with("Popup") ||
+                     (!obj.children().empty() && obj.image && obj.image->raycastTarget);
+  if (panel) emit(shown ? GameEvent::PanelOpen : GameEvent::PanelClose);
+}
+
 void Engine::switchTo(std::unique_ptr<Scene> next) {
+  sceneFrame_ = time_.frameCount;
   unloadCurrent();
   pendingImmediate_.clear();
   async_.reset();
   scene_ = std::move(next);
   ++sceneEpoch_;
   ++loadCounts_[scene_->name()];
+  sceneStarted_ = false;
   // Waking controllers may destroy objects or ask for another scene: those
   // wait until every object of this scene is awake.
   dispatch([&] { activateRoots(*scene_); });
@@ -243,6 +282,7 @@ void Engine::frame() {
   if (startsPending_) {
     startPending();
   }
+  sceneStarted_ = true;
   applyInput();
 
   accumulator_ += dt;
@@ -266,7 +306,9 @@ void Engine::frame() {
     std::string name = std::move(pendingImmediate_);
     pendingImmediate_.clear();
     inFrame_ = false;
+    pendingLoadFromFrame_ = true;
     loadScene(name);
+    pendingLoadFromFrame_ = false;
     inFrame_ = true;
   } else {
     processAsync();
@@ -434,7 +476,7 @@ void Engine::destroy(GameObject* obj) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroyed_ = true;
-    if (o->slots_) o->slots_->retire(o->slot_);
+    if (o->slot_) ObjectSlots::retire(*o->slot_);
     for (auto& c : o->controllers_) {
       c->destroyed_ = true;
       scheduler_.stopAll(c.get());
@@ -707,6 +749,7 @@ void Engine::pointerUpOn(GameObject& obj, bool click) {
   if (!obj.button) return;
   for (std::size_t k = 0; obj.button && k < obj.button->onUp.size(); ++k) obj.button->onUp[k]();
   if (!click || !obj.activeInHierarchy() || obj.destroyed() || !obj.button->interactable) return;
+  if (!obj.button->onClick.empty()) emit(GameEvent::ButtonTap);
   // Index loop: a handler may add listeners; handlers never remove them.
   for (std::size_t k = 0; k < obj.button->onClick.size(); ++k) obj.button->onClick[k]();
 }
@@ -733,7 +776,9 @@ void Engine::dispatch(const std::function<void()>& fn) {
     if (!pendingImmediate_.empty()) {
       std::string name = std::move(pendingImmediate_);
       pendingImmediate_.clear();
+      pendingLoadFromFrame_ = true;
       loadScene(name);
+      pendingLoadFromFrame_ = false;
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "engine/art.h"
 #include "engine/controller.h"
+#include "engine/game_events.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -76,6 +77,7 @@ struct EngineConfig {
   double fixedStep = 0.02;
   std::filesystem::path assetsDir;
   Log* log = nullptr;
+  const GameEvents* events = nullptr;  // button taps and panels shown or hidden
 };
 
 class Engine {
@@ -99,6 +101,10 @@ class Engine {
   // switch happens at the end of that frame. Returns false (and logs why) when
   // the scene file is missing or invalid; the current scene then stays.
   bool loadScene(std::string_view name);
+  // The same, for a caller that reports the problem itself (the console, the
+  // command line): on failure `error` gets the message and the log only a
+  // debug line, so it is shown once.
+  bool loadScene(std::string_view name, std::string* error);
   std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
   Scene* scene() const { return scene_.get(); }
   std::string sceneName() const { return scene_ ? scene_->name() : std::string(); }
@@ -108,6 +114,13 @@ class Engine {
   std::filesystem::path scenePath(std::string_view name) const;
   // The last scene-file problem reported (empty when none).
   const std::string& lastError() const { return lastError_; }
+  // Scene changes the game asked for that could not be made (a missing or
+  // invalid file), counted, and the message of the last one, which names the
+  // file. The game stays where it was; the front end shows the problem.
+  std::uint64_t sceneChangeFailures() const { return sceneChangeFailures_; }
+  const std::string& sceneChangeError() const { return sceneChangeError_; }
+  // False from a scene switch until the next frame has run its start pass.
+  bool sceneStarted() const { return sceneStarted_; }
   // Detaches the object from its parent and keeps it across loads (takes
   // effect at the next safe point of the frame).
   void dontDestroyOnLoad(GameObject& obj);
@@ -189,6 +202,11 @@ class Engine {
 
   // Called when an object becomes hidden/shown in the hierarchy.
   void objectActivated(GameObject& obj, bool active);
+  // Called when a SetActive showed or hid the object itself (not through a parent).
+  void objectToggled(GameObject& obj, bool shown);
+  void emit(GameEvent e, float value = 0) const {
+    if (config_.events) config_.events->emit(e, value);
+  }
 
  private:
   friend class SceneReader;
@@ -247,6 +265,7 @@ class Engine {
   mutable bool topValid_ = false;
   mutable const ModalEntry* top_ = nullptr;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
+  std::uint64_t sceneFrame_ = 0;  // the frame count when the current scene came in
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
   std::vector<GameObject*> liveScratch_;
   std::vector<ColliderBox> boxScratch_;
@@ -267,6 +286,11 @@ class Engine {
   std::string artError_;
   bool artLoaded_ = false;
   void reportSceneError(const std::string& message);
+  void sceneChangeFailed(const std::string& message);
+  std::string sceneChangeError_;
+  std::uint64_t sceneChangeFailures_ = 0;
+  bool sceneStarted_ = true;
+  bool pendingLoadFromFrame_ = false;  // the load running was asked for inside a frame or handler
 
   World& world_;
   const Registry& registry_;

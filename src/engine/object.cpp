@@ -38,9 +38,9 @@ std::optional<Layer> parseLayer(std::string_view name) {
 
 std::string_view layerName(Layer l) { return kLayerNames[static_cast<int>(l)]; }
 
-Animator::Flag* Animator::search(const NameKey& k, std::string_view name) const {
+Animator::Flag* Animator::search(std::string_view name) const {
   for (std::size_t i = 0; i < flags_.size(); ++i) {
-    if (!flags_[i].key.sameAs(k, flags_[i].name, name)) continue;
+    if (flags_[i].name != name) continue;
     if (last_ < flags_.size()) flags_[last_].follows = i;
     last_ = i;
     return &flags_[i];
@@ -48,8 +48,8 @@ Animator::Flag* Animator::search(const NameKey& k, std::string_view name) const 
   return nullptr;
 }
 
-void Animator::add(const NameKey& k, std::string_view name, bool v) {
-  flags_.push_back(Flag{k, std::string(name), v, flags_.size() + 1});
+void Animator::add(std::string_view name, bool v) {
+  flags_.push_back(Flag{std::string(name), v, flags_.size() + 1});
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -72,18 +72,25 @@ Controller* Listener::target() const { return target_.get(); }
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
-  if (slots_) slots_->release(slot_);
+  if (slots_) slots_->release(*slot_);
 }
 
 void GameObject::changeActive(bool active) {
   activeSelf_ = active;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
+  const bool was = activeInHierarchy_;
   // Controllers woken or hidden here may destroy objects of this subtree:
   // that waits until the whole subtree is refreshed.
-  if (scene_ && scene_->engine)
-    scene_->engine->dispatch([&] { refreshActive(parentActive); });
-  else
+  if (scene_ && scene_->engine) {
+    Engine* engine = scene_->engine;
+    // Told inside the dispatch: the object may be gone once it returns.
+    engine->dispatch([&] {
+      refreshActive(parentActive);
+      if (was != activeInHierarchy_) engine->objectToggled(*this, activeInHierarchy_);
+    });
+  } else {
     refreshActive(parentActive);
+  }
 }
 
 void GameObject::refreshActive(bool parentActive) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -125,49 +126,18 @@ struct Button {
   bool pressed = false;
 };
 
-// A flag name's length with its bytes packed into two words; equal keys
-// mean equal names up to sixteen bytes (longer ones compare the middle too).
-struct NameKey {
-  std::uint64_t head = 0, tail = 0;
-  std::size_t size = 0;
-  static NameKey of(std::string_view n) {
-    NameKey k;
-    k.size = n.size();
-    const char* p = n.data();
-    if (n.size() >= 8) {
-      std::memcpy(&k.head, p, 8);
-      std::memcpy(&k.tail, p + n.size() - 8, 8);
-    } else if (n.size() >= 4) {
-      std::uint32_t a, b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, p + n.size() - 4, 4);
-      k.head = a | std::uint64_t(b) << 32;
-    } else if (n.size() > 0) {
-      k.head = std::uint64_t(static_cast<unsigned char>(p[0])) |
-               std::uint64_t(static_cast<unsigned char>(p[n.size() / 2])) << 8 |
-               std::uint64_t(static_cast<unsigned char>(p[n.size() - 1])) << 16;
-    }
-    return k;
-  }
-  bool sameAs(const NameKey& o, const std::string& mine, std::string_view other) const {
-    return head == o.head && tail == o.tail && size == o.size &&
-           (size <= 16 || std::memcmp(mine.data() + 8, other.data() + 8, size - 16) == 0);
-  }
-};
-
 struct Animator {
   // A handful of flags per object, set every frame by some controllers in
   // the same order each frame: the flag that followed the last one found
   // is tried first, then the flat list.
   void SetBool(std::string_view name, bool v) {
-    const NameKey k = NameKey::of(name);
-    if (Flag* f = find(k, name))
+    if (Flag* f = find(name))
       f->value = v;
     else
-      add(k, name, v);
+      add(name, v);
   }
   bool GetBool(std::string_view name) const {
-    const Flag* f = find(NameKey::of(name), name);
+    const Flag* f = find(name);
     return f && f->value;
   }
   void SetTrigger(std::string_view name);
@@ -180,23 +150,22 @@ struct Animator {
 
  private:
   struct Flag {
-    NameKey key;
     std::string name;
     bool value = false;
     std::size_t follows = 0;  // the flag looked up after this one last time
   };
-  Flag* find(const NameKey& k, std::string_view name) const {
+  Flag* find(std::string_view name) const {
     if (last_ < flags_.size()) {
       const std::size_t guess = flags_[last_].follows;
-      if (guess < flags_.size() && flags_[guess].key.sameAs(k, flags_[guess].name, name)) {
+      if (guess < flags_.size() && flags_[guess].name == name) {
         last_ = guess;
         return &flags_[guess];
       }
     }
-    return search(k, name);
+    return search(name);
   }
-  Flag* search(const NameKey& k, std::string_view name) const;
-  void add(const NameKey& k, std::string_view name, bool v);
+  Flag* search(std::string_view name) const;
+  void add(std::string_view name, bool v);
   mutable std::vector<Flag> flags_;
   mutable std::size_t last_ = 0;
   std::vector<std::pair<std::string, int>> triggers_;  // how often each trigger fired
@@ -236,21 +205,21 @@ class ObjectSlots {
   // Gives the object a slot (once); the table must outlive the object.
   void enroll(GameObject& o);
   // The object is gone for references (destroyed, freed later).
-  void retire(std::uint32_t i) {
-    if (!slots_[i].object) return;
-    slots_[i].object = nullptr;
-    ++slots_[i].generation;
+  static void retire(Slot& s) {
+    if (!s.object) return;
+    s.object = nullptr;
+    ++s.generation;
   }
-  void release(std::uint32_t i) {
-    retire(i);
-    free_.push_back(i);
+  void release(Slot& s) {
+    retire(s);
+    free_.push_back(&s);
   }
-  const Slot& operator[](std::uint32_t i) const { return slots_[i]; }
   std::size_t size() const { return slots_.size() - free_.size(); }
 
  private:
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> free_;
+  // A deque: slots never move, so a reference keeps its slot's address.
+  std::deque<Slot> slots_;
+  std::vector<Slot*> free_;
 };
 
 // A reference to an object that notices when it is destroyed or its scene
@@ -262,22 +231,24 @@ class ObjectRef {
   ObjectRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   ObjectRef(GameObject* o);     // NOLINT(google-explicit-constructor)
   ObjectRef(GameObject& o) : ObjectRef(&o) {}  // NOLINT(google-explicit-constructor)
+  // The object is read from the reference itself, so its load need not
+  // wait for the slot's (the generation check is almost always true).
   GameObject* get() const {
-    if (!slots_) return nullptr;
-    const ObjectSlots::Slot& s = (*slots_)[index_];
-    return s.generation == generation_ ? s.object : nullptr;
+    if (__builtin_expect(object_ != nullptr && slot_->generation == generation_, 1)) return object_;
+    return nullptr;
   }
   operator GameObject*() const { return get(); }  // NOLINT(google-explicit-constructor)
   GameObject* operator->() const { return get(); }
   void reset() { *this = ObjectRef(); }
+  // Names this live object: the cheap pointer test first, so a search over
+  // many references reads only the slot of the one that matches.
+  bool is(const GameObject* o) const { return o && object_ == o && slot_->generation == generation_; }
   // The same object, even once it is gone (no dereference).
-  bool sameAs(const ObjectRef& o) const {
-    return slots_ == o.slots_ && index_ == o.index_ && generation_ == o.generation_;
-  }
+  bool sameAs(const ObjectRef& o) const { return slot_ && slot_ == o.slot_ && generation_ == o.generation_; }
 
  private:
-  const ObjectSlots* slots_ = nullptr;
-  std::uint32_t index_ = 0;
+  GameObject* object_ = nullptr;
+  const ObjectSlots::Slot* slot_ = nullptr;
   std::uint32_t generation_ = 0;
 };
 
@@ -364,31 +335,30 @@ class GameObject {
   Scene* scene_ = nullptr;
   std::uint64_t id_ = 0;
   ObjectSlots* slots_ = nullptr;  // set once an engine knows the object
-  std::uint32_t slot_ = 0;
+  ObjectSlots::Slot* slot_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
 };
 
 inline void ObjectSlots::enroll(GameObject& o) {
   if (o.slots_) return;
-  std::uint32_t i;
+  Slot* s;
   if (free_.empty()) {
-    i = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back(Slot{});
+    s = &slots_.emplace_back();
   } else {
-    i = free_.back();
+    s = free_.back();
     free_.pop_back();
   }
-  slots_[i].object = &o;
+  s->object = &o;
   o.slots_ = this;
-  o.slot_ = i;
+  o.slot_ = s;
 }
 
 inline ObjectRef::ObjectRef(GameObject* o) {
-  if (!o || !o->slots_ || o->destroyed_) return;
-  slots_ = o->slots_;
-  index_ = o->slot_;
-  generation_ = (*slots_)[index_].generation;
+  if (!o || !o->slot_ || o->destroyed_) return;
+  object_ = o;
+  slot_ = o->slot_;
+  generation_ = slot_->generation;
 }
 
 // Objects a controller keeps in a list field.

@@ -115,6 +115,8 @@ class HttpClient {
   virtual void cancel(HttpRequestId id) = 0;
   virtual void poll() = 0;
   virtual std::size_t requestsStarted() const = 0;
+  // Requests started whose callback has not run yet.
+  virtual std::size_t inFlight() const { return 0; }
 };
 
 // ---- system URL opener and store review flow

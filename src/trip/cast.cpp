@@ -40,11 +40,11 @@ void LongClickButton::OnPointerDown() {
 
 void LongClickButton::Update() {
   World& w = world();
-  text_.at(FillLongClickText, TextKey(w.LongClickButton.FillLongClick)).plain(w.LongClickButton.FillLongClick).done();
-  text_.at(pointerDownTimerText, TextKey(pointerDownTimer)).plain(pointerDownTimer).done();
-  text_.at(requiredHoldTimeText, TextKey(requiredHoldTime)).plain(requiredHoldTime).done();
-  text_.at(LineText, TextKey(Line)).plain(Line).done();
-  text_.at(pointerDownText, TextKey(pointerDown)).add(BoolText(pointerDown)).done();
+  text_.at(FillLongClickText).plain(w.LongClickButton.FillLongClick).done();
+  text_.at(pointerDownTimerText).plain(pointerDownTimer).done();
+  text_.at(requiredHoldTimeText).plain(requiredHoldTime).done();
+  text_.at(LineText).plain(Line).done();
+  text_.at(pointerDownText).add(BoolText(pointerDown)).done();
   if (w.LongClickButton.LongBar == 0) {
     setFill(0);
     return;
@@ -123,6 +123,7 @@ void LongClickButton::OnPointerUp() {
   bool perfect = false;
   const int grade = DrawGrade(w, w.LongClickButton.FillLongClick, w.DataSave.PlayGameRange, &perfect);
   if (grade < 0) return;
+  w.events.emit(GameEvent::Cast);
   if (perfect) w.LongClickButton.EffectNumber = 1;
   w.HookClick.xx = grade;
   w.HookClick.FishOn = 0;
@@ -185,6 +186,7 @@ void BaitFollow::Describe(ClassBuilder<BaitFollow>& b) {
 void BaitFollow::OnTriggerEnter2D(GameObject& other) {
   if (other.tag != "Water") return;
   world().log.debug("Water");
+  world().events.emit(GameEvent::Splash);
   if (b && !b->destroyed()) {
     engine().destroy(b);
     b = nullptr;

@@ -1,7 +1,14 @@
 #include "app/core/game.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "services/audio.h"
 #include "services/services.h"
 
 namespace hd {
@@ -34,6 +41,35 @@ std::filesystem::path defaultDataDir() {
   return std::filesystem::current_path() / "harbour-days-data";
 }
 
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DataDirLock::acquire(const std::filesystem::path& dir, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "data folder " + dir.string() + ": " + why;
+    return false;
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail("cannot create it: " + ec.message());
+  const std::filesystem::path file = dir / "harbour-days.lock";
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return fail("cannot open " + file.filename().string() + ": " + std::strerror(errno));
+  int rc = 0;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return fail("in use by another harbour-days process");
+    return fail(std::string("cannot lock it: ") + std::strerror(err));
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  return true;
+}
+
 Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {
   World& w = *world_;
   w.settings = options_.settings;
@@ -48,15 +84,20 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   w.random.seed(options_.seed);
   w.random.setLog(&w.log);
   w.services = makeLocalServices(w);
+  w.audio = std::make_shared<Audio>(w.settings, w.prefs);
+  w.audio->attachTo(w);
   registerAllControllers(registry_);
   EngineConfig cfg;
   cfg.frameDt = options_.dt;
   cfg.fixedStep = w.settings.fixed_step;
   cfg.assetsDir = options_.assetsDir;
   cfg.log = &w.log;
+  cfg.events = &w.events;
   engine_ = std::make_unique<Engine>(w, registry_, cfg);
   engine_->onEndFrame = [this] {
     if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);
+    const HomeControllerRecord& h = world_->HomeController;
+    world_->audio->endFrame(engine_->sceneName(), h.Season, h.StartFestivalGovernor == 1);
     flush();
   };
 }

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "services/screenshots.h"
 
 namespace hd {
 
@@ -306,6 +307,12 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
           return nullptr;
         }
       p = assetsDir_ / p;
+    }
+    // The picture folder can hold anything: a huge one is never decoded.
+    if (const auto size = pngSize(p); size && pictureTooLarge(*size)) {
+      if (log_) log_->debug("sprite " + name + ": larger than " + std::to_string(kMaxPictureSide) + " x " +
+                            std::to_string(kMaxPictureSide) + ", not loaded");
+      return nullptr;
     }
     raw = IMG_Load(p.c_str());
     if (!raw && log_) log_->debug("sprite " + name + ": " + IMG_GetError());

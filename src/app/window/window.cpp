@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "app/core/game.h"
+#include "app/core/scene_error.h"
 #include "app/window/capture.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
+#include "app/window/sound_output.h"
+#include "services/audio.h"
 
 namespace hd {
 
@@ -62,6 +65,8 @@ class Window {
   Window(Game& game) : game_(game), engine_(game.engine()), capture_(game) {}
   ~Window() {
     engine_.onRender = nullptr;
+    if (sound_) game_.world().audio->setOutput(nullptr);
+    sound_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -104,6 +109,7 @@ class Window {
     fonts_ = *fonts;
     scene_ = std::make_unique<SceneRenderer>(renderer_, fonts_, engine_.config().assetsDir, &game_.world().log);
     engine_.onRender = [this] { render(); };
+    openSound();
     loop();
     return 0;
   }
@@ -113,6 +119,26 @@ class Window {
     std::cerr << "harbour-days: no display to open the window on (" << why
               << "); use --headless to run the automation console\n";
     return 1;
+  }
+
+  // No sound device is no reason to stop: the game plays silently.
+  void openSound() {
+    World& w = game_.world();
+    if (!w.settings.audio.enabled) {
+      w.log.debug("sound is off in the settings");
+      return;
+    }
+    std::string why;
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    sound_ = MixerOutput::open(&why);
+    if (!sound_) {
+      w.log.debug("no sound device (" + why + "); playing silently");
+      return;
+    }
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    w.log.debug("sound device open (" + std::to_string(static_cast<int>(ms)) + " ms)");
+    w.audio->setOutput(sound_.get());
   }
 
   int fail(const std::string& message) {
@@ -189,6 +215,15 @@ class Window {
     game_.world().log.debug("scene " + engine_.sceneName());
   }
 
+  // A scene that could not be loaded would leave the loading screen up for
+  // good: say which file is at fault and offer the way back.
+  void noteSceneChangeFailure() {
+    if (engine_.sceneChangeFailures() == failuresShown_) return;
+    failuresShown_ = engine_.sceneChangeFailures();
+    game_.world().log.error("harbour-days: " + engine_.sceneChangeError());
+    showSceneChangeError(engine_, engine_.sceneChangeError());
+  }
+
   void loop() {
     // Game time moves by the fixed frame step (deterministic); the wall clock
     // only paces the frames: vsync where present, else this limiter.
@@ -201,6 +236,7 @@ class Window {
       while (SDL_PollEvent(&ev)) handle(ev);
       if (!running_ || engine_.quitRequested()) break;
       engine_.frame();
+      noteSceneChangeFailure();
       noteScene();
       if (engine_.quitRequested()) break;
       Uint64 now = SDL_GetPerformanceCounter();
@@ -219,6 +255,7 @@ class Window {
   Engine& engine_;
   SdlLibraries libs_;
   OffscreenCapture capture_;
+  std::unique_ptr<MixerOutput> sound_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   FontFiles fonts_;
@@ -228,6 +265,7 @@ class Window {
   std::uint64_t shownGeneration_ = 0;
   bool redraw_ = true;
   const Scene* lastScene_ = nullptr;
+  std::uint64_t failuresShown_ = 0;
   PointerInput pointer_;
   bool videoUp_ = false;
   bool running_ = true;
