@@ -9,7 +9,7 @@ seconds=${1:-20}
 shift || true
 jobs=$(nproc)
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHD_FUZZ=ON \
-  -DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF >/dev/null
+  -DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF -DHD_CHECK_HEADERS=OFF -DHD_WERROR="${HD_WERROR:-OFF}" >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
 targets=("$@")

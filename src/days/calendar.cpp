@@ -3,7 +3,7 @@
 #include <string>
 
 #include "days/count_up.h"
-#include "days/decor.h"
+#include "home/decor.h"
 #include "state/store_keys.h"
 #include "state/world.h"
 
@@ -14,7 +14,7 @@ constexpr int kDaysInMonth = 28;
 }  // namespace
 
 std::string_view SeasonName(int season) {
-  static constexpr std::string_view kNames[] = {"Sping", "Summer", "Rainy"};
+  static constexpr std::string_view kNames[] = {"Spring", "Summer", "Rainy"};
   return season >= 1 && season <= 3 ? kNames[season - 1] : std::string_view{};
 }
 

@@ -25,7 +25,7 @@ class Calender : public ControllerOf<Calender> {
   char yearBuf_[16] = {};
 };
 
-// "Sping", "Summer", "Rainy" for seasons 1..3; empty for any other value.
+// "Spring", "Summer", "Rainy" for seasons 1..3; empty for any other value.
 std::string_view SeasonName(int season);
 
 }  // namespace hd

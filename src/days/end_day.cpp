@@ -3,7 +3,7 @@
 #include <array>
 #include <iterator>
 
-#include "days/decor.h"
+#include "home/decor.h"
 #include "engine/engine.h"
 #include "state/store_keys.h"
 #include "state/world.h"

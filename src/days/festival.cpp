@@ -1,8 +1,8 @@
 #include "days/festival.h"
 
-#include "days/decor.h"
+#include "home/decor.h"
 #include "days/end_day.h"
-#include "days/festival_table.h"
+#include "home/festival_table.h"
 #include "engine/engine.h"
 #include "home/home_controller.h"
 #include "home/scene_change.h"

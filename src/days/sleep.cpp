@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "days/decor.h"
+#include "home/decor.h"
 #include "state/data_save.h"
 #include "state/store_keys.h"
 #include "state/world.h"

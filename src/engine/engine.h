@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/art.h"
 #include "engine/controller.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -85,6 +86,10 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   World& world() { return world_; }
+  // The art table (assets/art.json), read on first use; a table that cannot
+  // be read is empty and artError() says why.
+  const ArtTable& art();
+  const std::string& artError() { return art(), artError_; }
   const Registry& registry() const { return registry_; }
   const EngineConfig& config() const { return config_; }
   void setFrameDt(double dt) { config_.frameDt = dt; }
@@ -219,6 +224,9 @@ class Engine {
   bool prototypeCurrent(const ScenePrototype& proto) const;
   std::unique_ptr<Scene> cloneScene(const ScenePrototype& proto);
   std::string lastError_;
+  ArtTable art_;
+  std::string artError_;
+  bool artLoaded_ = false;
   void reportSceneError(const std::string& message);
 
   World& world_;

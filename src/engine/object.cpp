@@ -55,6 +55,8 @@ int Animator::triggerCount(std::string_view name) const {
   return 0;
 }
 
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
+
 GameObject::~GameObject() = default;
 
 void GameObject::changeActive(bool active) {

@@ -77,8 +77,11 @@ struct Slider {
 enum class Shape : std::uint8_t { None, Rect, Rounded, Circle };
 
 struct Image {
-  std::string sprite;  // an emoji, or a PNG path under assets/
+  // An emoji, or a PNG path under assets/; "EMOJI@#rrggbb" repaints the
+  // picture in that colour (shading kept).
+  std::string sprite;
   Color color{255, 255, 255, 255};
+  std::string badge;  // a small second picture drawn in the lower right corner
   Shape shape = Shape::None;
   float fill = 1;              // fill fraction 0..1 (bars)
   bool fillVertical = false;
@@ -181,7 +184,7 @@ struct Collider2D {
 
 class GameObject {
  public:
-  explicit GameObject(std::string name) : name(std::move(name)) {}
+  explicit GameObject(std::string objectName);
   ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;

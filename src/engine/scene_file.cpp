@@ -206,17 +206,38 @@ class SceneReader {
         const int first = r.value("first", 0);
         Vec2 step{};
         if (r.contains("step")) step = vec(r["step"], "object \"" + base + "\" repeat step");
+        // A family whose copies differ only in their label texts lists them.
+        const json* texts = r.contains("texts") ? &r["texts"] : nullptr;
+        if (texts && (!texts->is_array() || texts->size() != static_cast<std::size_t>(count)))
+          fail("object \"" + base + "\"", "\"repeat\" \"texts\" must be a list of one text per copy");
+        // The first copy stands where the entry, or else its style, puts it.
+        Vec2 origin{};
+        if (raw.contains("pos")) {
+          origin = vec(raw["pos"], "object \"" + base + "\" pos");
+        } else if (raw.contains("style")) {
+          const json styled = applyStyle(raw, "object \"" + base + "\"");
+          if (styled.contains("pos")) origin = vec(styled["pos"], "object \"" + base + "\" pos");
+        }
         for (int i = 0; i < count; ++i) {
           json one = raw;
           one.erase("repeat");
           const int idx = first + i;
           one["name"] = base + "[" + std::to_string(idx) + "]";
-          Vec2 p = one.contains("pos") ? vec(one["pos"], "object \"" + base + "\" pos") : Vec2{};
-          one["pos"] = {p.x + step.x * static_cast<float>(i), p.y + step.y * static_cast<float>(i)};
-          if (one.contains("label") && one["label"].contains("text") && one["label"]["text"].is_string()) {
-            std::string t = one["label"]["text"].get<std::string>();
+          one["pos"] = {origin.x + step.x * static_cast<float>(i), origin.y + step.y * static_cast<float>(i)};
+          if (texts) {
+            const json& t = (*texts)[static_cast<std::size_t>(i)];
+            if (!t.is_string()) fail("object \"" + base + "\"", "\"repeat\" \"texts\" must be texts");
+            if (!one.contains("label")) one["label"] = json::object();
+            if (one["label"].is_object()) one["label"]["text"] = t;  // else the label's own error
+          }
+          // "{i}" in a label's text or an image's art key stands for the copy's number.
+          for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"image", "art"}}) {
+            if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
+                !one[part][key].is_string())
+              continue;
+            std::string t = one[part][key].get<std::string>();
             for (std::size_t at; (at = t.find("{i}")) != std::string::npos;) t.replace(at, 3, std::to_string(idx));
-            one["label"]["text"] = t;
+            one[part][key] = t;
           }
           place(one, scene, parent, templates);
         }
@@ -326,6 +347,20 @@ class SceneReader {
       const std::string w = where + " image";
       if (!im.is_object()) fail(w, "must be an object");
       Image img;
+      if (im.contains("art")) {
+        if (!im["art"].is_string()) fail(w, "\"art\" must be a text");
+        const std::string key = im["art"].get<std::string>();
+        const Art* a = e_.art().find(key);
+        if (!a) {
+          const std::string& why = e_.artError();
+          fail(w, "\"art\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
+        }
+        applyArt(img, *a);
+      }
+      if (im.contains("badge")) {
+        if (!im["badge"].is_string()) fail(w, "\"badge\" must be a text");
+        img.badge = im["badge"].get<std::string>();
+      }
       if (im.contains("sprite")) {
         if (!im["sprite"].is_string()) fail(w, "\"sprite\" must be a text");
         img.sprite = im["sprite"].get<std::string>();

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "days/decor.h"
+#include "home/decor.h"
 #include "engine/engine.h"
 #include "home/scene_change.h"
 #include "services/screenshots.h"
@@ -87,19 +87,6 @@ void SceneSwitcherButton::Awake() {
   switchButton->button->onClick.push_back([self] {
     if (auto* me = static_cast<SceneSwitcherButton*>(self.get())) me->engine().loadScene(me->targetScene);
   });
-}
-
-// ---- single UI manager
-
-void UIManager::Describe(ClassBuilder<UIManager>& b) { HD_FIELDS(b, UIManager, MoneyUI, RewardPanel) }
-
-void UIManager::Awake() {
-  Ref<Controller>& slot = world().UIManager.instance;
-  if (Controller* c = slot.get(); c && c != this) {
-    engine().destroy(this);
-    return;
-  }
-  slot = Ref<Controller>(this);
 }
 
 // ---- screenshot hook

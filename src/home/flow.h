@@ -60,15 +60,6 @@ class SceneSwitcherButton : public ControllerOf<SceneSwitcherButton> {
   void Awake() override;
 };
 
-class UIManager : public ControllerOf<UIManager> {
- public:
-  static constexpr const char* kClassName = "UIManager";
-  static void Describe(ClassBuilder<UIManager>& b);
-  GameObject* MoneyUI = nullptr;
-  GameObject* RewardPanel = nullptr;
-  void Awake() override;
-};
-
 class GameHandler : public ControllerOf<GameHandler> {
  public:
   static constexpr const char* kClassName = "GameHandler";

@@ -137,7 +137,7 @@ constexpr IntLabel kIntLabels[] = {
 };
 
 // Season labels and icons, seasons 1..3.
-constexpr std::string_view kSeasonNames[3] = {"Sping", "Summer", "Rainy"};
+constexpr std::string_view kSeasonNames[3] = {"Spring", "Summer", "Rainy"};
 
 // Which achievement rows were collected: stored flag -> row, mark.
 struct Collected {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "days/home_festival.h"
+#include "home/home_festival.h"
 #include "engine/controller.h"
-#include "services/home_ads.h"
+#include "home/home_ads.h"
 
 namespace hd {
 

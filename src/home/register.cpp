@@ -12,7 +12,6 @@ void registerHome(Registry& r) {
   r.add<Load100>();
   r.add<LoadBackHome>();
   r.add<SceneSwitcherButton>();
-  r.add<UIManager>();
   r.add<GameHandler>();
   r.add<HomeController>();
   r.add<Collection>();

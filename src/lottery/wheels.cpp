@@ -20,8 +20,8 @@ struct Prize {
   int coins;
   GameObject* Wheels::*flash;
 };
-constexpr Prize kGold{"Get 50 Coin", 1, 50, &Wheels::IconAddMoney50};
-constexpr Prize kSilver{"Get 5 Coin", 2, 5, &Wheels::IconAddMoney5};
+constexpr Prize kGold{"Get 50 coins", 1, 50, &Wheels::IconAddMoney50};
+constexpr Prize kSilver{"Get 5 coins", 2, 5, &Wheels::IconAddMoney5};
 
 // 270 is the gold sector; every other sector pays silver. Anything else
 // (360 included, which is not a reported angle) pays nothing.

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "home/flow.h"
 #include "services/local_services.h"
 #include "services/services.h"
 #include "state/world.h"
@@ -137,6 +136,19 @@ void HouseAdView::Update() {
 
 void HouseAdView::Close() {
   if (world().services && world().services->houseAds()) world().services->houseAds()->closeShown();
+}
+
+// ---- single UI manager
+
+void UIManager::Describe(ClassBuilder<UIManager>& b) { HD_FIELDS(b, UIManager, MoneyUI, RewardPanel) }
+
+void UIManager::Awake() {
+  Ref<Controller>& slot = world().UIManager.instance;
+  if (Controller* c = slot.get(); c && c != this) {
+    engine().destroy(this);
+    return;
+  }
+  slot = Ref<Controller>(this);
 }
 
 }  // namespace hd

@@ -1,6 +1,6 @@
 #pragma once
 // The one component that talks to the advertising service, and the view of
-// the built-in house ads.
+// the built-in house ads, and the holder of the reward panel it shows.
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +64,15 @@ class HouseAdView : public ControllerOf<HouseAdView> {
   int shownKind_ = -1;
   int shownFeature_ = -1;
   char buf_[48] = {};
+};
+
+class UIManager : public ControllerOf<UIManager> {
+ public:
+  static constexpr const char* kClassName = "UIManager";
+  static void Describe(ClassBuilder<UIManager>& b);
+  GameObject* MoneyUI = nullptr;
+  GameObject* RewardPanel = nullptr;
+  void Awake() override;
 };
 
 }  // namespace hd

@@ -8,6 +8,7 @@
 namespace hd {
 void registerServices(Registry& r) {
   r.add<Admanager>();
+  r.add<UIManager>();
   r.add<HouseAdView>();
   r.add<PlayGameController>();
   r.add<LeaderboardView>();

@@ -14,7 +14,7 @@
 #include "engine/random.h"
 #include "state/fields.h"
 #include "state/settings.h"
-#include "services/screen_capture.h"
+#include "state/screen_capture.h"
 
 namespace hd {
 

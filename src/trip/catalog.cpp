@@ -7,18 +7,18 @@ namespace hd {
 namespace {
 
 constexpr std::array<CatchKind, kCatchKinds> kKinds{{
-    {"RedFish", "RedFish(Star)", 1, 5, 1},
-    {"Green Jobfish", "Green Jobfish(Star)", 2, 5, 2},
-    {"Moses Perch", "Moses Perch(Star)", 3, 5, 3},
-    {"Red Snapper", "Red Snapper(Star)", 4, 5, 4},
-    {"Spinefoot", "Spinefoot(Star)", 5, 5, 5},
-    {"Old Cans", "", 0, -1, 0},
-    {"Old boots", "", 0, -1, 0},
-    {"Old plastic bag", "", 0, -1, 0},
-    {"Rotten Seaweed", "", 0, -1, 0},
-    {"Bottle Message", "", 0, -1, 0},
-    {"Sturgeon", "Sturgeon(Star)", 6, 6, 6},
-    {"Flounter", "Flounter(Star)", 7, 6, 6},
+    {"RedFish", 1, 5, 1, "Fish1"},
+    {"Green Jobfish", 2, 5, 2, "Fish2"},
+    {"Moses Perch", 3, 5, 3, "Fish3"},
+    {"Red Snapper", 4, 5, 4, "Fish4"},
+    {"Spinefoot", 5, 5, 5, "Fish5"},
+    {"Old Cans", 0, -1, 0, "OldCans"},
+    {"Old boots", 0, -1, 0, "OldBoots"},
+    {"Old plastic bag", 0, -1, 0, "PlasticBag"},
+    {"Rotten Seaweed", 0, -1, 0, "RottenSeaweed"},
+    {"Bottle Message", 0, -1, 0, "BottleMessage"},
+    {"Sturgeon", 6, 6, 6, "Fish6"},
+    {"Flounter", 7, 6, 6, "Fish7"},
 }};
 
 // Standard-rod ranges by species, in the grade columns 0, 1..4, 5, 6, 7.

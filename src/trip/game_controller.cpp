@@ -154,13 +154,15 @@ void GameController::showCatchCard() {
   showOnly(FishIcon, static_cast<std::size_t>(x));
   const CatchKind& kind = catchKind(x);
   if (isTrashKind(x)) {
-    SetText(TypefishText, kind.name);
+    SetText(TypefishText, engine().art().name(kind.art));
     SetText(FishText, "Please put it in the trash.");
     SetActive(Newrecord, false);
     return;
   }
   const bool star = w.HookClick.xx == kind.starGrade;
-  SetText(TypefishText, star ? kind.starName : kind.name);
+  title_.assign(engine().art().name(kind.art));
+  if (star) title_ += " \u2605";  // a star catch: the grade that earns the better weight
+  SetText(TypefishText, title_);
   SetActive(Star, star);
   FishWeight = w.Player.FishWeight;
   FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;

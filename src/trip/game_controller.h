@@ -76,6 +76,7 @@ class GameController : public ControllerOf<GameController> {
   int endRequests_ = 0;
   RoutineId iconRoutine_ = 0;
   TextOut text_;
+  std::string title_;  // the catch card's title, kept to reuse its buffer
   // Every frame refreshes these; only a changed number is formatted again.
   void showInt(std::size_t i, GameObject* label, std::string_view prefix, int v) {
     if (shown_[i] == v && shownValid_) return;

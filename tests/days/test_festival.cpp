@@ -1,6 +1,6 @@
 #include <array>
 
-#include "days/festival_table.h"
+#include "home/festival_table.h"
 #include "days_fixture.h"
 #include "home/home_controller.h"
 #include "state/store_keys.h"

@@ -71,7 +71,7 @@ TEST_F(CalendarPanelTest, ReReadingTheUnwrappedDayBeforeASaveCountsTheSeasonOnce
     int season, year, wantSeason, wantYear;
     const char* name;
   };
-  const Case cases[] = {{1, 0, 2, 0, "Summer"}, {3, 0, 1, 1, "Sping"}, {2, 7, 3, 7, "Rainy"}};
+  const Case cases[] = {{1, 0, 2, 0, "Summer"}, {3, 0, 1, 1, "Spring"}, {2, 7, 3, 7, "Rainy"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.season);
     w().prefs.setInt("Endofday", 29);
@@ -107,7 +107,7 @@ TEST_F(CalendarPanelTest, MarksTheStoredDayAndEachDateOperationMarksOne) {
 }
 
 TEST(CalendarSeasonNames, AsShownAndNothingOutsideTheThree) {
-  EXPECT_EQ(SeasonName(1), "Sping");
+  EXPECT_EQ(SeasonName(1), "Spring");
   EXPECT_EQ(SeasonName(2), "Summer");
   EXPECT_EQ(SeasonName(3), "Rainy");
   EXPECT_EQ(SeasonName(0), "");

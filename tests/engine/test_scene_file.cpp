@@ -8,11 +8,13 @@
 
 #include "engine/scene.h"
 #include "engine_fixture.h"
+#include "support/scene_dump.h"
 
 namespace hd {
 namespace {
 
 using testing::EngineHarness;
+using testing::dumpScene;
 
 class Helper : public ControllerOf<Helper> {
  public:
@@ -87,6 +89,10 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
        {"scenes/Bad.json", "include", "../secret.json"}},
       {"missing include", R"({"name": "Bad", "include": ["Gone.json"]})",
        {"scenes/Bad.json", "include", "\"Gone.json\": no such file"}},
+      {"repeat texts not one per copy", boat(R"("repeat": {"count": 2, "texts": ["a"]})"),
+       {"scenes/Bad.json", "object \"Boat\"", "one text per copy"}},
+      {"repeat text not a text", boat(R"("repeat": {"count": 2, "texts": ["a", 2]})"),
+       {"scenes/Bad.json", "object \"Boat\"", "must be texts"}},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,6 +156,40 @@ TEST(SceneFile, ReferencesResolveByNameWhenNotGiven) {
   ASSERT_EQ(crane->cargo.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(crane->cargo[i], h.engine().find("cargo[" + std::to_string(i) + "]"));
   EXPECT_EQ(crane->helper, h.engine().findObjectOfType<Helper>());
+}
+
+// Styles and repeats are only a shorter spelling: the scene read is the one
+// the long spelling gives, field for field.
+TEST(SceneFile, StylesAndRepeatsReadAsTheirLongSpelling) {
+  EngineHarness h;
+  h.add<Crane>();
+  h.add<Helper>();
+  h.writeScene("Short-part", R"({
+    "styles": {"sign": {"style": "ink", "size": [40, 20], "label": {"size": 18}, "image": {"shape": "rounded"}},
+               "badge": {"style": "sign", "active": false, "pos": [5, -7], "image": {"color": "#00ff00"}}},
+    "objects": [
+      {"name": "Gain", "style": "badge", "repeat": {"count": 3, "texts": ["+1", "+2 {i}", "+5"]}},
+      {"name": "Step", "style": "badge", "label": {"text": "n{i}"}, "repeat": {"count": 2, "first": 4, "step": [10, 0]}},
+      {"name": "Board", "style": ["sign", "wide"], "label": {"text": "hi", "align": "left"},
+       "controllers": [{"class": "Crane", "fields": {"target": "Gain[1]"}}]}]})");
+  h.writeScene("Short", R"({"name": "Short", "include": ["Short-part.json"],
+    "styles": {"ink": {"label": {"color": "#123456"}}, "wide": {"size": [90, 20]}},
+    "objects": [{"name": "Title", "style": "ink", "label": {"text": "T"}}]})");
+  const std::string sign = R"("label": {"color": "#123456", "size": 18, "text": ")";
+  const std::string badge = R"("active": false, "size": [40, 20], "image": {"shape": "rounded", "color": "#00ff00"}, )";
+  h.writeScene("Long", R"({"name": "Long", "objects": [
+      {"name": "Title", "label": {"color": "#123456", "text": "T"}},
+      {"name": "Gain[0]", "pos": [5, -7], )" + badge + sign + R"(+1"}},
+      {"name": "Gain[1]", "pos": [5, -7], )" + badge + sign + R"(+2 1"}},
+      {"name": "Gain[2]", "pos": [5, -7], )" + badge + sign + R"(+5"}},
+      {"name": "Step[4]", "pos": [5, -7], )" + badge + sign + R"(n4"}},
+      {"name": "Step[5]", "pos": [15, -7], )" + badge + sign + R"(n5"}},
+      {"name": "Board", "size": [90, 20], "image": {"shape": "rounded"}, )" + sign + R"(hi", "align": "left"},
+       "controllers": [{"class": "Crane", "fields": {"target": "Gain[1]"}}]}]})");
+  Engine& e = h.engine();
+  const std::string shortDump = dumpScene(*e.buildScene("Short"));
+  EXPECT_EQ(shortDump, dumpScene(*e.buildScene("Long")));
+  EXPECT_NE(shortDump.find("Step[5]#6 tag= active=0 pos=[15,-7]"), std::string::npos) << shortDump;
 }
 
 TEST(SceneFile, CopiesOfATemplatePointIntoThemselves) {

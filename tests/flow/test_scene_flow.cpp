@@ -12,6 +12,7 @@
 #include "app/core/game.h"
 #include "home/flow.h"
 #include "home/home_controller.h"
+#include "services/admanager.h"
 #include "services/services.h"
 #include "state/store_keys.h"
 

@@ -21,7 +21,7 @@ TEST(HomeNewGame, WelcomeGatesTheHarbourUntilTheGiftAndTheStoreStaysEmpty) {
   World& w = hub.world();
   EXPECT_EQ(w.HomeController.Endofday, 1);
   EXPECT_EQ(hub.text("ShowDateText"), "DAY : 1");
-  EXPECT_EQ(hub.text("SeasonText"), "Sping");
+  EXPECT_EQ(hub.text("SeasonText"), "Spring");
   EXPECT_TRUE(hub.shown("FirstHomeUI"));
   EXPECT_FALSE(hub.shown("PopupHomeMassage"));
   EXPECT_FALSE(w.HomeController.clickReady);

@@ -112,17 +112,17 @@ TEST_F(WheelsTest, WhereTheWheelStopsDecidesThePrize) {
     const char* text;
   };
   const Case cases[] = {
-      {0, {5}, 270, 1, 50, "Get 50 Coin"},
-      {0, {6}, 225, 2, 5, "Get 5 Coin"},
-      {0, {7}, 225, 2, 5, "Get 5 Coin"},  // set back from 202.5
-      {0, {8}, 180, 2, 5, "Get 5 Coin"},
-      {0, {9}, 180, 2, 5, "Get 5 Coin"},
-      {0, {5, 5}, 180, 2, 55, "Get 5 Coin"},   // each turn starts where the last stopped
-      {0, {7, 5, 9}, 315, 2, 15, "Get 5 Coin"},  // 225, 135, then 315
-      {90, {5}, 0, 2, 5, "Get 5 Coin"},
-      {180, {5, 8}, 270, 1, 55, "Get 50 Coin"},  // 90, then round to 270
+      {0, {5}, 270, 1, 50, "Get 50 coins"},
+      {0, {6}, 225, 2, 5, "Get 5 coins"},
+      {0, {7}, 225, 2, 5, "Get 5 coins"},  // set back from 202.5
+      {0, {8}, 180, 2, 5, "Get 5 coins"},
+      {0, {9}, 180, 2, 5, "Get 5 coins"},
+      {0, {5, 5}, 180, 2, 55, "Get 5 coins"},   // each turn starts where the last stopped
+      {0, {7, 5, 9}, 315, 2, 15, "Get 5 coins"},  // 225, 135, then 315
+      {90, {5}, 0, 2, 5, "Get 5 coins"},
+      {180, {5, 8}, 270, 1, 55, "Get 50 coins"},  // 90, then round to 270
       {89.6f, {5}, 360, 0, 0, ""},               // 337.1 set back to 359.6: reads 360, not a sector
-      {44.6f, {8}, 225, 2, 5, "Get 5 Coin"},     // 224.6 reads 225
+      {44.6f, {8}, 225, 2, 5, "Get 5 coins"},     // 224.6 reads 225
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("start " + std::to_string(c.start) + ", " + std::to_string(c.steps.size()) + " turn(s), first " +

@@ -376,7 +376,7 @@ TEST(FirstRun, EveryFieldStartsAtZeroExceptTheFew) {
   }
 }
 
-// A new game opens the home scene on day 1 of "Sping", year 0, with nothing
+// A new game opens the home scene on day 1 of "Spring", year 0, with nothing
 // owned, and writes nothing until a save point.
 TEST(FirstRun, EmptyStoreHomeStartKeepsTheFirstRunValues) {
   Game game;

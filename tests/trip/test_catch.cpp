@@ -141,9 +141,9 @@ struct CardCase {
 
 TEST(CatchCard, ShowsNameStarAndWeight) {
   const CardCase cases[] = {
-      {10, 5, "Sturgeon", false, "Weight 2.35 Kg"},   {10, 6, "Sturgeon(Star)", true, "Weight 2.35 Kg"},
-      {3, 6, "Red Snapper", false, "Weight 2.35 Kg"}, {3, 7, "Red Snapper", false, "Weight 2.35 Kg"},
-      {0, 5, "RedFish(Star)", true, "Weight 2.35 Kg"}, {9, 5, "Bottle Message", true, "Please put it in the trash."},
+      {10, 5, "Sturgeon", false, "Weight 2.35 Kg"},   {10, 6, "Sturgeon \u2605", true, "Weight 2.35 Kg"},
+      {3, 6, "Red snapper", false, "Weight 2.35 Kg"}, {3, 7, "Red snapper", false, "Weight 2.35 Kg"},
+      {0, 5, "Red fish \u2605", true, "Weight 2.35 Kg"}, {9, 5, "Message in a bottle", true, "Please put it in the trash."},
   };
   for (const CardCase& c : cases) {
     SCOPED_TRACE(c.title);

@@ -7,14 +7,14 @@
 namespace hd {
 
 Vec2 PointerInput::toReference(const View& view, int windowW, int windowH, float wx, float wy) {
-  const float sx = static_cast<float>(view.width) / std::max(windowW, 1);
-  const float sy = static_cast<float>(view.height) / std::max(windowH, 1);
+  const float sx = static_cast<float>(view.width) / static_cast<float>(std::max(windowW, 1));
+  const float sy = static_cast<float>(view.height) / static_cast<float>(std::max(windowH, 1));
   return view.toReference({wx * sx, wy * sy});
 }
 
 bool PointerInput::route(const SDL_Event& ev, Engine& engine, const View& view, int windowW, int windowH) {
   auto at = [&](float x, float y) { return toReference(view, windowW, windowH, x, y); };
-  auto finger = [&](const SDL_TouchFingerEvent& f) { return at(f.x * windowW, f.y * windowH); };
+  auto finger = [&](const SDL_TouchFingerEvent& f) { return at(f.x * static_cast<float>(windowW), f.y * static_cast<float>(windowH)); };
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -96,15 +96,15 @@ SDL_Surface* shapeSurface(int w, int h, float r, bool oval, SDL_Color c) {
   const int pitch = s->pitch / 4;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      float cx = x + 0.5f, cy = y + 0.5f, cover;
+      float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f, cover;
       if (oval) {
-        float ax = w / 2.0f, ay = h / 2.0f;
+        float ax = static_cast<float>(w) / 2.0f, ay = static_cast<float>(h) / 2.0f;
         float dx = (cx - ax) / ax, dy = (cy - ay) / ay;
         float d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(ax, ay);
         cover = std::clamp(0.5f - d, 0.0f, 1.0f);
       } else {
-        float qx = std::max(std::max(r - cx, cx - (w - r)), 0.0f);
-        float qy = std::max(std::max(r - cy, cy - (h - r)), 0.0f);
+        float qx = std::max(std::max(r - cx, cx - (static_cast<float>(w) - r)), 0.0f);
+        float qy = std::max(std::max(r - cy, cy - (static_cast<float>(h) - r)), 0.0f);
         float d = std::sqrt(qx * qx + qy * qy) - r;
         cover = std::clamp(0.5f - d, 0.0f, 1.0f);
       }
@@ -178,8 +178,8 @@ View View::letterbox(int w, int h) {
   v.width = w;
   v.height = h;
   v.scale = std::min(static_cast<float>(w) / kRefWidth, static_cast<float>(h) / kRefHeight);
-  v.x = (w - kRefWidth * v.scale) / 2;
-  v.y = (h - kRefHeight * v.scale) / 2;
+  v.x = (static_cast<float>(w) - kRefWidth * v.scale) / 2;
+  v.y = (static_cast<float>(h) - kRefHeight * v.scale) / 2;
   return v;
 }
 
@@ -188,7 +188,7 @@ View View::camera(int w, int h) {
   v.width = w;
   v.height = h;
   v.scale = static_cast<float>(h) / kRefHeight;
-  v.x = (w - kRefWidth * v.scale) / 2;
+  v.x = (static_cast<float>(w) - kRefWidth * v.scale) / 2;
   v.y = 0;
   return v;
 }
@@ -254,7 +254,37 @@ TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
   return f;
 }
 
+namespace {
+// "🐟@#ff6050": the picture repainted in one colour, keeping its light and
+// shade, so one emoji gives several fish that do not look alike.
+void paintSurface(SDL_Surface* s, Color paint) {
+  if (SDL_LockSurface(s) != 0) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      std::uint8_t r, g, b, a;
+      SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+      if (a == 0) continue;
+      const float l = (0.30f * r + 0.59f * g + 0.11f * b) / 255.0f;
+      auto shade = [l](std::uint8_t c) {
+        const float base = static_cast<float>(c);
+        const float v = l < 0.6f ? base * (l / 0.6f) : base + (255.0f - base) * ((l - 0.6f) / 0.4f) * 0.7f;
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+      };
+      row[x] = SDL_MapRGBA(s->format, shade(paint.r), shade(paint.g), shade(paint.b), a);
+    }
+  }
+  SDL_UnlockSurface(s);
+}
+}  // namespace
+
 SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
+  if (auto at = name.rfind("@#"); at != std::string::npos && at > 0) {
+    auto paint = parseColor(std::string_view(name).substr(at + 1));
+    SDL_Surface* s = paint ? loadSprite(name.substr(0, at)) : nullptr;
+    if (s) paintSurface(s, *paint);
+    return s;
+  }
   SDL_Surface* raw = nullptr;
   if (endsWithPng(name)) {
     std::filesystem::path p(name);
@@ -316,7 +346,7 @@ const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
 const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float scale, SDL_Color c) {
   // Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
   const int r = kind == Shape::Rounded
-                    ? static_cast<int>(std::lround(std::clamp(std::min(w, h) * 0.22f, 1.0f, 22.0f * scale)))
+                    ? static_cast<int>(std::lround(std::clamp(static_cast<float>(std::min(w, h)) * 0.22f, 1.0f, 22.0f * scale)))
                     : 0;
   const std::pair<std::uint64_t, std::uint32_t> key{
       (static_cast<std::uint64_t>(kind) << 56) | (static_cast<std::uint64_t>(r & 0xFF) << 48) |
@@ -486,13 +516,13 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
       cmd.dst.y += r.h * (1 - fill);
       cmd.dst.h = r.h * fill;
       if (cmd.texture) {
-        int sh = std::max(1, static_cast<int>(std::lround(cmd.src.h * fill)));
+        int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(cmd.src.h) * fill)));
         cmd.src.y = cmd.src.h - sh;
         cmd.src.h = sh;
       }
     } else {
       cmd.dst.w = r.w * fill;
-      if (cmd.texture) cmd.src.w = std::max(1, static_cast<int>(std::lround(cmd.src.w * fill)));
+      if (cmd.texture) cmd.src.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(cmd.src.w) * fill)));
     }
   }
   out.push_back(cmd);
@@ -541,6 +571,28 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   out.push_back(cmd);
 }
 
+// A thing's second picture: a small one over the lower right corner of the
+// first, so alike pictures (ores, jars, dishes) tell apart at a glance.
+void SceneRenderer::drawBadge(const std::string& name, const SDL_FRect& pic, double angle, SDL_Color tint,
+                              std::vector<DrawCmd>& out) {
+  SpriteEntry* e = sprite(name);
+  if (!e) return;
+  const float side = std::min(pic.w, pic.h) * 0.5f;
+  float k = std::min(side / static_cast<float>(e->base->w), side / static_cast<float>(e->base->h));
+  int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e->base->w) * k)));
+  int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e->base->h) * k)));
+  const Tex* t = sized(*e, w, h);
+  if (!t->texture) return;
+  DrawCmd cmd;
+  cmd.texture = t->texture;
+  cmd.src = {0, 0, w, h};
+  cmd.dst = {pic.x + pic.w - static_cast<float>(w) * 0.85f, pic.y + pic.h - static_cast<float>(h) * 0.85f,
+             static_cast<float>(w), static_cast<float>(h)};
+  cmd.angle = angle;
+  cmd.color = tint;
+  out.push_back(cmd);
+}
+
 void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   Vec2 p = o.worldPos();
   double angle = 0;
@@ -566,31 +618,32 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
     if (!im.sprite.empty() && r.w >= 1 && r.h >= 1) {
       if (SpriteEntry* e = sprite(im.sprite)) {
         // Fit inside the object's box, keeping the picture's shape, centred.
-        float k = std::min(r.w / e->base->w, r.h / e->base->h);
-        int w = std::max(1, static_cast<int>(std::lround(e->base->w * k)));
-        int h = std::max(1, static_cast<int>(std::lround(e->base->h * k)));
+        float k = std::min(r.w / static_cast<float>(e->base->w), r.h / static_cast<float>(e->base->h));
+        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(e->base->w) * k)));
+        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(e->base->h) * k)));
         const Tex* t = sized(*e, w, h);
         if (t->texture) {
           DrawCmd cmd;
           cmd.texture = t->texture;
           cmd.src = {0, 0, w, h};
-          cmd.dst = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, static_cast<float>(w), static_cast<float>(h)};
+          cmd.dst = {r.x + (r.w - static_cast<float>(w)) / 2, r.y + (r.h - static_cast<float>(h)) / 2, static_cast<float>(w), static_cast<float>(h)};
           cmd.angle = angle;
           cmd.color = im.shape != Shape::None ? stateTint(white, o) : c;
           float f = std::clamp(im.fill, 0.0f, 1.0f);
           if (f < 1 && im.shape == Shape::None) {
             if (im.fillVertical) {
-              int sh = static_cast<int>(std::lround(h * f));
+              int sh = static_cast<int>(std::lround(static_cast<float>(h) * f));
               cmd.src.y = h - sh;
               cmd.src.h = sh;
-              cmd.dst.y += h - sh;
+              cmd.dst.y += static_cast<float>(h - sh);
               cmd.dst.h = static_cast<float>(sh);
             } else {
-              cmd.src.w = static_cast<int>(std::lround(w * f));
+              cmd.src.w = static_cast<int>(std::lround(static_cast<float>(w) * f));
               cmd.dst.w = static_cast<float>(cmd.src.w);
             }
           }
           if (cmd.src.w > 0 && cmd.src.h > 0) out.push_back(cmd);
+          if (!im.badge.empty()) drawBadge(im.badge, cmd.dst, angle, stateTint(white, o), out);
         }
       }
     }
@@ -644,8 +697,8 @@ void SceneRenderer::submit(const std::vector<DrawCmd>& cmds, const View& view) {
   // No clearing under an opaque backdrop that covers the whole target.
   const bool covered = !cmds.empty() && !cmds[0].texture && cmds[0].color.a == 255 && cmds[0].angle == 0 &&
                        clip.x <= 0 && clip.y <= 0 && clip.w >= view.width && clip.h >= view.height &&
-                       cmds[0].dst.x <= 0 && cmds[0].dst.y <= 0 && cmds[0].dst.x + cmds[0].dst.w >= view.width &&
-                       cmds[0].dst.y + cmds[0].dst.h >= view.height;
+                       cmds[0].dst.x <= 0 && cmds[0].dst.y <= 0 && cmds[0].dst.x + cmds[0].dst.w >= static_cast<float>(view.width) &&
+                       cmds[0].dst.y + cmds[0].dst.h >= static_cast<float>(view.height);
   if (!covered) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -1,4 +1,4 @@
-#include "services/home_ads.h"
+#include "home/home_ads.h"
 
 #include "engine/engine.h"
 #include "home/flow.h"

@@ -1,9 +1,9 @@
-#include "days/home_festival.h"
+#include "home/home_festival.h"
 
 #include <string>
 
-#include "days/decor.h"
-#include "days/festival_table.h"
+#include "home/decor.h"
+#include "home/festival_table.h"
 #include "engine/controller.h"
 #include "home/home_controller.h"
 #include "state/world.h"

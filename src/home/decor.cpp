@@ -1,4 +1,4 @@
-#include "days/decor.h"
+#include "home/decor.h"
 
 #include "engine/controller.h"
 #include "state/calendar_wrap.h"

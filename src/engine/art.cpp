@@ -1,0 +1,103 @@
+#include "engine/art.h"
+
+#include <nlohmann/json.hpp>
+
+namespace hd {
+
+bool ArtTable::parse(std::string_view text, std::string& error) {
+  using nlohmann::json;
+  entries_.clear();
+  const json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "the art table is not a JSON object";
+    return false;
+  }
+  for (const auto& [key, v] : doc.items()) {
+    if (key.empty() || key[0] == '_') continue;  // "_note" and the like
+    const std::string where = "art \"" + key + "\"";
+    if (!v.is_object()) {
+      error = where + " must be an object";
+      return false;
+    }
+    Art a;
+    auto text_of = [&](const char* field, std::string& out) {
+      if (!v.contains(field)) return true;
+      if (!v[field].is_string()) {
+        error = where + ": \"" + field + "\" must be a text";
+        return false;
+      }
+      out = v[field].get<std::string>();
+      return true;
+    };
+    std::string tint, paint;
+    if (!text_of("sprite", a.sprite) || !text_of("badge", a.badge) || !text_of("name", a.name) ||
+        !text_of("tint", tint) || !text_of("paint", paint))
+      return false;
+    if (a.sprite.empty() || a.name.empty()) {
+      error = where + " needs a \"sprite\" and a \"name\"";
+      return false;
+    }
+    if (!tint.empty()) {
+      auto c = parseColor(tint);
+      if (!c) {
+        error = where + ": \"tint\" is #rrggbb or #rrggbbaa";
+        return false;
+      }
+      a.color = *c;
+    }
+    if (!paint.empty()) {
+      if (!parseColor(paint)) {
+        error = where + ": \"paint\" is #rrggbb";
+        return false;
+      }
+      a.sprite += "@" + paint;  // the renderer repaints the picture in that colour
+    }
+    entries_.emplace(key, std::move(a));
+  }
+  return true;
+}
+
+const Art* ArtTable::find(std::string_view key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::string_view ArtTable::name(std::string_view key) const {
+  const Art* a = find(key);
+  return a ? std::string_view(a->name) : key;
+}
+
+void applyArt(Image& image, const Art& art) {
+  image.sprite = art.sprite;
+  image.color = art.color;
+  image.badge = art.badge;
+}
+
+}  // namespace hd
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace hd {
+
+const ArtTable& Engine::art() {
+  if (artLoaded_) return art_;
+  artLoaded_ = true;
+  const auto path = config_.assetsDir / "art.json";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    artError_ = path.string() + ": cannot open the art table";
+    return art_;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string why;
+  if (!art_.parse(text.str(), why)) artError_ = path.string() + ": " + why;
+  if (!artError_.empty() && config_.log) config_.log->error(artError_);
+  return art_;
+}
+
+}  // namespace hd

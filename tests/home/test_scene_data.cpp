@@ -1,0 +1,136 @@
+// The home scene's farm and kitchen parts as read from their files: the
+// panels keep their objects, the badge families come out whole, and the
+// looks the parts share come from one place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "app/core/game.h"
+#include "engine/scene.h"
+#include "engine/engine_fixture.h"
+#include "support/scene_dump.h"
+
+namespace hd {
+namespace {
+
+int treeSize(const GameObject& o) {
+  int n = 1;
+  for (const auto& c : o.children()) n += treeSize(*c);
+  return n;
+}
+
+class HomeSceneData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene = game.engine().buildScene("Home");
+    ASSERT_NE(scene, nullptr);
+  }
+  GameObject& obj(const std::string& name) {
+    GameObject* o = scene->find(name);
+    if (!o) ADD_FAILURE() << "no object " << name;
+    return o ? *o : placeholder;
+  }
+  std::string text(const std::string& name) {
+    GameObject& o = obj(name);
+    return o.label ? o.label->text() : "<no label>";
+  }
+
+  Game game;
+  std::unique_ptr<Scene> scene;
+  GameObject placeholder{"missing"};
+};
+
+TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
+  const struct {
+    const char* root;
+    int objects;
+  } cases[] = {
+      {"PlantUI", 66},   {"HarvestUI", 160}, {"ExchangeUI", 45}, {"FarmIcons", 15},
+      {"KitchenUI", 60}, {"CookUI", 171},    {"DeliveryUI", 43}, {"KitchenIcons", 27},
+  };
+  for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
+  int all = 0;
+  for (const auto& r : scene->roots()) all += treeSize(*r);
+  EXPECT_EQ(all, 1717);
+}
+
+TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
+  const struct {
+    const char* name;
+    const char* text;
+    Vec2 pos;
+  } cases[] = {
+      {"IconFarm1[0]", "+3 🍄", {0, -200}},     {"IconFarm2[6]", "+4 🫑", {0, -200}},
+      {"IconFarm3[9]", "+4 🍅", {0, -200}},     {"IconSeeds[9]", "+3 🥦🌱", {0, 50}},
+      {"IconBuygarnish[10]", "+1 🍚", {0, 50}}, {"DishIcon[5]", "+1 🍣", {-160, 50}},
+      {"KitchenIconAddFood[5]", "+30 🍙", {160, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& o = obj(c.name);
+    EXPECT_EQ(text(c.name), c.text);
+    EXPECT_EQ(o.localPos, c.pos);
+    EXPECT_FALSE(o.activeSelf());
+    EXPECT_EQ(o.size, (Vec2{150, 44}));
+  }
+  EXPECT_EQ(scene->find("IconFarm1[10]"), nullptr);
+}
+
+TEST_F(HomeSceneData, ShopsPointAtTheirOwnBadges) {
+  const std::string dump = testing::dumpScene(*scene);
+  const char* wiring[] = {
+      "IconDelMoney=[FarmIconDelMoney[0]#",  // the farm's own, not the top menu's
+      "IconDelMoney=[KitchenIconDelMoney[0]#",
+      "IconCook=[DishIcon[0]#",
+      "IconAddFood=[KitchenIconAddFood[0]#",
+      "Mark=FarmMark#",
+      "Fish1Text=CageFish1Text#",
+  };
+  for (const char* w : wiring) EXPECT_NE(dump.find(w), std::string::npos) << w;
+  ASSERT_TRUE(obj("SushiOkButton").button);
+  EXPECT_EQ(obj("SushiOkButton").button->wiring, std::vector<std::string>{"HomeKitchenshop.CookOk"});
+  EXPECT_FALSE(obj("SushiButton").button->interactable);
+}
+
+// The farm's label look is one style: changing it there changes every sign
+// and badge of the farm and nothing else.
+TEST_F(HomeSceneData, FarmLabelLookIsOneEdit) {
+  namespace fs = std::filesystem;
+  ::hd::testing::TempDir tmp;
+  fs::copy(game.options().assetsDir / "scenes", tmp.path() / "scenes");
+  fs::copy_file(game.options().assetsDir / "art.json", tmp.path() / "art.json");
+  const fs::path farm = tmp.path() / "scenes" / "Home-farm.json";
+  std::ifstream in(farm);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string look = R"("farmLabel": {"style": "light", "label": {"size": 24}})";
+  const auto at = text.find(look);
+  ASSERT_NE(at, std::string::npos) << "the farm label style moved";
+  text.replace(at, look.size(), R"("farmLabel": {"style": "light", "label": {"size": 31}})");
+  std::ofstream(farm, std::ios::binary | std::ios::trunc) << text;
+
+  GameOptions opts;
+  opts.assetsDir = tmp.path();
+  Game edited(opts);
+  auto after = edited.engine().buildScene("Home");
+  int changed = 0;
+  std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+    if (o.label && o.label->fontSize == 31) {
+      ++changed;
+      const GameObject* root = &o;
+      while (root->parent()) root = root->parent();
+      EXPECT_TRUE(root->name.rfind("Farm", 0) == 0 || root->name == "HarvestUI" || root->name == "ExchangeUI")
+          << o.name << " under " << root->name;
+      EXPECT_EQ(obj(o.name).label->fontSize, 24) << o.name;
+    }
+    for (const auto& c : o.children()) walk(*c);
+  };
+  for (const auto& r : after->roots()) walk(*r);
+  EXPECT_EQ(changed, 53);
+}
+
+}  // namespace
+}  // namespace hd
