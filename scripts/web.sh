@@ -152,8 +152,11 @@ log "libraries ready in $PREFIX ($(($(date +%s) - t0)) s)"
 
 # ---- the emoji atlas and the icons: drawn natively with the emoji font, by the renderer's own code
 STAGE=$OUT/stage
-NATIVE=$OUT/native
-cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF >/dev/null
+# A native build folder (HD_WEB_NATIVE, e.g. CI's build/) is used as it is; else one of our own.
+NATIVE=${HD_WEB_NATIVE:-$OUT/native}
+if [ -z "${HD_WEB_NATIVE:-}" ]; then
+  cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF >/dev/null
+fi
 cmake --build "$NATIVE" -j "$JOBS" --target hd-emoji-atlas harbour-days >/dev/null
 rm -rf "$STAGE"
 mkdir -p "$STAGE/assets" "$STAGE/usr/share/fonts/truetype/dejavu" "$STAGE/usr/share/fonts/opentype/tlwg"
@@ -192,5 +195,6 @@ case $MODE in
     echo "Harbour Days: open http://127.0.0.1:$PORT/ in a browser (Ctrl+C stops the server)"
     serve "$PORT" ;;
   test)
-    /usr/bin/python3 tests/web/browser_test.py --site "$OUT" --game "$NATIVE/harbour-days" ;;
+    /usr/bin/python3 tests/web/browser_test.py --site "$OUT" --game "$NATIVE/harbour-days" \
+      --perf docs/performance.md ;;
 esac

@@ -12,7 +12,10 @@ bool ArtTable::parse(std::string_view text, std::string& error) {
     error = "the art table is not a JSON object";
     return false;
   }
-  for (const auto& [key, v] : doc.items()) {
+  for (const auto& item : doc.items()) {
+    // Named, not a structured binding: clang 14 cannot capture one in the lambda below.
+    const std::string& key = item.key();
+    const json& v = item.value();
     if (key.empty() || key[0] == '_') continue;  // "_note" and the like
     const std::string where = "art \"" + key + "\"";
     if (!v.is_object()) {

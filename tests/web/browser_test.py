@@ -39,8 +39,24 @@ def free_port():
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    settings = None  # the text served as settings.json; None: there is none
+
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        if self.path.split("?")[0].endswith("/settings.json"):
+            if QuietHandler.settings is None:
+                self.send_error(404)
+            else:
+                body = QuietHandler.settings.encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            return
+        super().do_GET()
 
 
 class Page:
@@ -277,7 +293,33 @@ def main():
                         f" native {w[diff] if diff is not None and diff < len(w) else None!r}")
                 print(f"      {name}: {len(want.splitlines())} lines alike")
 
+        def phone_and_settings():
+            # A phone held upright: the turn screen, and a canvas at the screen's own pixels.
+            page.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+            try:
+                page.wait_for("the canvas at 3x", lambda: page.eval("[canvas.width, canvas.height]") == [1170, 2532])
+                assert page.eval("getComputedStyle(document.getElementById('turn')).display") == "flex"
+                assert page.eval("getComputedStyle(canvas).touchAction") == "none"
+            finally:
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+            page.wait_for("the turn screen to go", lambda: page.eval(
+                "getComputedStyle(document.getElementById('turn')).display") == "none")
+            # A bad settings.json stops the game with the key named on the page.
+            QuietHandler.settings = '{"fixed_step": 5}'
+            try:
+                page.reload()
+                page.wait_for("the error screen", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('error')).display") == "flex")
+                text = page.eval("document.getElementById('error-text').textContent")
+                assert "fixed_step" in text, text
+            finally:
+                QuietHandler.settings = None
+            page.reload()
+            page.wait_ready()
+
         check("title draws at 1280 x 720", first_visit)
+        check("phone in portrait, high density; bad settings named", phone_and_settings)
         check("new game by touch, gift accepted", new_game_by_touch)
         check("reload keeps the progress", progress_kept)
         check("offline reload still starts", starts_offline)
