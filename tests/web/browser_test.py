@@ -129,8 +129,11 @@ class Page:
     def wait_for(self, what, predicate, timeout_s=20):
         deadline = time.time() + timeout_s
         while time.time() < deadline:
-            if predicate():
-                return
+            try:
+                if predicate():
+                    return
+            except RuntimeError:
+                pass  # asked while the page was navigating
             time.sleep(0.1)
         raise AssertionError(f"timed out waiting for {what}")
 
@@ -181,7 +184,8 @@ def main():
 
     profile = tempfile.mkdtemp(prefix="hd-chromium-")
     debug_port = free_port()
-    flags = ["--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--no-first-run",
+    # SwiftShader for WebGL; left to choose its own ANGLE back end it starts the fastest here.
+    flags = ["--headless=new", "--enable-unsafe-swiftshader", "--no-first-run",
              "--no-default-browser-check", "--disable-background-timer-throttling",
              f"--remote-debugging-port={debug_port}", "--remote-debugging-address=127.0.0.1",
              f"--user-data-dir={profile}", "--window-size=1280,720", "about:blank"]

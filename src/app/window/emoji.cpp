@@ -82,43 +82,70 @@ std::string utf8(char32_t cp) {
   return s;
 }
 
+// The atlas comes in strips, one picture per row, each decoded the first time
+// one of its emoji is drawn: the title screen needs two of them, not all.
 class AtlasEmoji : public EmojiFace {
  public:
-  AtlasEmoji(SDL_Surface* sheet, std::map<std::string, SDL_Rect> at) : sheet_(sheet), at_(std::move(at)) {
-    SDL_SetSurfaceBlendMode(sheet_, SDL_BLENDMODE_NONE);
+  struct Spot {
+    std::size_t strip = 0;
+    SDL_Rect r{0, 0, 0, 0};
+  };
+  AtlasEmoji(std::vector<std::filesystem::path> strips, std::map<std::string, Spot> at, Log* log)
+      : files_(std::move(strips)), sheets_(files_.size(), nullptr), tried_(files_.size(), false),
+        at_(std::move(at)), log_(log) {}
+  ~AtlasEmoji() override {
+    for (SDL_Surface* s : sheets_)
+      if (s) SDL_FreeSurface(s);
   }
-  ~AtlasEmoji() override { SDL_FreeSurface(sheet_); }
   bool has(char32_t cp) override { return at_.count(utf8(cp)) != 0; }
   SDL_Surface* render(const std::string& text) override {
     if (auto it = at_.find(text); it != at_.end()) return copy({&it->second});
     // Code point by code point, side by side, as the font lays out a run of emoji.
-    std::vector<const SDL_Rect*> parts;
+    std::vector<const Spot*> parts;
     for (std::size_t i = 0; i < text.size();)
       if (auto it = at_.find(utf8(nextCodePoint(text, i))); it != at_.end()) parts.push_back(&it->second);
     return parts.empty() ? nullptr : copy(parts);
   }
 
  private:
-  SDL_Surface* copy(const std::vector<const SDL_Rect*>& parts) {
+  SDL_Surface* sheet(std::size_t i) {
+    if (i >= files_.size()) return nullptr;
+    if (!tried_[i]) {
+      tried_[i] = true;
+      SDL_Surface* raw = IMG_Load(files_[i].c_str());
+      if (!raw && log_) log_->error("emoji atlas " + files_[i].string() + ": " + IMG_GetError());
+      sheets_[i] = toArgb(raw);
+      if (sheets_[i]) SDL_SetSurfaceBlendMode(sheets_[i], SDL_BLENDMODE_NONE);
+    }
+    return sheets_[i];
+  }
+
+  SDL_Surface* copy(const std::vector<const Spot*>& parts) {
     int w = 0, h = 0;
-    for (auto* r : parts) {
-      w += r->w;
-      h = std::max(h, r->h);
+    for (auto* p : parts) {
+      SDL_Surface* s = sheet(p->strip);
+      // A damaged index must not read outside the picture.
+      if (!s || p->r.x + p->r.w > s->w || p->r.y + p->r.h > s->h) return nullptr;
+      w += p->r.w;
+      h = std::max(h, p->r.h);
     }
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
     int x = 0;
-    for (auto* r : parts) {
-      SDL_Rect src = *r, dst{x, 0, r->w, r->h};
-      SDL_BlitSurface(sheet_, &src, out, &dst);
-      x += r->w;
+    for (auto* p : parts) {
+      SDL_Rect src = p->r, dst{x, 0, p->r.w, p->r.h};
+      SDL_BlitSurface(sheets_[p->strip], &src, out, &dst);
+      x += p->r.w;
     }
     return out;
   }
 
-  SDL_Surface* sheet_;
-  std::map<std::string, SDL_Rect> at_;
+  std::vector<std::filesystem::path> files_;
+  std::vector<SDL_Surface*> sheets_;
+  std::vector<bool> tried_;
+  std::map<std::string, Spot> at_;
+  Log* log_;
 };
 
 }  // namespace
@@ -141,70 +168,90 @@ std::unique_ptr<EmojiFace> openEmojiAtlas(const std::filesystem::path& indexFile
   if (!in) return fail("cannot be read");
   std::stringstream text;
   text << in.rdbuf();
-  auto j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("entries") || !j["entries"].is_array())
+  const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("images") || !j["images"].is_array() ||
+      !j.contains("entries") || !j["entries"].is_array())
     return fail("not an atlas index");
-  SDL_Surface* raw = IMG_Load((indexFile.parent_path() / j.value("image", "")).c_str());
-  if (!raw) return fail(std::string("picture: ") + IMG_GetError());
-  SDL_Surface* sheet = toArgb(raw);
-  if (!sheet) return fail("picture cannot be converted");
-  std::map<std::string, SDL_Rect> at;
+  std::vector<std::filesystem::path> strips;
+  for (const auto& name : j["images"]) {
+    const std::string n = name.is_string() ? name.get<std::string>() : "";
+    // Pictures beside the index only.
+    if (n.empty() || n.find('/') != std::string::npos || n == "..") return fail("bad picture name");
+    strips.push_back(indexFile.parent_path() / n);
+  }
+  std::map<std::string, AtlasEmoji::Spot> at;
+  auto number = [](const nlohmann::json& e, const char* k) {
+    return e.contains(k) && e[k].is_number_integer() ? e[k].get<int>() : -1;
+  };
   for (const auto& e : j["entries"]) {
     if (!e.is_object() || !e.contains("text") || !e["text"].is_string()) continue;
-    SDL_Rect r{e.value("x", 0), e.value("y", 0), e.value("w", 0), e.value("h", 0)};
-    // A damaged index must not read outside the picture.
-    if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > sheet->w || r.y + r.h > sheet->h) continue;
-    at[e["text"].get<std::string>()] = r;
+    AtlasEmoji::Spot spot;
+    const int strip = number(e, "image");
+    spot.r = {number(e, "x"), number(e, "y"), number(e, "w"), number(e, "h")};
+    if (strip < 0 || static_cast<std::size_t>(strip) >= strips.size() || spot.r.x < 0 || spot.r.y < 0 ||
+        spot.r.w <= 0 || spot.r.h <= 0)
+      continue;
+    spot.strip = static_cast<std::size_t>(strip);
+    at[e["text"].get<std::string>()] = spot;
   }
-  return std::make_unique<AtlasEmoji>(sheet, std::move(at));
+  return std::make_unique<AtlasEmoji>(std::move(strips), std::move(at), log);
 }
 
 bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, const std::filesystem::path& indexFile,
                      std::string* error) {
-  constexpr int kSheetWidth = 2048;
-  struct Placed {
+  constexpr int kStripWidth = 2048;
+  struct Drawn {
     std::string text;
     SDL_Surface* s;
-    SDL_Rect r;
   };
-  std::vector<Placed> placed;
-  int x = 0, y = 0, rowH = 0;
+  std::vector<std::vector<Drawn>> rows(1);
+  int x = 0;
   for (const auto& t : texts) {
     SDL_Surface* s = face.render(t);
     if (!s) continue;
-    if (x + s->w > kSheetWidth && x > 0) {
+    if (x + s->w > kStripWidth && x > 0) {
+      rows.emplace_back();
       x = 0;
-      y += rowH;
-      rowH = 0;
     }
-    placed.push_back({t, s, {x, y, s->w, s->h}});
+    rows.back().push_back({t, s});
     x += s->w;
-    rowH = std::max(rowH, s->h);
   }
-  const int height = std::max(1, y + rowH);
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kSheetWidth, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool ok = sheet != nullptr;
-  nlohmann::json entries = nlohmann::json::array();
-  if (ok) SDL_FillRect(sheet, nullptr, 0);
-  for (auto& p : placed) {
-    if (ok) {
-      SDL_SetSurfaceBlendMode(p.s, SDL_BLENDMODE_NONE);
-      SDL_Rect dst = p.r;
-      SDL_BlitSurface(p.s, nullptr, sheet, &dst);
-      entries.push_back({{"text", p.text}, {"x", p.r.x}, {"y", p.r.y}, {"w", p.r.w}, {"h", p.r.h}});
+  bool ok = true;
+  nlohmann::json images = nlohmann::json::array(), entries = nlohmann::json::array();
+  const std::string stem = indexFile.stem().string();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    int w = 0, h = 0;
+    for (auto& d : rows[i]) {
+      w += d.s->w;
+      h = std::max(h, d.s->h);
     }
-    SDL_FreeSurface(p.s);
+    SDL_Surface* strip = ok && w > 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    const std::string name = stem + "-" + std::to_string(i) + ".png";
+    if (strip) {
+      SDL_FillRect(strip, nullptr, 0);
+      int at = 0;
+      for (auto& d : rows[i]) {
+        SDL_SetSurfaceBlendMode(d.s, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{at, 0, d.s->w, d.s->h};
+        SDL_BlitSurface(d.s, nullptr, strip, &dst);
+        entries.push_back({{"text", d.text}, {"image", i}, {"x", at}, {"y", 0}, {"w", d.s->w}, {"h", d.s->h}});
+        at += d.s->w;
+      }
+      if (IMG_SavePNG(strip, (indexFile.parent_path() / name).c_str()) != 0) {
+        if (error) *error = "cannot write " + (indexFile.parent_path() / name).string() + ": " + IMG_GetError();
+        ok = false;
+      }
+      images.push_back(name);
+      SDL_FreeSurface(strip);
+    } else if (ok && w > 0) {
+      if (error) *error = std::string("cannot make the atlas picture: ") + SDL_GetError();
+      ok = false;
+    }
+    for (auto& d : rows[i]) SDL_FreeSurface(d.s);
   }
-  std::filesystem::path picture = indexFile;
-  picture.replace_extension(".png");
-  if (ok && IMG_SavePNG(sheet, picture.c_str()) != 0) {
-    if (error) *error = "cannot write " + picture.string() + ": " + IMG_GetError();
-    ok = false;
-  }
-  if (sheet) SDL_FreeSurface(sheet);
   if (!ok) return false;
   std::ofstream out(indexFile, std::ios::binary | std::ios::trunc);
-  out << nlohmann::json{{"image", picture.filename().string()}, {"entries", entries}}.dump(1) << "\n";
+  out << nlohmann::json{{"images", images}, {"entries", entries}}.dump(1) << "\n";
   if (!out) {
     if (error) *error = "cannot write " + indexFile.string();
     return false;

@@ -29,12 +29,13 @@ class EmojiFace {
 // The emoji font at its colour strike; nullptr (and a log line) when it does not open.
 std::unique_ptr<EmojiFace> openEmojiFont(const std::filesystem::path& fontFile, Log* log);
 
-// An atlas: `indexFile` (JSON) names the picture beside it and where each
-// text sits in it. Texts it lacks are put together from their code points.
+// An atlas: `indexFile` (JSON) names the pictures beside it (one per row of
+// emoji, each decoded when first needed) and where each text sits in them.
+// Texts it lacks are put together from their code points.
 std::unique_ptr<EmojiFace> openEmojiAtlas(const std::filesystem::path& indexFile, Log* log);
 
-// Draws each text with `face` into one picture and writes it with its index
-// (the picture goes beside the index, named like it with .png).
+// Draws each text with `face` into rows of pictures and writes them with
+// their index (the pictures go beside the index: its name, -N, .png).
 bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, const std::filesystem::path& indexFile,
                      std::string* error);
 
