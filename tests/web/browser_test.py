@@ -265,6 +265,22 @@ def main():
             assert page.run("expect active FirstHomeUI == false")["status"] == 0, "the gift is offered again"
             assert page.run("expect prefs FirstHome == 1")["status"] == 0, page.run("prefs FirstHome")
 
+        def screenshot_download():
+            page.eval("window.hdOffered = []; Module.hdOfferDownload = (p) => hdOffered.push(p); true")
+            page.wait_for("the harbour to take taps", lambda: page.run(
+                "expect HomeController.clickReady == true")["status"] == 0)
+            page.tap(46, 680)  # the camera button
+            page.wait_for("a download", lambda: page.eval("hdOffered.length") == 1)
+            path = page.eval("hdOffered[0]")
+            name = path.rsplit("/", 1)[-1]
+            assert path.startswith("/data/Screenshot") and name.endswith(".png"), path
+            time.sleep(1.5)  # the next sync
+            page.reload()
+            page.wait_ready()
+            assert name in page.eval("Module.FS.readdir('/data')"), "the picture did not outlive the reload"
+            r = page.run("load Home\nframes 2\npress GalleryButton\nframes 2\nexpect active ScreenshotViewUI == true")
+            assert r["status"] == 0, r
+
         def starts_offline():
             page.wait_for("the service worker", lambda: page.eval(
                 "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))"))
@@ -326,6 +342,7 @@ def main():
         check("phone in portrait, high density; bad settings named", phone_and_settings)
         check("new game by touch, gift accepted", new_game_by_touch)
         check("reload keeps the progress", progress_kept)
+        check("camera picture offered as a download and kept", screenshot_download)
         check("offline reload still starts", starts_offline)
         check("console scenarios print as headless", scenarios)
 
