@@ -12,9 +12,9 @@ class Calender : public ControllerOf<Calender> {
   static constexpr const char* kClassName = "Calender";
   static void Describe(ClassBuilder<Calender>& b);
 
-  GameObject *CalenderSeasonText = nullptr, *CalenderYearText = nullptr;
-  std::vector<GameObject*> CheckDate;  // [i] marks day i + 1
-  std::vector<GameObject*> CalenderSeasonIcon;
+  ObjectRef CalenderSeasonText, CalenderYearText;
+  ObjectList CheckDate;  // [i] marks day i + 1
+  ObjectList CalenderSeasonIcon;
 
   void Start() override;
   void Update() override;

@@ -20,6 +20,12 @@ bool CountUp::step(float& shown, int total, float dt, GameObject* text, GameObje
   return true;
 }
 
+void CountUp::finish(float& shown, int total, GameObject* text, GameObject* bar) {
+  shown = static_cast<float>(total);
+  if (bar && bar->slider) bar->slider->setValue(shown);
+  SetText(text, format(shown));
+}
+
 std::string_view CountUp::format(float value) {
   auto [end, ec] = writeFixed(buf_, buf_ + sizeof buf_, value, 0);
   if (ec != std::errc()) return {};

@@ -17,6 +17,10 @@ class CountUp {
   // already arrived: the climb itself never finishes in the frame it moved.
   bool step(float& shown, int total, float dt, GameObject* text, GameObject* bar = nullptr);
 
+  // A tap skips the climb: the value arrives at once (the next step() sees
+  // it arrived, as after a climb).
+  void finish(float& shown, int total, GameObject* text, GameObject* bar = nullptr);
+
   // `value` printed with no decimals, in this count-up's buffer.
   std::string_view format(float value);
 

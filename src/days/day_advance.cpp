@@ -9,7 +9,7 @@ namespace hd {
 void AdvanceDayCounters(World& w) {
   int* const counters[] = {&w.HomeController.Endofday, &w.DataSave.Farm1Day,   &w.DataSave.Farm2Day,
                            &w.DataSave.Farm3Day,       &w.DataSave.Diving1Day, &w.DataSave.Diving2Day};
-  for (int* c : counters) *c += 1;
+  for (int* c : counters) AddTo(*c, 1);
 }
 
 void NextDayStep::writeKeys(World& w, std::span<const std::string_view> keys) { storeWriteAll(w, keys); }

@@ -16,9 +16,9 @@ struct World;
 void AdvanceDayCounters(World& w);
 
 struct NextDayStep {
-  GameObject* transition = nullptr;     // the fade, trigger "Start"
-  GameObject* loadingScreen = nullptr;  // shown once the load is requested
-  GameObject* slider = nullptr;         // load progress
+  ObjectRef transition;     // the fade, trigger "Start"
+  ObjectRef loadingScreen;  // shown once the load is requested
+  ObjectRef slider;         // load progress
   int ClickOne = 0;                     // 1 once the way home has begun
 
   template <class T>

@@ -49,7 +49,7 @@ void EndDayScript::Describe(ClassBuilder<EndDayScript>& b) {
             YearText, ShowMoneyText, PeopleEnddayText, FishEndday1Text, FishEndday2Text, FishEndday3Text,
             FishEndday4Text, FishEndday5Text, FishEndday6Text, FishEndday7Text, Getfish, Tank, RodBoat, Kitchen,
             Engine, SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase)
-  HD_OPS(b, EndDayScript, Next)
+  HD_OPS(b, EndDayScript, Next, SkipCount)
 }
 
 int EndDayScript::MoneyForScore(int score) { return score / 5 + (score > 2000 ? 100 : 0); }
@@ -104,6 +104,15 @@ void EndDayScript::Next() {
   StartCoroutine(StartScoreCount());
 }
 
+void EndDayScript::SkipCount() {
+  if (!IsActive(EndGameUI)) return;
+  auto& day = world().EndDayScript;
+  CheckScore = 1;
+  scoreCount_.finish(ShowScore, day.TotolScore, ShowScoreText, SliderSumScore);
+  CheckMoney = 1;
+  moneyCount_.finish(ShowMoney, day.TotolMoney, ShowMoneyText);
+}
+
 Routine EndDayScript::StartScoreCount() {
   co_await WaitForSeconds{1.0};
   CheckScore = 1;
@@ -147,8 +156,8 @@ void LoadEndgame::BackHome() {
   World& w = world();
   const bool advanced = advanceDay(w, keys::kEndOfDayWrites, [&w] {
     w.GameController.ChangeRodButton = 0;
-    w.HomeController.Money += w.EndDayScript.TotolMoney;
-    w.HomeController.Score += w.EndDayScript.TotolScore;
+    AddTo(w.HomeController.Money, w.EndDayScript.TotolMoney);
+    AddTo(w.HomeController.Score, w.EndDayScript.TotolScore);
   });
   if (!advanced) return;
   SetActive(EndGameUI, false);

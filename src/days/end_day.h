@@ -17,19 +17,21 @@ class EndDayScript : public ControllerOf<EndDayScript> {
   float CheckScore = 0, CheckMoney = 0;  // 1 while that count-up runs
   float ShowScore = 0, ShowMoney = 0;
 
-  GameObject *PopupUI = nullptr, *EndGameUI = nullptr, *StarEffect = nullptr, *NextDayButton = nullptr,
-             *FestivalMake = nullptr, *SliderSumScore = nullptr;
-  GameObject *ShowScoreText = nullptr, *TotolScoreText = nullptr, *EndofDayText = nullptr, *TotolMoneyText = nullptr,
-             *YearText = nullptr, *ShowMoneyText = nullptr, *PeopleEnddayText = nullptr;
-  GameObject *FishEndday1Text = nullptr, *FishEndday2Text = nullptr, *FishEndday3Text = nullptr,
-             *FishEndday4Text = nullptr, *FishEndday5Text = nullptr, *FishEndday6Text = nullptr,
-             *FishEndday7Text = nullptr;
-  std::vector<GameObject*> Getfish, Tank, RodBoat, Kitchen, Engine, SeasonIcon;
-  GameObject *FarmBase = nullptr, *FarmBaseLv2 = nullptr, *FarmBaseLv3 = nullptr, *KitchenBase = nullptr;
+  ObjectRef PopupUI, EndGameUI, StarEffect, NextDayButton,
+             FestivalMake, SliderSumScore;
+  ObjectRef ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText,
+             YearText, ShowMoneyText, PeopleEnddayText;
+  ObjectRef FishEndday1Text, FishEndday2Text, FishEndday3Text,
+             FishEndday4Text, FishEndday5Text, FishEndday6Text,
+             FishEndday7Text;
+  ObjectList Getfish, Tank, RodBoat, Kitchen, Engine, SeasonIcon;
+  ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase;
 
   void Start() override;
   void Update() override;
   void Next();
+  // A tap on the sheet: the score and money arrive at once.
+  void SkipCount();
 
   // The day's money for a fishing score: a fifth, and 100 more above 2000.
   static int MoneyForScore(int score);
@@ -50,7 +52,7 @@ class PlayerEndday : public ControllerOf<PlayerEndday> {
  public:
   static constexpr const char* kClassName = "PlayerEndday";
   static void Describe(ClassBuilder<PlayerEndday>& b);
-  GameObject* animator = nullptr;
+  ObjectRef animator;
   void Start() override;
   void Update() override;
 };
@@ -60,7 +62,7 @@ class LoadEndgame : public ControllerOf<LoadEndgame>, public NextDayStep {
  public:
   static constexpr const char* kClassName = "LoadEndgame";
   static void Describe(ClassBuilder<LoadEndgame>& b);
-  GameObject* EndGameUI = nullptr;
+  ObjectRef EndGameUI;
   float transitionTime = 0;
   void Start() override;
   void BackHome();

@@ -48,6 +48,7 @@ void FestivalEndScript::Start() {
   World& w = world();
   w.HomeController.StartFestivalGovernor = 0;
   if (auto* home = engine().findObjectOfType<HomeController>()) {
+    home->FestivalShowOver();
     home->SaveData();
   } else {
     storeWriteAll(w, keys::kHomeSave);
@@ -63,7 +64,7 @@ void EndFestivalControl::Describe(ClassBuilder<EndFestivalControl>& b) {
   HD_FIELDS(b, EndFestivalControl, FestCheckScore, FestShowScore, FestCheckMoney, FestShowMoney, NextDayButton,
             EndOfFestivalUI, PopupUI, IconVegetable, IconTrophy, ShowScoreText, ShowMoneyText, FestRankAnimText, Tank,
             RodBoat, Kitchen, Engine, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, SaveAllData)
-  HD_OPS(b, EndFestivalControl, NextToTalk)
+  HD_OPS(b, EndFestivalControl, NextToTalk, SkipCount)
 }
 
 void EndFestivalControl::Start() {
@@ -103,10 +104,18 @@ void EndFestivalControl::Update() {
     SetActive(NextDayButton, true);
 }
 
+void EndFestivalControl::SkipCount() {
+  if (!IsActive(EndOfFestivalUI) || FestCheckScore != 1) return;
+  auto& fest = world().EndFestivalControl;
+  scoreCount_.finish(FestShowScore, fest.FestTotolScore, ShowScoreText);
+  FestCheckMoney = 1;
+  moneyCount_.finish(FestShowMoney, fest.FestTotolMoney, ShowMoneyText);
+}
+
 void EndFestivalControl::NextToTalk() {
   World& w = world();
-  w.HomeController.Money += w.EndFestivalControl.FestTotolMoney;
-  w.HomeController.Score += w.EndFestivalControl.FestTotolScore;
+  AddTo(w.HomeController.Money, w.EndFestivalControl.FestTotolMoney);
+  AddTo(w.HomeController.Score, w.EndFestivalControl.FestTotolScore);
   SetActive(EndOfFestivalUI, false);
   SetActive(PopupUI, true);
 }

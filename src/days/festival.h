@@ -18,9 +18,9 @@ class GovernorScript : public ControllerOf<GovernorScript> {
  public:
   static constexpr const char* kClassName = "GovernorScript";
   static void Describe(ClassBuilder<GovernorScript>& b);
-  GameObject* animator = nullptr;
+  ObjectRef animator;
   float ShowTime = 4.0f;
-  GameObject* EndOfShow = nullptr;
+  ObjectRef EndOfShow;
   void Start() override;
   void Update() override;
 
@@ -44,17 +44,19 @@ class EndFestivalControl : public ControllerOf<EndFestivalControl> {
   static void Describe(ClassBuilder<EndFestivalControl>& b);
 
   float FestCheckScore = 0, FestShowScore = 0, FestCheckMoney = 0, FestShowMoney = 0;
-  GameObject *NextDayButton = nullptr, *EndOfFestivalUI = nullptr, *PopupUI = nullptr;
-  std::vector<GameObject*> IconVegetable, IconTrophy;
-  GameObject *ShowScoreText = nullptr, *ShowMoneyText = nullptr, *FestRankAnimText = nullptr;
-  std::vector<GameObject*> Tank, RodBoat, Kitchen, Engine;
-  GameObject *FarmBase = nullptr, *FarmBaseLv2 = nullptr, *FarmBaseLv3 = nullptr, *KitchenBase = nullptr;
-  DataSave* SaveAllData = nullptr;
+  ObjectRef NextDayButton, EndOfFestivalUI, PopupUI;
+  ObjectList IconVegetable, IconTrophy;
+  ObjectRef ShowScoreText, ShowMoneyText, FestRankAnimText;
+  ObjectList Tank, RodBoat, Kitchen, Engine;
+  ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase;
+  Ref<DataSave> SaveAllData;
 
   void Start() override;
   void Update() override;
   // Credits the reward and opens the closing talk.
   void NextToTalk();
+  // A tap on the result: score and money arrive at once.
+  void SkipCount();
 
  private:
   CountUp scoreCount_, moneyCount_;
@@ -65,7 +67,7 @@ class PlayerFestival : public ControllerOf<PlayerFestival> {
  public:
   static constexpr const char* kClassName = "PlayerFestival";
   static void Describe(ClassBuilder<PlayerFestival>& b);
-  GameObject* animator = nullptr;
+  ObjectRef animator;
   void Start() override;
   void Update() override;
 };
@@ -75,8 +77,8 @@ class LoadEndFestivalVegetable : public ControllerOf<LoadEndFestivalVegetable>, 
  public:
   static constexpr const char* kClassName = "LoadEndFestivalVegetable";
   static void Describe(ClassBuilder<LoadEndFestivalVegetable>& b);
-  GameObject* PopupEndFestivalUI = nullptr;
-  DataSave* SaveAllData = nullptr;
+  ObjectRef PopupEndFestivalUI;
+  Ref<DataSave> SaveAllData;
   void Start() override;
   void BackHome();
 };

@@ -14,12 +14,12 @@ class SleepControler : public ControllerOf<SleepControler>, public NextDayStep {
   static constexpr const char* kClassName = "SleepControler";
   static void Describe(ClassBuilder<SleepControler>& b);
 
-  DataSave* SaveHomeData = nullptr;
-  GameObject* PeopleTipText = nullptr;
+  Ref<DataSave> SaveHomeData;
+  ObjectRef PeopleTipText;
   float transitionTime = 0;
-  GameObject *FarmBase = nullptr, *FarmBaseLv2 = nullptr, *FarmBaseLv3 = nullptr, *KitchenBase = nullptr,
-             *FestivalMake = nullptr;
-  std::vector<GameObject*> RodBoat, Kitchen, Engine;
+  ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase,
+             FestivalMake;
+  ObjectList RodBoat, Kitchen, Engine;
 
   void Start() override;
   void Sleep();

@@ -12,8 +12,8 @@ namespace hd {
 namespace {
 
 using Counter = int DataSaveRecord::*;
-using Obj = GameObject* DivingScript::*;
-using Group = std::vector<GameObject*> DivingScript::*;
+using Obj = ObjectRef DivingScript::*;
+using Group = ObjectList DivingScript::*;
 
 constexpr int kSlotCount = 5;
 
@@ -102,7 +102,7 @@ const Survey* runningSurvey(const World& w) {
   return nullptr;
 }
 
-GameObject* at(const std::vector<GameObject*>& group, int i) {
+GameObject* at(const ObjectList& group, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < group.size() ? group[static_cast<std::size_t>(i)] : nullptr;
 }
 
@@ -206,7 +206,7 @@ void DivingScript::OkSurvey(int survey) {
     if (LoadCheckMoney) LoadCheckMoney->CheckMoney();
     return;
   }
-  w.HomeController.Food -= s.cost;
+  AddTo(w.HomeController.Food, -s.cost);
   w.DataSave.*s.flag = 1;
   w.DataSave.*s.counter = 1;
   SetActive(this->*s.cat, true);
@@ -242,7 +242,7 @@ void DivingScript::Pickup1() {
     w.DataSave.GetItem = 0;
     SetActive(Mark, false);
   }
-  w.DataSave.FirstDive += 1;
+  AddTo(w.DataSave.FirstDive, 1);
 }
 
 void DivingScript::GetItem() { grant(kDiving); }
@@ -254,7 +254,7 @@ void DivingScript::grant(int family) {
   for (std::size_t slot = 0; slot < f.slots.size(); ++slot) {
     const int v = w.DataSave.*f.slots[slot];
     if (v < 1 || v > f.items) continue;
-    w.DataSave.*f.counters[v - 1] += 1;
+    AddTo(w.DataSave.*f.counters[v - 1], 1);
     SetActive(at(this->*f.flashes[slot], v - 1), true);
     StartCoroutine(HideGroupAfter(f.flashes[slot], 0.5));
   }
@@ -272,7 +272,7 @@ void DivingScript::preview(int family, int slot, int item) {
   for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], static_cast<int>(i) == shown);
 }
 
-Routine DivingScript::HideAfter(GameObject* icon, double seconds) {
+Routine DivingScript::HideAfter(ObjectRef icon, double seconds) {
   co_await WaitForSeconds{seconds};
   SetActive(icon, false);
 }

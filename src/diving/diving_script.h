@@ -16,44 +16,44 @@ class DivingScript : public ControllerOf<DivingScript> {
   static void Describe(ClassBuilder<DivingScript>& b);
 
   // Progress sliders.
-  GameObject* slider1Diver = nullptr;
-  GameObject* slider2Diver = nullptr;
-  GameObject* slider1Dig = nullptr;
-  GameObject* slider2Dig = nullptr;
+  ObjectRef slider1Diver;
+  ObjectRef slider2Diver;
+  ObjectRef slider1Dig;
+  ObjectRef slider2Dig;
   // The cat at work, one per survey.
-  GameObject* CatDivingUI1 = nullptr;
-  GameObject* CatDivingUI2 = nullptr;
-  GameObject* CatDigUI1 = nullptr;
-  GameObject* CatDigUI2 = nullptr;
+  ObjectRef CatDivingUI1;
+  ObjectRef CatDivingUI2;
+  ObjectRef CatDigUI1;
+  ObjectRef CatDigUI2;
   // Result popups and the ready marker.
-  GameObject* PopupGetItem = nullptr;
-  GameObject* PopupGetItemDig = nullptr;
-  GameObject* Mark = nullptr;
+  ObjectRef PopupGetItem;
+  ObjectRef PopupGetItemDig;
+  ObjectRef Mark;
   // Progress bars, one per survey.
-  GameObject* DelayDivingBar1 = nullptr;
-  GameObject* DelayDivingBar2 = nullptr;
-  GameObject* DelayDigBar1 = nullptr;
-  GameObject* DelayDigBar2 = nullptr;
-  GameObject* SurveyButton1 = nullptr;
-  GameObject* SurveyButton2 = nullptr;
-  GameObject* SurveyButton3 = nullptr;
-  GameObject* SurveyButton4 = nullptr;
-  GameObject* PickupButton1 = nullptr;
-  GameObject* PickupButton2 = nullptr;
-  GameObject* PickupButton3 = nullptr;
-  GameObject* PickupButton4 = nullptr;
+  ObjectRef DelayDivingBar1;
+  ObjectRef DelayDivingBar2;
+  ObjectRef DelayDigBar1;
+  ObjectRef DelayDigBar2;
+  ObjectRef SurveyButton1;
+  ObjectRef SurveyButton2;
+  ObjectRef SurveyButton3;
+  ObjectRef SurveyButton4;
+  ObjectRef PickupButton1;
+  ObjectRef PickupButton2;
+  ObjectRef PickupButton3;
+  ObjectRef PickupButton4;
   // Pickup previews: element i shows item i + 1.
-  std::vector<GameObject*> ItemSet1, ItemSet2, ItemSet3, ItemSet4, ItemSet5;
-  std::vector<GameObject*> ItemDigSet1, ItemDigSet2, ItemDigSet3, ItemDigSet4, ItemDigSet5;
+  ObjectList ItemSet1, ItemSet2, ItemSet3, ItemSet4, ItemSet5;
+  ObjectList ItemDigSet1, ItemDigSet2, ItemDigSet3, ItemDigSet4, ItemDigSet5;
   // Flashes of the collected items, same layout.
-  std::vector<GameObject*> GetSet1, GetSet2, GetSet3, GetSet4, GetSet5;
-  std::vector<GameObject*> GetDigSet1, GetDigSet2, GetDigSet3, GetDigSet4, GetDigSet5;
+  ObjectList GetSet1, GetSet2, GetSet3, GetSet4, GetSet5;
+  ObjectList GetDigSet1, GetDigSet2, GetDigSet3, GetDigSet4, GetDigSet5;
   // Cost flashes (the digging pair is kept for the scene but not shown).
-  GameObject* IconMinus5 = nullptr;
-  GameObject* IconMinus10 = nullptr;
-  GameObject* IconDigMinus5 = nullptr;
-  GameObject* IconDigMinus10 = nullptr;
-  HomeController* LoadCheckMoney = nullptr;
+  ObjectRef IconMinus5;
+  ObjectRef IconMinus10;
+  ObjectRef IconDigMinus5;
+  ObjectRef IconDigMinus10;
+  Ref<HomeController> LoadCheckMoney;
 
   void Start() override;
   void Update() override;
@@ -74,8 +74,8 @@ class DivingScript : public ControllerOf<DivingScript> {
   void grant(int family);
   void preview(int family, int slot, int item);
   void showSurveyButtons(bool show);
-  Routine HideAfter(GameObject* icon, double seconds);
-  Routine HideGroupAfter(std::vector<GameObject*> DivingScript::*group, double seconds);
+  Routine HideAfter(ObjectRef icon, double seconds);
+  Routine HideGroupAfter(ObjectList DivingScript::*group, double seconds);
 };
 
 }  // namespace hd

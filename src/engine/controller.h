@@ -12,6 +12,7 @@
 
 #include "engine/macros.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 #include "engine/routine.h"
 
 namespace hd {
@@ -70,12 +71,12 @@ class ClassBuilder {
       f.kind = FieldKind::Bool;
     } else if constexpr (std::is_same_v<M, std::string>) {
       f.kind = FieldKind::String;
-    } else if constexpr (std::is_same_v<M, GameObject*>) {
+    } else if constexpr (std::is_same_v<M, ObjectRef>) {
       f.kind = FieldKind::Object;
-    } else if constexpr (std::is_same_v<M, std::vector<GameObject*>>) {
+    } else if constexpr (std::is_same_v<M, ObjectList>) {
       f.kind = FieldKind::ObjectArray;
-    } else if constexpr (std::is_pointer_v<M> && std::is_base_of_v<Controller, std::remove_pointer_t<M>>) {
-      using R = std::remove_pointer_t<M>;
+    } else if constexpr (IsRef<M>::value) {
+      using R = typename IsRef<M>::Target;
       f.kind = FieldKind::ControllerRef;
       f.refClass = R::kClassName;
       f.assignRef = [member](Controller& self, Controller* target) {
@@ -84,8 +85,10 @@ class ClassBuilder {
         static_cast<T&>(self).*member = r;
         return true;
       };
-      f.readRef = [member](Controller& self) -> Controller* { return static_cast<T&>(self).*member; };
+      f.readRef = [member](Controller& self) -> Controller* { return (static_cast<T&>(self).*member).get(); };
     } else {
+      // Raw GameObject* and controller pointers dangle once their object goes:
+      // fields hold ObjectRef, ObjectList and Ref<T>.
       static_assert(sizeof(M) == 0, "unsupported field type");
     }
     info_.fields.push_back(std::move(f));
@@ -181,22 +184,6 @@ template <class T>
 class ControllerOf : public Controller {
  public:
   const ClassInfo& classInfo() const override { return classInfoOf<T>(); }
-};
-
-// A reference to a controller that notices when it is destroyed.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(T* p) : p_(p), life_(p ? p->life() : std::weak_ptr<void>{}) {}  // NOLINT
-  T* get() const { return (p_ && !life_.expired() && !p_->destroyed()) ? p_ : nullptr; }
-  explicit operator bool() const { return get() != nullptr; }
-  T* operator->() const { return get(); }
-  void reset() { *this = Ref(); }
-
- private:
-  T* p_ = nullptr;
-  std::weak_ptr<void> life_;
 };
 
 // The set of controller classes the scene files may name.

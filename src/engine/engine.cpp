@@ -292,6 +292,8 @@ Controller* Engine::findController(std::string_view className) const {
 std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
                                               std::vector<std::pair<const GameObject*, GameObject*>>& map) {
   auto o = std::make_unique<GameObject>(src.name);
+  objects_.enroll(*o);
+  o->id_ = src.id_;
   o->tag = src.tag;
   o->localPos = src.localPos;
   o->rotation = src.rotation;
@@ -322,10 +324,8 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
         case FieldKind::Float: *static_cast<float*>(to) = *static_cast<float*>(from); break;
         case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<bool*>(from); break;
         case FieldKind::String: *static_cast<std::string*>(to) = *static_cast<std::string*>(from); break;
-        case FieldKind::Object: *static_cast<GameObject**>(to) = *static_cast<GameObject**>(from); break;
-        case FieldKind::ObjectArray:
-          *static_cast<std::vector<GameObject*>*>(to) = *static_cast<std::vector<GameObject*>*>(from);
-          break;
+        case FieldKind::Object: *static_cast<ObjectRef*>(to) = *static_cast<ObjectRef*>(from); break;
+        case FieldKind::ObjectArray: *static_cast<ObjectList*>(to) = *static_cast<ObjectList*>(from); break;
         case FieldKind::ControllerRef: f.assignRef(*copy, f.readRef(*c)); break;
       }
     }
@@ -334,8 +334,20 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
   return o;
 }
 
-void Engine::remapReferences(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs,
-                             const std::function<GameObject*(GameObject*)>& object) {
+std::vector<std::unique_ptr<GameObject>> Engine::copyObjects(
+    const std::vector<const GameObject*>& originals, std::vector<std::pair<const GameObject*, GameObject*>>& pairs) {
+  std::vector<std::unique_ptr<GameObject>> out;
+  out.reserve(originals.size());
+  pairs.clear();
+  for (const GameObject* o : originals) out.push_back(cloneTree(*o, pairs));
+  // Sorted by original: a lookup is a binary search however large the copy.
+  std::vector<std::pair<const GameObject*, GameObject*>> index(pairs);
+  std::sort(index.begin(), index.end());
+  auto object = [&](GameObject* p) -> GameObject* {
+    if (!p) return nullptr;
+    auto it = std::lower_bound(index.begin(), index.end(), std::pair<const GameObject*, GameObject*>(p, nullptr));
+    return it != index.end() && it->first == p ? it->second : p;
+  };
   auto controller = [&](Controller* c) -> Controller* {
     if (!c) return nullptr;
     GameObject* from = c->object_;
@@ -345,33 +357,44 @@ void Engine::remapReferences(const std::vector<std::pair<const GameObject*, Game
       if (from->controllers_[k].get() == c) return to->controllers_[k].get();
     return nullptr;
   };
+  auto rewire = [&](std::vector<Listener>& list) {
+    for (Listener& l : list)
+      if (l.op())
+        if (Controller* t = l.target()) l = Listener::operation(controller(t), l.op());
+  };
   for (auto& [from, to] : pairs) {
     (void)from;
+    if (to->button) {
+      rewire(to->button->onClick);
+      rewire(to->button->onDown);
+      rewire(to->button->onUp);
+    }
     for (auto& c : to->controllers_) {
       for (const FieldInfo& f : c->classInfo().fields) {
         if (f.kind == FieldKind::Object) {
-          auto** slot = static_cast<GameObject**>(f.addr(*c));
-          *slot = object(*slot);
+          auto& ref = *static_cast<ObjectRef*>(f.addr(*c));
+          if (GameObject* p = ref.get()) ref = object(p);
         } else if (f.kind == FieldKind::ObjectArray) {
-          for (auto*& p : *static_cast<std::vector<GameObject*>*>(f.addr(*c))) p = object(p);
+          for (ObjectRef& ref : *static_cast<ObjectList*>(f.addr(*c)))
+            if (GameObject* p = ref.get()) ref = object(p);
         } else if (f.kind == FieldKind::ControllerRef) {
-          f.assignRef(*c, controller(f.readRef(*c)));
+          if (Controller* r = f.readRef(*c)) f.assignRef(*c, controller(r));
         }
       }
     }
   }
+  return out;
 }
 
 GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
-  std::vector<std::pair<const GameObject*, GameObject*>> map;
-  std::unique_ptr<GameObject> copy = cloneTree(original, map);
+  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+  std::unique_ptr<GameObject> copy = std::move(copyObjects({&original}, pairs).front());
   copy->name = original.name + "(Clone)";
-  // References into the copied subtree point at the copies.
-  remapReferences(map, [&](GameObject* p) -> GameObject* {
-    for (auto& [from, to] : map)
-      if (from == p) return to;
-    return p;
-  });
+  copy->id_ = 0;  // a new object of the scene it joins
+  for (auto& [from, to] : pairs) {
+    (void)from;
+    to->id_ = 0;
+  }
   Scene* target = parent ? parent->scene() : scene_.get();
   if (!target) target = persistent_.get();
   GameObject& placed = parent ? target->addChild(*parent, std::move(copy)) : target->addRoot(std::move(copy));
@@ -407,6 +430,7 @@ void Engine::destroy(GameObject* obj) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroyed_ = true;
+    if (o->slots_) o->slots_->retire(o->slot_);
     for (auto& c : o->controllers_) {
       c->destroyed_ = true;
       scheduler_.stopAll(c.get());

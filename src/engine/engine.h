@@ -131,6 +131,8 @@ class Engine {
   std::function<void()> onEndFrame;
 
   // --- objects
+  // Where object references look their objects up.
+  ObjectSlots& objectSlots() { return objects_; }
   GameObject* find(std::string_view name) const;
   Controller* findController(std::string_view className) const;
   template <class T>
@@ -181,6 +183,8 @@ class Engine {
     enum Kind { MouseDown, MouseUp, MouseMove, TouchBegin, TouchMove, TouchEnd } kind;
     Vec2 p;
   };
+  // First: every object of every scene below frees its slot here.
+  ObjectSlots objects_;
   void switchTo(std::unique_ptr<Scene> next);
   void unloadCurrent();
   void awakeTree(GameObject& root);
@@ -193,11 +197,14 @@ class Engine {
   void processAsync();
   void destroyNow(GameObject* obj);
   void setupController(Controller& c, GameObject& obj);
+  // The one way objects are copied (scene copies and instantiate): each
+  // original tree with its parts, controllers and field values; then every
+  // object reference, controller reference and button listener of the copies
+  // that names a copied original points at its copy. `pairs` receives
+  // (original, copy) for every copied object.
+  std::vector<std::unique_ptr<GameObject>> copyObjects(const std::vector<const GameObject*>& originals,
+                                                       std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
   std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::vector<std::pair<const GameObject*, GameObject*>>& map);
-  // Points the copies' object and controller references that name a copied
-  // original at its copy (`object` maps an original to its copy, else itself).
-  void remapReferences(const std::vector<std::pair<const GameObject*, GameObject*>>& pairs,
-                       const std::function<GameObject*(GameObject*)>& object);
   void activateRoots(Scene& s);
   // The lists the start pass and the updates walk, copied because a call may
   // add or remove controllers; copied again only after the structure changed.

@@ -55,9 +55,13 @@ int Animator::triggerCount(std::string_view name) const {
   return 0;
 }
 
+Controller* Listener::target() const { return target_.get(); }
+
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  if (slots_) slots_->release(slot_);
+}
 
 void GameObject::changeActive(bool active) {
   activeSelf_ = active;
@@ -97,6 +101,21 @@ Controller* GameObject::controller(std::string_view className) const {
   for (auto& c : controllers_)
     if (c->className() == className) return c.get();
   return nullptr;
+}
+
+Listener Listener::operation(Controller* target, const OpInfo* op) {
+  Listener l;
+  l.target_ = target;
+  l.op_ = op;
+  return l;
+}
+
+void Listener::operator()() const {
+  if (op_) {
+    if (Controller* c = target_.get()) op_->call(*c);
+  } else if (fn_) {
+    fn_();
+  }
 }
 
 void SetText(GameObject* o, std::string_view text) {

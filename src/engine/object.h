@@ -3,6 +3,7 @@
 // and optional parts (label, slider, image, button, animator, collider).
 // Screen and world space are the same here: reference pixels (1280 x 720),
 // origin top-left, y pointing down. A position is the centre of the object.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -11,11 +12,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "engine/ref.h"
 
 namespace hd {
 
 class Controller;
+class GameObject;
+struct OpInfo;
 class Scene;
 class Engine;
 
@@ -88,11 +95,31 @@ struct Image {
   bool raycastTarget = false;  // blocks pointer hits to buttons underneath
 };
 
+// A button listener: an operation on a controller (scene wiring; a copy of
+// the object calls the copied controller) or any function.
+class Listener {
+ public:
+  Listener() = default;
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&>)
+  Listener(F f) : fn_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
+  static Listener operation(Controller* target, const OpInfo* op);
+  void operator()() const;
+  // The wired controller, or null for a plain function (or a gone target).
+  Controller* target() const;
+  const OpInfo* op() const { return op_; }
+
+ private:
+  std::function<void()> fn_;
+  Ref<Controller> target_;
+  const OpInfo* op_ = nullptr;
+};
+
 struct Button {
   bool interactable = true;
-  std::vector<std::function<void()>> onClick;
-  std::vector<std::function<void()>> onDown;
-  std::vector<std::function<void()>> onUp;
+  std::vector<Listener> onClick;
+  std::vector<Listener> onDown;
+  std::vector<Listener> onUp;
   std::vector<std::string> wiring;  // "Class.Operation" texts from scene data, for diagnostics
   bool hovered = false;             // pointer over it (drawn highlighted)
   bool pressed = false;
@@ -182,6 +209,63 @@ struct Collider2D {
   bool enabled = true;
 };
 
+// The engine's table of the objects it knows: one slot per object, whose
+// generation changes when the object is destroyed or freed, so a reference
+// taken earlier finds nothing instead of freed memory.
+class ObjectSlots {
+ public:
+  struct Slot {
+    GameObject* object = nullptr;
+    std::uint32_t generation = 0;
+  };
+  // Gives the object a slot (once); the table must outlive the object.
+  void enroll(GameObject& o);
+  // The object is gone for references (destroyed, freed later).
+  void retire(std::uint32_t i) {
+    if (!slots_[i].object) return;
+    slots_[i].object = nullptr;
+    ++slots_[i].generation;
+  }
+  void release(std::uint32_t i) {
+    retire(i);
+    free_.push_back(i);
+  }
+  const Slot& operator[](std::uint32_t i) const { return slots_[i]; }
+  std::size_t size() const { return slots_.size() - free_.size(); }
+
+ private:
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+};
+
+// A reference to an object that notices when it is destroyed or its scene
+// unloaded: the object's slot and generation, resolved on every use. Use it
+// for every object a controller keeps beyond the current call.
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  ObjectRef(GameObject* o);     // NOLINT(google-explicit-constructor)
+  ObjectRef(GameObject& o) : ObjectRef(&o) {}  // NOLINT(google-explicit-constructor)
+  GameObject* get() const {
+    if (!slots_) return nullptr;
+    const ObjectSlots::Slot& s = (*slots_)[index_];
+    return s.generation == generation_ ? s.object : nullptr;
+  }
+  operator GameObject*() const { return get(); }  // NOLINT(google-explicit-constructor)
+  GameObject* operator->() const { return get(); }
+  void reset() { *this = ObjectRef(); }
+  // The same object, even once it is gone (no dereference).
+  bool sameAs(const ObjectRef& o) const {
+    return slots_ == o.slots_ && index_ == o.index_ && generation_ == o.generation_;
+  }
+
+ private:
+  const ObjectSlots* slots_ = nullptr;
+  std::uint32_t index_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
 class GameObject {
  public:
   explicit GameObject(std::string objectName);
@@ -236,13 +320,15 @@ class GameObject {
     if (animator) animator->SetTrigger(trigger);
   }
 
-  // Stable identity, used by reference handles.
+  // Stable identity within a scene and its copies.
   std::uint64_t id() const { return id_; }
 
  private:
   friend class Scene;
   friend class Engine;
   friend class SceneReader;
+  friend class ObjectRef;
+  friend class ObjectSlots;
   void refreshActive(bool parentActive);
   void changeActive(bool active);
 
@@ -252,9 +338,36 @@ class GameObject {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::uint64_t id_ = 0;
+  ObjectSlots* slots_ = nullptr;  // set once an engine knows the object
+  std::uint32_t slot_ = 0;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
 };
+
+inline void ObjectSlots::enroll(GameObject& o) {
+  if (o.slots_) return;
+  std::uint32_t i;
+  if (free_.empty()) {
+    i = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(Slot{});
+  } else {
+    i = free_.back();
+    free_.pop_back();
+  }
+  slots_[i].object = &o;
+  o.slots_ = this;
+  o.slot_ = i;
+}
+
+inline ObjectRef::ObjectRef(GameObject* o) {
+  if (!o || !o->slots_ || o->destroyed_) return;
+  slots_ = o->slots_;
+  index_ = o->slot_;
+  generation_ = (*slots_)[index_].generation;
+}
+
+// Objects a controller keeps in a list field.
+using ObjectList = std::vector<ObjectRef>;
 
 // Null-safe show/hide and label helpers; scene data may leave references empty.
 inline void SetActive(GameObject* o, bool v) {

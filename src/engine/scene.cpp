@@ -1,12 +1,18 @@
 #include "engine/scene.h"
 
 #include "engine/controller.h"
+#include "engine/engine.h"
 
 namespace hd {
 
 Scene::~Scene() = default;
 
+void Scene::enroll(GameObject& obj) {
+  if (engine) engine->objectSlots().enroll(obj);
+}
+
 void Scene::adopt(GameObject& obj, GameObject* parent) {
+  enroll(obj);
   obj.scene_ = this;
   obj.parent_ = parent;
   if (!obj.id_) obj.id_ = nextObjectId();
@@ -31,6 +37,7 @@ void Scene::addTemplate(std::unique_ptr<GameObject> obj) {
   // Templates are never part of the live tree: their scene stays unset so
   // they neither wake nor update.
   obj->activeInHierarchy_ = false;
+  enroll(*obj);
   for (auto& c : obj->children_) adopt(*c, obj.get());
   templates_.push_back(std::move(obj));
 }

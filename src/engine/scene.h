@@ -67,6 +67,8 @@ class Scene {
  private:
   void rebuild() const;
   void adopt(GameObject& obj, GameObject* parent);
+  // Gives the object its slot in the engine's reference table.
+  void enroll(GameObject& obj);
 
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> roots_;

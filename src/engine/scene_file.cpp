@@ -13,37 +13,33 @@ namespace hd {
 
 using nlohmann::json;
 
-// A scene as read, with what a copy must look up again: its button wiring
-// (listeners are bound to controllers) and the controller references that
-// were found among the objects kept across loads, which may have changed.
+// A scene as read, with what a copy must look up again: the controller
+// references and button listeners that were found among the objects kept
+// across loads, which may have changed since.
 struct ScenePrototype {
-  struct Wire {
+  struct LateRef {
+    std::uint64_t object;  // object id (a copy keeps its original's ids)
+    std::size_t controller;
+    const FieldInfo* f;
+  };
+  struct LateWire {
+    std::uint64_t object;
     int list;  // 0 click, 1 down, 2 up
+    std::size_t index;
     const OpInfo* op;
     std::string cls, text, where;
-    Controller* target;   // in the prototype, unless kept across loads
-    bool fromPersistent;  // looked up again on every copy
-  };
-  struct Wired {
-    GameObject* o;
-    std::vector<Wire> wires;
-  };
-  struct LateRef {
-    Controller* c;
-    const FieldInfo* f;
   };
   std::unique_ptr<Scene> scene;
   std::vector<std::pair<std::string, std::shared_ptr<const void>>> files;
-  std::vector<Wired> buttons;
   std::vector<LateRef> lateRefs;
+  std::vector<LateWire> lateWires;
 };
 
 namespace {
-std::function<void()> listener(Controller* target, const OpInfo* op) {
-  Ref<Controller> ref(target);
-  return [ref, op] {
-    if (Controller* c = ref.get()) op->call(*c);
-  };
+std::size_t indexOn(const GameObject& o, const Controller* c) {
+  for (std::size_t k = 0; k < o.controllers().size(); ++k)
+    if (o.controllers()[k].get() == c) return k;
+  return o.controllers().size();
 }
 
 bool readText(const std::filesystem::path& path, std::string& out) {
@@ -494,10 +490,10 @@ class SceneReader {
           }
           break;
         case FieldKind::Object:
-          *static_cast<GameObject**>(slot) = given ? objectNamed(s, v, where) : s.find(f.name);
+          *static_cast<ObjectRef*>(slot) = given ? objectNamed(s, v, where) : s.find(f.name);
           break;
         case FieldKind::ObjectArray: {
-          auto& arr = *static_cast<std::vector<GameObject*>*>(slot);
+          auto& arr = *static_cast<ObjectList*>(slot);
           arr.clear();
           if (given) {
             if (!v.is_array()) fail(where, "must be a list of object names");
@@ -505,7 +501,7 @@ class SceneReader {
           } else {
             // By name: the objects called field[0], field[1], ...; gaps stay empty.
             const auto& families = numberedFamilies(s);
-            if (auto it = families.find(f.name); it != families.end()) arr = it->second;
+            if (auto it = families.find(f.name); it != families.end()) arr.assign(it->second.begin(), it->second.end());
           }
           break;
         }
@@ -521,7 +517,7 @@ class SceneReader {
             target = s.findController(f.refClass);
             if (!target) {
               target = e_.persistent().findController(f.refClass);
-              record_->lateRefs.push_back({p.c, &f});
+              record_->lateRefs.push_back({p.c->gameObject().id(), indexOn(p.c->gameObject(), p.c), &f});
             }
           }
           if (!f.assignRef(*p.c, target)) fail(where, "not a " + f.refClass);
@@ -560,9 +556,7 @@ class SceneReader {
     static const std::set<std::string> kKeys = {"interactable", "onClick", "onDown", "onUp"};
     for (auto& [k, v] : b.entry.items())
       if (!kKeys.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
-    record_->buttons.push_back({b.o, {}});
-    auto& recorded = record_->buttons.back().wires;
-    auto wireList = [&](const char* key, int listIndex, std::vector<std::function<void()>>& out) {
+    auto wireList = [&](const char* key, int listIndex, std::vector<Listener>& out) {
       if (!b.entry.contains(key)) return;
       const json& list = b.entry[key];
       if (!list.is_array()) fail(b.where, std::string("\"") + key + "\" must be a list of \"Class.Operation\" texts");
@@ -597,8 +591,10 @@ class SceneReader {
           }
           if (!target) fail(b.where, "\"" + text + "\": no " + cls + " in the scene");
         }
-        recorded.push_back({listIndex, op, cls, text, "scene file " + file_ + ": " + b.where, target, fromPersistent});
-        out.push_back(listener(target, op));
+        if (fromPersistent)
+          record_->lateWires.push_back(
+              {b.o->id(), listIndex, out.size(), op, cls, text, "scene file " + file_ + ": " + b.where});
+        out.push_back(Listener::operation(target, op));
         b.o->button->wiring.push_back(text);
       }
     };
@@ -656,56 +652,39 @@ std::unique_ptr<Scene> Engine::cloneScene(const ScenePrototype& proto) {
   auto out = std::make_unique<Scene>(from.name());
   out->engine = this;
   out->file = from.file;
-  // The copy keeps the original's ids, so ids index both trees.
-  const std::size_t n = static_cast<std::size_t>(from.lastObjectId()) + 1;
-  std::vector<const GameObject*> original(n, nullptr);
-  std::vector<GameObject*> copy(n, nullptr);
+  std::vector<const GameObject*> originals;
+  for (auto& r : from.roots()) originals.push_back(r.get());
+  for (auto& t : from.templates()) originals.push_back(t.get());
   std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-  auto copyTree = [&](const GameObject& src) {
-    const std::size_t first = pairs.size();
-    std::unique_ptr<GameObject> tree = cloneTree(src, pairs);
-    for (std::size_t i = first; i < pairs.size(); ++i) {
-      auto [a, b] = pairs[i];
-      b->id_ = a->id_;
-      if (a->id_ < n) {
-        original[a->id_] = a;
-        copy[a->id_] = b;
-      }
-    }
-    return tree;
-  };
-  for (auto& r : from.roots()) out->addRoot(copyTree(*r));
-  for (auto& t : from.templates()) out->addTemplate(copyTree(*t));
+  std::vector<std::unique_ptr<GameObject>> copies = copyObjects(originals, pairs);
+  const std::size_t roots = from.roots().size();
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (i < roots)
+      out->addRoot(std::move(copies[i]));
+    else
+      out->addTemplate(std::move(copies[i]));
+  }
   out->continueIdsAfter(from.lastObjectId());
 
-  auto object = [&](GameObject* p) -> GameObject* {
-    if (p && p->id_ < n && original[p->id_] == p) return copy[p->id_];
-    return p;
-  };
-  remapReferences(pairs, object);
-  auto controller = [&](Controller* c) -> Controller* {
-    GameObject* to = object(c->object_);
-    for (std::size_t k = 0; k < c->object_->controllers_.size(); ++k)
-      if (c->object_->controllers_[k].get() == c) return to->controllers_[k].get();
-    return nullptr;
-  };
-  for (const auto& late : proto.lateRefs)
-    if (Controller* c = controller(late.c)) late.f->assignRef(*c, persistent_->findController(late.f->refClass));
-  for (const auto& wired : proto.buttons) {
-    GameObject* o = object(wired.o);
-    Button& b = *o->button;
-    b.onClick.clear();
-    b.onDown.clear();
-    b.onUp.clear();
-    b.wiring.clear();
-    for (const auto& w : wired.wires) {
-      Controller* target = w.fromPersistent ? persistent_->findController(w.cls) : controller(w.target);
-      if (!target)
-        throw SceneError(w.where + ": \"" + w.text + "\": no " + w.cls + " in the scene");
-      auto& list = w.list == 0 ? b.onClick : w.list == 1 ? b.onDown : b.onUp;
-      list.push_back(listener(target, w.op));
-      b.wiring.push_back(w.text);
-    }
+  // The copy keeps the original's ids: what was found among the objects kept
+  // across loads is looked up again by id.
+  if (proto.lateRefs.empty() && proto.lateWires.empty()) return out;
+  std::vector<GameObject*> byId(static_cast<std::size_t>(from.lastObjectId()) + 1, nullptr);
+  for (auto& [a, b] : pairs)
+    if (b->id_ < byId.size()) byId[b->id_] = b;
+  auto objectWithId = [&](std::uint64_t id) { return id < byId.size() ? byId[id] : nullptr; };
+  for (const auto& late : proto.lateRefs) {
+    GameObject* o = objectWithId(late.object);
+    if (o && late.controller < o->controllers_.size())
+      late.f->assignRef(*o->controllers_[late.controller], persistent_->findController(late.f->refClass));
+  }
+  for (const auto& w : proto.lateWires) {
+    GameObject* o = objectWithId(w.object);
+    if (!o || !o->button) continue;
+    Controller* target = persistent_->findController(w.cls);
+    if (!target) throw SceneError(w.where + ": \"" + w.text + "\": no " + w.cls + " in the scene");
+    auto& list = w.list == 0 ? o->button->onClick : w.list == 1 ? o->button->onDown : o->button->onUp;
+    if (w.index < list.size()) list[w.index] = Listener::operation(target, w.op);
   }
   return out;
 }

@@ -11,7 +11,7 @@ namespace hd {
 
 class GrowthDisplay : public Controller {
  public:
-  GameObject* animator = nullptr;
+  ObjectRef animator;
 
   void Start() override;
   void Update() override { Refresh(); }

@@ -54,7 +54,7 @@ constexpr std::array<StandingOrder<HPS>, 3> kExchanges = {{
 }};
 
 struct CounterLabel {
-  GameObject* HomePlantShop::*label;
+  ObjectRef HomePlantShop::*label;
   int DataSaveRecord::*value;
 };
 // Debug read-outs of nine plant flags (the third row shows the eggplant flags).
@@ -205,7 +205,7 @@ void HomePlantShop::Plant(std::size_t v) {
   const FarmPlot& plot = kFarmPlots[p];
   DataSaveRecord& d = world().DataSave;
   if (d.*veg.seed <= 0) return;
-  d.*veg.seed -= 1;
+  AddTo(d.*veg.seed, -1);
   d.*plot.plant = this->*veg.number;
   d.*plot.day = 1;
   SetActive(this->*veg.objects[p], true);
@@ -223,12 +223,12 @@ void HomePlantShop::Harvest(std::size_t p) {
   DataSaveRecord& d = world().DataSave;
   const int number = d.*plot.plant;
   if (number < 1 || number > static_cast<int>(kVegetables.size())) {
-    d.HarvestFristTime += 1;
+    AddTo(d.HarvestFristTime, 1);
     return;
   }
   const std::size_t v = static_cast<std::size_t>(number - 1);
   const Vegetable& veg = kVegetables[v];
-  d.*veg.stock += veg.yield[p];
+  AddTo(d.*veg.stock, veg.yield[p]);
   d.*plot.day = 0;
   SetActive(this->*plot.perfect, false);
   SetActive(this->*veg.objects[p], false);
@@ -237,11 +237,11 @@ void HomePlantShop::Harvest(std::size_t p) {
   SetActive(this->*plot.harvestButton, false);
   d.*veg.flags[p] = 0;
   d.*plot.plant = 0;
-  const std::vector<GameObject*>& icons = this->*plot.icons;
+  const ObjectList& icons = this->*plot.icons;
   ShowIcon(icons, static_cast<int>(v));
   SetActive(Mark, false);
   StartCoroutine(HideLater(1.0, {&icons, 0, 9}));
-  d.HarvestFristTime += 1;
+  AddTo(d.HarvestFristTime, 1);
 }
 
 bool HomePlantShop::Afford(int price) {
@@ -254,8 +254,8 @@ void HomePlantShop::BuySeed(std::size_t i) {
   const SeedPurchase& row = kSeedPurchases[i];
   if (!Afford(row.price)) return;
   World& w = world();
-  w.HomeController.Money -= row.price;
-  w.DataSave.*row.seed += kSeedsPerBag;
+  AddTo(w.HomeController.Money, -row.price);
+  AddTo(w.DataSave.*row.seed, kSeedsPerBag);
   ShowIcon(IconDelMoney, row.moneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, row.moneyIcon, row.moneyIcon}));
   ShowIcon(IconSeeds, row.seedIcon);
@@ -266,8 +266,8 @@ void HomePlantShop::BuyLevel(std::size_t i) {
   const LevelPurchase& row = kLevelPurchases[i];
   if (row.price > 0 && !Afford(row.price)) return;
   World& w = world();
-  w.HomeController.Money -= row.price;
-  w.DataSave.Farm += 1;
+  AddTo(w.HomeController.Money, -row.price);
+  AddTo(w.DataSave.Farm, 1);
   if (row.moneyIcon < 0) return;
   ShowIcon(IconDelMoney, row.moneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, row.moneyIcon, row.moneyIcon}));

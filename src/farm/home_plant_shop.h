@@ -61,10 +61,10 @@ class HomePlantShop : public ControllerOf<HomePlantShop> {
   bool Farm1 = false, Farm2 = false, Farm3 = false;
   bool ExchangeOk1 = false, ExchangeOk2 = false, ExchangeOk3 = false;
   float DelayExchange1 = 0, DelayExchange2 = 0, DelayExchange3 = 0;
-  HomeController* LoadCheckMoney = nullptr;
+  Ref<HomeController> LoadCheckMoney;
 
-#define HD_DECLARE_OBJECT(n) GameObject* n = nullptr;
-#define HD_DECLARE_ARRAY(n) std::vector<GameObject*> n;
+#define HD_DECLARE_OBJECT(n) ObjectRef n;
+#define HD_DECLARE_ARRAY(n) ObjectList n;
   HD_PLANT_SHOP_OBJECTS(HD_DECLARE_OBJECT)
   HD_PLANT_SHOP_ARRAYS(HD_DECLARE_ARRAY)
 #undef HD_DECLARE_OBJECT
@@ -94,14 +94,14 @@ struct FarmPlot {
   int DataSaveRecord::*day;
   int DataSaveRecord::*plant;
   bool HomePlantShop::*pending;
-  GameObject* HomePlantShop::*plantButton;
-  GameObject* HomePlantShop::*harvestButton;
-  GameObject* HomePlantShop::*delayBar;
-  GameObject* HomePlantShop::*perfect;
-  GameObject* HomePlantShop::*slider;
-  GameObject* HomePlantShop::*dayText;
-  GameObject* HomePlantShop::*plantText;
-  std::vector<GameObject*> HomePlantShop::*icons;
+  ObjectRef HomePlantShop::*plantButton;
+  ObjectRef HomePlantShop::*harvestButton;
+  ObjectRef HomePlantShop::*delayBar;
+  ObjectRef HomePlantShop::*perfect;
+  ObjectRef HomePlantShop::*slider;
+  ObjectRef HomePlantShop::*dayText;
+  ObjectRef HomePlantShop::*plantText;
+  ObjectList HomePlantShop::*icons;
 };
 
 inline constexpr std::array<FarmPlot, 3> kFarmPlots = {{
@@ -125,13 +125,13 @@ struct Vegetable {
   int HomePlantShop::*number;
   int DataSaveRecord::*seed;
   std::array<int DataSaveRecord::*, 3> flags;
-  std::array<GameObject* HomePlantShop::*, 3> objects;
+  std::array<ObjectRef HomePlantShop::*, 3> objects;
   int growthDays;
   int DataSaveRecord::*stock;
   std::array<int, 3> yield;  // per plot
   const char* plantOp;
   std::array<const char*, 3> growthClass;
-  std::array<GameObject* HomePlantShop::*, 3> seedLabels;  // seed text, stock text, info text
+  std::array<ObjectRef HomePlantShop::*, 3> seedLabels;  // seed text, stock text, info text
 };
 
 using HPS = HomePlantShop;

@@ -22,14 +22,14 @@ inline void SetNumber(GameObject* o, int v) {
   SetText(o, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-inline void ShowIcon(const std::vector<GameObject*>& icons, int index) {
+inline void ShowIcon(const ObjectList& icons, int index) {
   if (index >= 0 && static_cast<std::size_t>(index) < icons.size()) SetActive(icons[static_cast<std::size_t>(index)], true);
 }
 
 // Elements [first, last] of one icon family. The family lives in the
 // controller that starts the routine, and the routine ends with it.
 struct IconRange {
-  const std::vector<GameObject*>* icons = nullptr;
+  const ObjectList* icons = nullptr;
   int first = 0, last = -1;
 };
 
@@ -58,10 +58,10 @@ struct StandingOrder {
   int icon;
   bool C::*pending;
   float C::*timer;
-  GameObject* C::*button;
-  GameObject* C::*slider;
-  GameObject* C::*sliderObject;
-  GameObject* C::*okButton;
+  ObjectRef C::*button;
+  ObjectRef C::*slider;
+  ObjectRef C::*sliderObject;
+  ObjectRef C::*okButton;
 
   bool inStock(const DataSaveRecord& d) const {
     for (auto t : takes)
@@ -78,15 +78,15 @@ void StartOrder(C& c, const StandingOrder<C>& o, int DataSaveRecord::*pressCount
   SetActive(c.*o.sliderObject, true);
   SetActive(c.*o.okButton, false);
   c.*o.pending = true;
-  d.*pressCounter += 1;
+  AddTo(d.*pressCounter, 1);
 }
 
 // One frame of a pending order. The goods are checked again at the end:
 // cooking may have used them meanwhile, and then the order ends unpaid
 // rather than driving a counter below 0.
 template <class C>
-void StepOrder(C& c, const StandingOrder<C>& o, const std::vector<GameObject*>& scoreIcons,
-               const std::vector<GameObject*>& moneyIcons) {
+void StepOrder(C& c, const StandingOrder<C>& o, const ObjectList& scoreIcons,
+               const ObjectList& moneyIcons) {
   if (!(c.*o.pending)) return;
   float& t = c.*o.timer;
   if (t < kOrderSeconds) {
@@ -101,9 +101,9 @@ void StepOrder(C& c, const StandingOrder<C>& o, const std::vector<GameObject*>& 
   World& w = c.world();
   if (!o.inStock(w.DataSave)) return;
   for (auto take : o.takes)
-    if (take) w.DataSave.*take -= 1;
-  w.HomeController.Money += o.reward;
-  w.HomeController.Score += o.reward;
+    if (take) AddTo(w.DataSave.*take, -1);
+  AddTo(w.HomeController.Money, o.reward);
+  AddTo(w.HomeController.Score, o.reward);
   ShowIcon(scoreIcons, o.icon);
   ShowIcon(moneyIcons, o.icon);
   c.StartCoroutine(HideLater(0.5, {&scoreIcons, o.icon, o.icon}, {&moneyIcons, o.icon, o.icon}));

@@ -11,10 +11,10 @@ namespace {
 
 using C = Collection;
 struct Species {
-  GameObject* C::*picture;
-  GameObject* C::*name;
-  GameObject* C::*numberText;
-  GameObject* C::*weightText;
+  ObjectRef C::*picture;
+  ObjectRef C::*name;
+  ObjectRef C::*numberText;
+  ObjectRef C::*weightText;
   float C::*showWeight;
   int CollectionRecord::*number;
   int CollectionRecord::*weight;

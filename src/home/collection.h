@@ -10,15 +10,15 @@ class Collection : public ControllerOf<Collection> {
   static constexpr const char *kClassName = "Collection";
   static void Describe(ClassBuilder<Collection> &b);
 
-  GameObject *Fish1 = nullptr, *Fish2 = nullptr, *Fish3 = nullptr, *Fish4 = nullptr, *Fish5 = nullptr, *Fish6 = nullptr,
-             *Fish7 = nullptr;
-  GameObject *FishName1 = nullptr, *FishName2 = nullptr, *FishName3 = nullptr, *FishName4 = nullptr,
-             *FishName5 = nullptr, *FishName6 = nullptr, *FishName7 = nullptr;
-  GameObject *Fish1Text = nullptr, *Fish2Text = nullptr, *Fish3Text = nullptr, *Fish4Text = nullptr,
-             *Fish5Text = nullptr, *Fish6Text = nullptr, *Fish7Text = nullptr;
-  GameObject *Fish1WeightText = nullptr, *Fish2WeightText = nullptr, *Fish3WeightText = nullptr,
-             *Fish4WeightText = nullptr, *Fish5WeightText = nullptr, *Fish6WeightText = nullptr,
-             *Fish7WeightText = nullptr;
+  ObjectRef Fish1, Fish2, Fish3, Fish4, Fish5, Fish6,
+             Fish7;
+  ObjectRef FishName1, FishName2, FishName3, FishName4,
+             FishName5, FishName6, FishName7;
+  ObjectRef Fish1Text, Fish2Text, Fish3Text, Fish4Text,
+             Fish5Text, Fish6Text, Fish7Text;
+  ObjectRef Fish1WeightText, Fish2WeightText, Fish3WeightText,
+             Fish4WeightText, Fish5WeightText, Fish6WeightText,
+             Fish7WeightText;
   float Fish1ShowWeight = 0, Fish2ShowWeight = 0, Fish3ShowWeight = 0, Fish4ShowWeight = 0, Fish5ShowWeight = 0,
         Fish6ShowWeight = 0, Fish7ShowWeight = 0;
 

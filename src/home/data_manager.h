@@ -13,7 +13,7 @@ class DataManager : public Singleton<DataManager> {
   static void Describe(ClassBuilder<DataManager>& b);
   static Ref<Controller>& InstanceSlot(World& w) { return w.DataManager.m_instance; }
 
-  HomeController* homecontroller = nullptr;
+  Ref<HomeController> homecontroller;
 
   // Grants bundle i of the grant table (0 starter, 1 gems, 2..4 level packs).
   void Add(int bundle);

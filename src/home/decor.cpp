@@ -6,7 +6,7 @@
 
 namespace hd {
 
-void ShowOnly(const std::vector<GameObject*>& group, int index) {
+void ShowOnly(const ObjectList& group, int index) {
   for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], static_cast<int>(i) == index);
 }
 

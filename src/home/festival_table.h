@@ -11,20 +11,21 @@ namespace hd {
 struct FestivalVegetable {
   const char* chooseOp;             // the list button's operation
   int DataSaveRecord::*stock;       // taken from on entry
+  const char* stockKey;             // the stock's store key
 };
 
 // Element k - 1 is festival vegetable k.
 inline constexpr std::array<FestivalVegetable, 10> kFestivalVegetables{{
-    {"ChooseFestivalPepper", &DataSaveRecord::PepperNumber},
-    {"ChooseFestivalEggPlant", &DataSaveRecord::EggplantNumber},
-    {"ChooseFestivalPotato", &DataSaveRecord::PotatoNumber},
-    {"ChooseFestivalCarrot", &DataSaveRecord::CarrotNumber},
-    {"ChooseFestivalTomato", &DataSaveRecord::TomatoNumber},
-    {"ChooseFestivalMushroom", &DataSaveRecord::MushroomNumber},
-    {"ChooseFestivalGarlic", &DataSaveRecord::GarlicNumber},
-    {"ChooseFestivalOnion", &DataSaveRecord::OnionNumber},
-    {"ChooseFestivalBroccoli", &DataSaveRecord::BroccoliNumber},
-    {"ChooseFestivalBellPepper", &DataSaveRecord::BellpepperNumber},
+    {"ChooseFestivalPepper", &DataSaveRecord::PepperNumber, "PepperNumber"},
+    {"ChooseFestivalEggPlant", &DataSaveRecord::EggplantNumber, "EggplantNumber"},
+    {"ChooseFestivalPotato", &DataSaveRecord::PotatoNumber, "PotatoNumber"},
+    {"ChooseFestivalCarrot", &DataSaveRecord::CarrotNumber, "CarrotNumber"},
+    {"ChooseFestivalTomato", &DataSaveRecord::TomatoNumber, "TomatoNumber"},
+    {"ChooseFestivalMushroom", &DataSaveRecord::MushroomNumber, "MushroomNumber"},
+    {"ChooseFestivalGarlic", &DataSaveRecord::GarlicNumber, "GarlicNumber"},
+    {"ChooseFestivalOnion", &DataSaveRecord::OnionNumber, "OnionNumber"},
+    {"ChooseFestivalBroccoli", &DataSaveRecord::BroccoliNumber, "BroccoliNumber"},
+    {"ChooseFestivalBellPepper", &DataSaveRecord::BellpepperNumber, "BellpepperNumber"},
 }};
 
 // Contestants draw from the first nine; bell pepper is the player's alone.

@@ -1,6 +1,7 @@
 #include "home/flow.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "home/decor.h"
 #include "engine/engine.h"
@@ -30,14 +31,34 @@ void MainController::OnButtonShowLeaderboard() {
 
 void LevelLoader::Describe(ClassBuilder<LevelLoader>& b) { HD_FIELDS(b, LevelLoader, transition, timeDelay, DelayText) }
 
-void LevelLoader::Start() { timeDelay = 1.0f; }
+void LevelLoader::Start() {
+  timeDelay = 1.0f;
+  showCountdown();
+}
+
+int LevelLoader::SecondsLeft(float timeDelay) {
+  if (!(timeDelay > 0)) return 0;
+  const float seconds = std::ceil(timeDelay * kSeconds);
+  return seconds >= kSeconds ? kSeconds : seconds < 1 ? 1 : static_cast<int>(seconds);
+}
+
+void LevelLoader::showCountdown() {
+  // The player sees whole seconds, 5 .. 1; the transition second shows none.
+  const int left = SecondsLeft(timeDelay);
+  if (left == shown_) return;
+  shown_ = left;
+  if (left == 0) {
+    SetText(DelayText, "");
+    return;
+  }
+  auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_ - 1, left);
+  if (ec == std::errc()) SetText(DelayText, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+}
 
 void LevelLoader::Update() {
   if (timeDelay > 0) {
-    timeDelay -= engine().deltaTime() / 5.0f;
-    // Plain decimal, shortest form that reads back the same value.
-    auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_ - 1, timeDelay, std::chars_format::fixed);
-    if (ec == std::errc()) SetText(DelayText, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+    timeDelay -= engine().deltaTime() / kSeconds;
+    showCountdown();
   }
   if (timeDelay <= 0 && !loading_) {
     loading_ = true;

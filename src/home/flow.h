@@ -19,14 +19,19 @@ class LevelLoader : public ControllerOf<LevelLoader> {
  public:
   static constexpr const char* kClassName = "LevelLoader";
   static void Describe(ClassBuilder<LevelLoader>& b);
-  GameObject* transition = nullptr;
+  ObjectRef transition;
   float timeDelay = 0;
-  GameObject* DelayText = nullptr;
+  ObjectRef DelayText;
   void Start() override;
   void Update() override;
+  // The countdown as shown: whole seconds left, 5 .. 1, or 0 once it has run out.
+  static int SecondsLeft(float timeDelay);
 
  private:
+  static constexpr int kSeconds = 5;
+  void showCountdown();
   bool loading_ = false;
+  int shown_ = -1;
   char buf_[64] = {};
 };
 
@@ -34,9 +39,9 @@ class Load100 : public ControllerOf<Load100> {
  public:
   static constexpr const char* kClassName = "Load100";
   static void Describe(ClassBuilder<Load100>& b);
-  GameObject *CatLoading = nullptr, *FarmBase = nullptr, *FarmBaseLv2 = nullptr, *FarmBaseLv3 = nullptr,
-             *KitchenBase = nullptr, *FestivalMake = nullptr;
-  std::vector<GameObject*> Kitchen, RodBoat, Tank, Engine;
+  ObjectRef CatLoading, FarmBase, FarmBaseLv2, FarmBaseLv3,
+             KitchenBase, FestivalMake;
+  ObjectList Kitchen, RodBoat, Tank, Engine;
   void Start() override;
 };
 
@@ -44,7 +49,7 @@ class LoadBackHome : public ControllerOf<LoadBackHome> {
  public:
   static constexpr const char* kClassName = "LoadBackHome";
   static void Describe(ClassBuilder<LoadBackHome>& b);
-  GameObject* transition = nullptr;
+  ObjectRef transition;
   void BackHome();
 
  private:
@@ -56,7 +61,7 @@ class SceneSwitcherButton : public ControllerOf<SceneSwitcherButton> {
   static constexpr const char* kClassName = "SceneSwitcherButton";
   static void Describe(ClassBuilder<SceneSwitcherButton>& b);
   std::string targetScene;
-  GameObject* switchButton = nullptr;
+  ObjectRef switchButton;
   void Awake() override;
 };
 

@@ -23,8 +23,8 @@ struct TapConfig {
 
 class HarbourTapBase : public Controller {
  public:
-  HomeController* home = nullptr;
-  GameObject* collider = nullptr;  // the object whose collider was found at start
+  Ref<HomeController> home;
+  ObjectRef collider;  // the object whose collider was found at start
 
   void Start() override;
   void Update() override;

@@ -70,7 +70,7 @@ void HomeAdsPart::ReceiveReward() {
   World& w = h.world();
   for (const Reward& r : kRewards) {
     if (r.deal != ClickADS) continue;
-    w.HomeController.*r.balance += r.amount;
+    AddTo(w.HomeController.*r.balance, r.amount);
     h.ShowCounter(r.icons, r.iconIndex);
     h.StartDelay(r.icons);
     if (UIManager* ui = uiManager(w)) SetActive(ui->RewardPanel, false);

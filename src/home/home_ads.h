@@ -1,6 +1,8 @@
 #pragma once
 // The rewarded-ad deals and the rate box on the home controller.
 // HomeController inherits this part; describeHomeAds registers it.
+#include "engine/object.h"
+
 namespace hd {
 
 class HomeController;
@@ -11,7 +13,7 @@ class ClassBuilder;
 struct HomeAdsPart {
   // Which deal the player picked before the video: 0 none, 1 food, 2 money, 3 gem.
   int ClickADS = 0;
-  GameObject* rateBox = nullptr;
+  ObjectRef rateBox;
 
   void OpenAds();
   void ShowRewardADSFood();

@@ -99,7 +99,7 @@ constexpr std::string_view kTips[6][5] = {
      "Emery : Hello, I'm waiting for you to pick vegetables."},
 };
 
-using Obj = GameObject* HomeController::*;
+using Obj = ObjectRef HomeController::*;
 constexpr Obj kTipLabels[5] = {&HomeController::PeopleTipText, &HomeController::KitchenTipText,
                                &HomeController::PlantTipText, &HomeController::ConservationistText,
                                &HomeController::ExchangeTipText};
@@ -165,6 +165,7 @@ constexpr Collected kCollected[] = {
 void HomeController::Start() {
   World& w = world();
   StopAllCoroutines();
+  festivalShow_ = false;
   LabelCounters();
   w.HomeController.clickReady = true;
   w.HomeController.StartFestivalGovernor = 0;
@@ -263,18 +264,24 @@ Routine HomeController::LeaveHome(std::string scene, bool postScore) {
 }
 
 void HomeController::PlayGame100() {
+  if (FestivalShowRunning()) return;
   world().DataSave.PlayGameRange = 0;
   StartCoroutine(LeaveHome("Load", false));
 }
 
 void HomeController::PlayGame200() {
+  if (FestivalShowRunning()) return;
   world().DataSave.PlayGameRange = 1;
   StartCoroutine(LeaveHome("Load", false));
 }
 
-void HomeController::GoSleep() { StartCoroutine(LeaveHome("Sleep", false)); }
+void HomeController::GoSleep() {
+  if (!FestivalShowRunning()) StartCoroutine(LeaveHome("Sleep", false));
+}
 
-void HomeController::BackToMain() { StartCoroutine(LeaveHome("Main", true)); }
+void HomeController::BackToMain() {
+  if (!FestivalShowRunning()) StartCoroutine(LeaveHome("Main", true));
+}
 
 bool HomeController::Call(std::string_view op) {
   const OpInfo* info = classInfo().op(op);

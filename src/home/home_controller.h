@@ -60,80 +60,80 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
       getHarvestFristTime = 0, getExchangeFristTime = 0;
 
   int scoreToPost = 0;
-  DataSave *SaveAllData = nullptr;
+  Ref<DataSave> SaveAllData;
 
   // Panels of the standard set.
-  GameObject *PlayerInfoUI = nullptr, *EventRewardUI = nullptr, *PopupCraftmanUI = nullptr, *CraftUI = nullptr,
-             *HowToPlayUI = nullptr, *OptionUI = nullptr, *BuyUI = nullptr, *CollectionUI = nullptr,
-             *LoteryUI = nullptr, *PlantUI = nullptr, *KitchenUI = nullptr, *DeliveryUI = nullptr, *CookUI = nullptr,
-             *HarvestUI = nullptr, *DivingUI = nullptr, *MiningUI = nullptr, *PopupCatchooseUI = nullptr,
-             *ExchangeUI = nullptr, *CalenderUI = nullptr;
+  ObjectRef PlayerInfoUI, EventRewardUI, PopupCraftmanUI, CraftUI,
+             HowToPlayUI, OptionUI, BuyUI, CollectionUI,
+             LoteryUI, PlantUI, KitchenUI, DeliveryUI, CookUI,
+             HarvestUI, DivingUI, MiningUI, PopupCatchooseUI,
+             ExchangeUI, CalenderUI;
   // Other panels and the welcome popups.
-  GameObject *MoneyUI = nullptr, *CheckMoneyUI = nullptr, *ScreenshotViewUI = nullptr, *FirstHomeUI = nullptr,
-             *PopupHomeMassageFirst = nullptr, *PopupHomeMassageFirst1 = nullptr, *PopupHomeMassageFirst2 = nullptr,
-             *PopupGiftItem = nullptr, *GiftIcon = nullptr;
+  ObjectRef MoneyUI, CheckMoneyUI, ScreenshotViewUI, FirstHomeUI,
+             PopupHomeMassageFirst, PopupHomeMassageFirst1, PopupHomeMassageFirst2,
+             PopupGiftItem, GiftIcon;
   // Menus and hub buttons.
-  GameObject *MainMenu = nullptr, *Menu = nullptr, *LeftMenu = nullptr, *RightMenu = nullptr, *TopMenu = nullptr,
-             *StartButton = nullptr, *SelectButton = nullptr, *CatSurvayButton = nullptr, *CatSelectButton = nullptr,
-             *IconAdsButton = nullptr, *IconLoteryButton = nullptr, *IconKitChenButton = nullptr,
-             *IconPlantButton = nullptr, *IconDeliveryButton = nullptr, *IconExchange = nullptr;
+  ObjectRef MainMenu, Menu, LeftMenu, RightMenu, TopMenu,
+             StartButton, SelectButton, CatSurvayButton, CatSelectButton,
+             IconAdsButton, IconLoteryButton, IconKitChenButton,
+             IconPlantButton, IconDeliveryButton, IconExchange;
   // Day messages.
-  GameObject *PopupHomeMassage = nullptr, *PopupLoteryMassage = nullptr, *PopupKitchenMassage = nullptr,
-             *PopupGrowMassage = nullptr, *PopupDeliveryMassage = nullptr, *PopupExchangeMassage = nullptr;
+  ObjectRef PopupHomeMassage, PopupLoteryMassage, PopupKitchenMassage,
+             PopupGrowMassage, PopupDeliveryMassage, PopupExchangeMassage;
   // Harbour figures.
-  GameObject *HomePlayer = nullptr, *HomePlayer2 = nullptr, *PeopleHome = nullptr, *PeopleHome2 = nullptr,
-             *PeopleHome3 = nullptr, *PeopleHome4 = nullptr, *PeopleHomeLotery = nullptr, *PeopleHomeCook = nullptr,
-             *PeopleHomeGardener = nullptr, *PeopleExchange = nullptr, *BirdDelivery = nullptr,
-             *BirdDeliveryPage1 = nullptr, *BirdDeliveryPage2 = nullptr, *FestivalMake = nullptr, *FestivalOk = nullptr,
-             *Brigd = nullptr, *FestivalGovernor = nullptr, *FestivalVegetibleGirl = nullptr,
-             *PopupVegetableFestival1 = nullptr, *CatPlayer = nullptr, *CatDiving = nullptr, *CatDig = nullptr;
+  ObjectRef HomePlayer, HomePlayer2, PeopleHome, PeopleHome2,
+             PeopleHome3, PeopleHome4, PeopleHomeLotery, PeopleHomeCook,
+             PeopleHomeGardener, PeopleExchange, BirdDelivery,
+             BirdDeliveryPage1, BirdDeliveryPage2, FestivalMake, FestivalOk,
+             Brigd, FestivalGovernor, FestivalVegetibleGirl,
+             PopupVegetableFestival1, CatPlayer, CatDiving, CatDig;
   // Labels.
-  GameObject *EndofDayText = nullptr, *YearText = nullptr, *ShowDateText = nullptr, *ScoreText = nullptr,
-             *MoneyText = nullptr, *DimondText = nullptr, *FoodText = nullptr, *TrashText = nullptr,
-             *TrashShowText = nullptr, *MoneyShopText = nullptr, *DimondShopText = nullptr, *FishCaughtText = nullptr,
-             *TrophyText = nullptr, *ClickReadyText = nullptr, *FestivalVegetableChooseText = nullptr,
-             *RankingVegetableText = nullptr, *Trophy1Text = nullptr, *SeasonText = nullptr,
-             *IronOreNumberText = nullptr, *CopperOreNumberNumberText = nullptr, *WoodBoardNumberText = nullptr,
-             *IronOreNumber2Text = nullptr, *WoodBoard2NumberText = nullptr, *StoneNumberText = nullptr,
-             *GoldOreNumberText = nullptr, *LogWoodNumberText = nullptr, *PeopleTipText = nullptr,
-             *KitchenTipText = nullptr, *PlantTipText = nullptr, *ConservationistText = nullptr,
-             *ExchangeTipText = nullptr;
+  ObjectRef EndofDayText, YearText, ShowDateText, ScoreText,
+             MoneyText, DimondText, FoodText, TrashText,
+             TrashShowText, MoneyShopText, DimondShopText, FishCaughtText,
+             TrophyText, ClickReadyText, FestivalVegetableChooseText,
+             RankingVegetableText, Trophy1Text, SeasonText,
+             IronOreNumberText, CopperOreNumberNumberText, WoodBoardNumberText,
+             IronOreNumber2Text, WoodBoard2NumberText, StoneNumberText,
+             GoldOreNumberText, LogWoodNumberText, PeopleTipText,
+             KitchenTipText, PlantTipText, ConservationistText,
+             ExchangeTipText;
   // Achievements: buttons, their rows and their collected marks.
-  GameObject *FishCaught1Button = nullptr, *FishCaught10Button = nullptr, *CookFristButton = nullptr,
-             *BastCookOneStarButton = nullptr, *DeliveryFristTimeButton = nullptr, *HarvestFristTimeButton = nullptr,
-             *ExchangeFristTimeButton = nullptr;
-  GameObject *FishCaught1ButtonObject = nullptr, *FishCaught10ButtonObject = nullptr, *CookFristButtonObject = nullptr,
-             *BastFirstDiveButtonObject = nullptr, *DeliveryFristTimeButtonObject = nullptr,
-             *HarvestFristTimeButtonObject = nullptr, *ExchangeFristTimeButtonObject = nullptr;
-  GameObject *FishCaught1CheckPoint = nullptr, *FishCaught10CheckPoint = nullptr, *CookFristCheckPoint = nullptr,
-             *BastFirstDiveCheckPoint = nullptr, *DeliveryFristTimeCheckPoint = nullptr,
-             *HarvestFristTimeCheckPoint = nullptr, *ExchangeFristTimeCheckPoint = nullptr;
+  ObjectRef FishCaught1Button, FishCaught10Button, CookFristButton,
+             BastCookOneStarButton, DeliveryFristTimeButton, HarvestFristTimeButton,
+             ExchangeFristTimeButton;
+  ObjectRef FishCaught1ButtonObject, FishCaught10ButtonObject, CookFristButtonObject,
+             BastFirstDiveButtonObject, DeliveryFristTimeButtonObject,
+             HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject;
+  ObjectRef FishCaught1CheckPoint, FishCaught10CheckPoint, CookFristCheckPoint,
+             BastFirstDiveCheckPoint, DeliveryFristTimeCheckPoint,
+             HarvestFristTimeCheckPoint, ExchangeFristTimeCheckPoint;
   // Pages of the panels.
-  GameObject *PlantPage1 = nullptr, *PlantPage2 = nullptr, *CookPage1 = nullptr, *wikiPage1 = nullptr,
-             *IngredientsPage1 = nullptr, *FishcagePage1 = nullptr, *HowToPlayPage1 = nullptr,
-             *HowToPlayPage2 = nullptr, *HowToPlayPage3 = nullptr, *HowToPlayPage4 = nullptr, *HowToPlayPage5 = nullptr,
-             *HarvestPage1 = nullptr, *FarmInfo = nullptr, *Floor2Info = nullptr, *Floor3Info = nullptr,
-             *SeedsInfo = nullptr, *SeedsInfo2 = nullptr, *Page1 = nullptr, *Page2 = nullptr, *Page3 = nullptr,
-             *Page4 = nullptr, *Page5 = nullptr, *CollectionPage1 = nullptr, *CollectionPage2 = nullptr,
-             *CollectionPage3 = nullptr, *CollectionPage4 = nullptr, *CollectionWiki = nullptr, *IconWiki = nullptr,
-             *IconFish = nullptr, *BuyPage1 = nullptr, *BuyPage2 = nullptr, *BuyPage3 = nullptr, *BuyPage4 = nullptr;
+  ObjectRef PlantPage1, PlantPage2, CookPage1, wikiPage1,
+             IngredientsPage1, FishcagePage1, HowToPlayPage1,
+             HowToPlayPage2, HowToPlayPage3, HowToPlayPage4, HowToPlayPage5,
+             HarvestPage1, FarmInfo, Floor2Info, Floor3Info,
+             SeedsInfo, SeedsInfo2, Page1, Page2, Page3,
+             Page4, Page5, CollectionPage1, CollectionPage2,
+             CollectionPage3, CollectionPage4, CollectionWiki, IconWiki,
+             IconFish, BuyPage1, BuyPage2, BuyPage3, BuyPage4;
   // Equipment shop.
-  GameObject *OwnRod1Button = nullptr, *UseRod1Button = nullptr, *BuyRod2Button = nullptr, *OwnRod2Button = nullptr,
-             *UseRod2Button = nullptr, *OwnTank1Button = nullptr, *UseTank1Button = nullptr, *BuyTank2Button = nullptr,
-             *OwnTank2Button = nullptr, *UseTank2Button = nullptr, *OwnEngine1Button = nullptr,
-             *UseEngine1Button = nullptr, *BuyEngine2Button = nullptr, *OwnEngine2Button = nullptr,
-             *UseEngine2Button = nullptr, *Go200mButton = nullptr;
+  ObjectRef OwnRod1Button, UseRod1Button, BuyRod2Button, OwnRod2Button,
+             UseRod2Button, OwnTank1Button, UseTank1Button, BuyTank2Button,
+             OwnTank2Button, UseTank2Button, OwnEngine1Button,
+             UseEngine1Button, BuyEngine2Button, OwnEngine2Button,
+             UseEngine2Button, Go200mButton;
   // Craftsman.
-  GameObject *WaterFillerButton = nullptr, *FermentationTankButton = nullptr, *CheeseMakerButton = nullptr,
-             *WaterFiller = nullptr, *WaterFillerOk = nullptr, *WaterFillerObject = nullptr,
-             *FermentationTank = nullptr, *FermentationTankOk = nullptr, *FermentationTankObject = nullptr,
-             *CheeseMaker = nullptr, *CheeseMakerOk = nullptr, *CheeseMakerObject = nullptr;
+  ObjectRef WaterFillerButton, FermentationTankButton, CheeseMakerButton,
+             WaterFiller, WaterFillerOk, WaterFillerObject,
+             FermentationTank, FermentationTankOk, FermentationTankObject,
+             CheeseMaker, CheeseMakerOk, CheeseMakerObject;
   // Facilities that follow the stove and farm levels.
-  GameObject *IconCookButton = nullptr, *StoveLVText = nullptr, *KitchenBase = nullptr, *BuyGarnishUI = nullptr,
-             *NoteBuyStove = nullptr, *BuyStove = nullptr, *IconHarvest = nullptr, *FarmLVText = nullptr,
-             *BuyFarm = nullptr, *BuySeedUI = nullptr, *NoteBuyFarm = nullptr;
+  ObjectRef IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI,
+             NoteBuyStove, BuyStove, IconHarvest, FarmLVText,
+             BuyFarm, BuySeedUI, NoteBuyFarm;
   // Arrays.
-  std::vector<GameObject *> SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood,
+  ObjectList SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood,
       RodBoat, RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI;
 
   void Start() override;
@@ -154,6 +154,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   bool Call(std::string_view op);
   void MainMenuOpen();
   void MainMenuClose();
+  // Every panel, the main menu and the popups put away.
+  void CloseAllPanels();
   void Startgame();
   void Selectgame();
   void StartCat();
@@ -202,7 +204,7 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   void refreshEquipment();
   void refreshCrafting();
   void refreshAchievements();
-  std::vector<GameObject *> *familyObjects(IconFamily f);
+  ObjectList *familyObjects(IconFamily f);
   char buf_[48] = {};
 };
 

@@ -6,26 +6,118 @@
 #include "home/festival_table.h"
 #include "engine/controller.h"
 #include "home/home_controller.h"
+#include "home/scene_change.h"
+#include "state/store_keys.h"
 #include "state/world.h"
 
 namespace hd {
 
 namespace {
 // The list buttons, in festival order.
-using ButtonField = GameObject* HomeFestivalPart::*;
+using ButtonField = ObjectRef HomeFestivalPart::*;
 constexpr ButtonField kVegetableButtons[10] = {
     &HomeFestivalPart::PepperButton,   &HomeFestivalPart::EggplantButton, &HomeFestivalPart::PotatoButton,
     &HomeFestivalPart::CarrotButton,   &HomeFestivalPart::TomatoButton,   &HomeFestivalPart::MushroomButton,
     &HomeFestivalPart::GarlicButton,   &HomeFestivalPart::OnionButton,    &HomeFestivalPart::BroccoliButton,
     &HomeFestivalPart::BellPepperButton};
+
+// A festival day's entry and contestants are decided once; the store keeps
+// them (with the day they belong to) so leaving the harbour cannot draw again.
+enum FestivalStage { kEntered = 1, kShowOver = 2 };
+constexpr std::string_view kFestivalDayKey = "FestivalDay", kFestivalSeasonKey = "FestivalSeason",
+                           kFestivalYearKey = "FestivalYear", kFestivalStageKey = "FestivalStage",
+                           kFestivalEntryKey = "FestivalEntry";
+constexpr std::string_view kFestivalPeopleKeys[3] = {"FestivalPeople2", "FestivalPeople3", "FestivalPeople4"};
 }  // namespace
 
 HomeController& HomeFestivalPart::self() { return static_cast<HomeController&>(*this); }
 
 void HomeFestivalPart::CheckButtonVegetable() {
   const auto& stock = self().world().DataSave;
-  for (std::size_t i = 0; i < kFestivalVegetables.size(); ++i)
-    SetInteractable(this->*kVegetableButtons[i], stock.*kFestivalVegetables[i].stock > 0);
+  for (std::size_t i = 0; i < kFestivalVegetables.size(); ++i) {
+    const int n = stock.*kFestivalVegetables[i].stock;
+    SetInteractable(this->*kVegetableButtons[i], n > 0);
+    if (i < VegetableCountText.size()) SetText(VegetableCountText[i], std::to_string(n < 0 ? 0 : n));
+  }
+}
+
+// ---- the day's record
+
+int HomeFestivalPart::festivalStageToday() {
+  const World& w = self().world();
+  const PrefsStore& p = w.prefs;
+  const auto& h = w.HomeController;
+  if (!p.has(kFestivalStageKey) || p.getInt(kFestivalDayKey, 0) != h.Endofday ||
+      p.getInt(kFestivalSeasonKey, 0) != h.Season || p.getInt(kFestivalYearKey, -1) != h.Year)
+    return 0;
+  const int stage = p.getInt(kFestivalStageKey, 0);
+  return stage == kEntered || stage == kShowOver ? stage : 0;
+}
+
+void HomeFestivalPart::saveFestival(int stage) {
+  World& w = self().world();
+  const auto& h = w.HomeController;
+  w.prefs.setInt(kFestivalDayKey, h.Endofday);
+  w.prefs.setInt(kFestivalSeasonKey, h.Season);
+  w.prefs.setInt(kFestivalYearKey, h.Year);
+  w.prefs.setInt(kFestivalStageKey, stage);
+  w.prefs.setInt(kFestivalEntryKey, h.FestivalVegetableChoose);
+  const int people[3] = {FestivalPeopleChoose2, FestivalPeopleChoose3, FestivalPeopleChoose4};
+  for (int i = 0; i < 3; ++i) w.prefs.setInt(kFestivalPeopleKeys[i], people[i]);
+}
+
+void HomeFestivalPart::showEntryOnStage() {
+  ShowOnly(ShowIconVegetable, self().world().HomeController.FestivalVegetableChoose - 1);
+  ShowOnly(ShowIconTable2Vegetable, FestivalPeopleChoose2 - 1);
+  ShowOnly(ShowIconTable3Vegetable, FestivalPeopleChoose3 - 1);
+  ShowOnly(ShowIconTable4Vegetable, FestivalPeopleChoose4 - 1);
+}
+
+void HomeFestivalPart::BeginFestivalDay() {
+  World& w = self().world();
+  const int stage = festivalStageToday();
+  if (stage == 0) {
+    SetActive(PopupVegetableFestival1, true);
+    CheckButtonVegetable();
+    return;
+  }
+  // Back the same day: the same entry against the same contestants.
+  const PrefsStore& p = w.prefs;
+  const int entry = p.getInt(kFestivalEntryKey, 0);
+  const bool known = entry >= 0 && entry <= static_cast<int>(kFestivalVegetables.size());
+  w.HomeController.FestivalVegetableChoose = known ? entry : 0;
+  int* const people[3] = {&FestivalPeopleChoose2, &FestivalPeopleChoose3, &FestivalPeopleChoose4};
+  for (int i = 0; i < 3; ++i) {
+    const int v = p.getInt(kFestivalPeopleKeys[i], 1);
+    *people[i] = v >= 1 && v <= kContestantVegetables ? v : 1;
+  }
+  showEntryOnStage();
+  w.HomeController.clickReady = false;
+  if (stage == kEntered) {
+    SetActive(PopupVegetableFestival4OK, true);
+    return;
+  }
+  // The show was over and its results saved: go on to them.
+  festivalShow_ = true;
+  for (GameObject* o : {RightMenu, LeftMenu, TopMenu}) SetActive(o, false);
+  for (GameObject* o : FestivalShowHides) SetActive(o, false);
+  self().StartCoroutine(LoadAsyncRoutine(self(), "EndFestival"));
+}
+
+void HomeFestivalPart::FestivalShowOver() { saveFestival(kShowOver); }
+
+void HomeFestivalPart::SkipFestival() {
+  World& w = self().world();
+  // Once entered, the festival goes on.
+  if (festivalShow_ || festivalStageToday() != 0) return;
+  for (GameObject* o : {PopupVegetableFestival1, PopupVegetableFestival2, PopupVegetableFestival3Choose,
+                        ChooseVegetable, CheckVegetable, PopupVegetableFestival4OK})
+    SetActive(o, false);
+  w.HomeController.FestivalVegetableChoose = 0;
+  ShowFestivalVegetableIcon(0);
+  for (GameObject* o : {RightMenu, LeftMenu, TopMenu}) SetActive(o, true);
+  self().Selectgame();
+  w.HomeController.clickReady = true;
 }
 
 void HomeFestivalPart::NextToPopupVegetableFestival2() {
@@ -41,7 +133,13 @@ void HomeFestivalPart::NextToPopupVegetableFestival3Choose() {
   SetActive(ChooseOk, false);
 }
 
-void HomeFestivalPart::ChooseVegetableButton() { SetActive(ChooseVegetable, true); }
+void HomeFestivalPart::openVegetableList() {
+  // The stock may have changed since the day began (a harvest on festival day).
+  CheckButtonVegetable();
+  SetActive(ChooseVegetable, true);
+}
+
+void HomeFestivalPart::ChooseVegetableButton() { openVegetableList(); }
 
 void HomeFestivalPart::ShowFestivalVegetableIcon(int number) { ShowOnly(FestivalVegetableIcon, number - 1); }
 
@@ -78,7 +176,7 @@ void HomeFestivalPart::CheckVegetableInstall() {
 
 void HomeFestivalPart::ResetChooseVegatable() {
   self().world().HomeController.FestivalVegetableChoose = 0;
-  SetActive(ChooseVegetable, true);
+  openVegetableList();
   ShowFestivalVegetableIcon(0);
   SetActive(ButtonChoose1, true);
   SetActive(ChooseOk, false);
@@ -87,29 +185,37 @@ void HomeFestivalPart::ResetChooseVegatable() {
 
 void HomeFestivalPart::OkChooseVegatable() {
   World& w = self().world();
+  if (festivalStageToday() != 0) return;  // today's entry is already decided
   w.log.debug("OkChooseVegetable");
   SetActive(PopupVegetableFestival3Choose, false);
   SetActive(PopupVegetableFestival4OK, true);
   const int k = w.HomeController.FestivalVegetableChoose;
   if (k >= 1 && k <= static_cast<int>(kFestivalVegetables.size())) {
-    int& stock = w.DataSave.*kFestivalVegetables[k - 1].stock;
-    if (stock > 0) stock -= 1;
+    AddTo(w.DataSave.*kFestivalVegetables[k - 1].stock, -1);
+    storeWrite(w, kFestivalVegetables[k - 1].stockKey);
     ShowOnly(ShowIconVegetable, k - 1);
   } else {
     w.log.debug("Noting");
   }
   int* const picks[3] = {&FestivalPeopleChoose2, &FestivalPeopleChoose3, &FestivalPeopleChoose4};
-  const std::vector<GameObject*>* const tables[3] = {&ShowIconTable2Vegetable, &ShowIconTable3Vegetable,
+  const ObjectList* const tables[3] = {&ShowIconTable2Vegetable, &ShowIconTable3Vegetable,
                                                      &ShowIconTable4Vegetable};
   for (int i = 0; i < 3; ++i) {
     const int r = w.random.range(0, kContestantVegetables);
     *picks[i] = r + 1;
     ShowOnly(*tables[i], r);
   }
+  // The vegetable taken and the field drawn reach the store together.
+  saveFestival(kEntered);
 }
 
 void HomeFestivalPart::StartFestival() {
+  if (festivalShow_) return;
+  festivalShow_ = true;
+  self().world().HomeController.clickReady = false;
   for (GameObject* o : {PopupVegetableFestival4OK, RightMenu, LeftMenu, TopMenu}) SetActive(o, false);
+  for (GameObject* o : FestivalShowHides) SetActive(o, false);
+  self().CloseAllPanels();
   SetActive(Firework, true);
   CheckRank();
   self().StartCoroutine(FireworksThenGovernor());
@@ -128,7 +234,7 @@ void HomeFestivalPart::CheckRank() {
   w.DataSave.RankingVegetable = rank;
   if (rank == 1) {
     w.HomeController.Trophy1 = 1;
-    w.HomeController.TrophyTotol += 1;
+    AddTo(w.HomeController.TrophyTotol, 1);
   }
 }
 
@@ -139,10 +245,10 @@ void describeHomeFestival(ClassBuilder<HomeController>& b) {
             FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable, ShowIconTable3Vegetable,
             ShowIconTable4Vegetable, Firework, PepperButton, EggplantButton, PotatoButton, CarrotButton,
             TomatoButton, MushroomButton, GarlicButton, OnionButton, BroccoliButton, BellPepperButton, RightMenu,
-            LeftMenu, TopMenu)
+            LeftMenu, TopMenu, VegetableCountText, FestivalShowHides)
   HD_OPS(b, HomeFestivalPart, CheckButtonVegetable, NextToPopupVegetableFestival2,
          NextToPopupVegetableFestival3Choose, ChooseVegetableButton, CloseChooseFestivalVegetable,
-         CheckVegetableInstall, ResetChooseVegatable, OkChooseVegatable, StartFestival, CheckRank)
+         CheckVegetableInstall, ResetChooseVegatable, OkChooseVegatable, StartFestival, CheckRank, SkipFestival)
   for (std::size_t i = 0; i < kFestivalVegetables.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
     b.op(kFestivalVegetables[i].chooseOp, [k](HomeController& h) { h.ChooseFestival(k); });

@@ -4,6 +4,7 @@
 // HomeController inherits this part; describeHomeFestival registers it.
 #include <vector>
 
+#include "engine/object.h"
 #include "engine/routine.h"
 
 namespace hd {
@@ -17,21 +18,35 @@ struct HomeFestivalPart {
   // The three contestants' vegetables (festival numbers 1..9).
   int FestivalPeopleChoose2 = 0, FestivalPeopleChoose3 = 0, FestivalPeopleChoose4 = 0;
 
-  GameObject *PopupVegetableFestival1 = nullptr, *PopupVegetableFestival2 = nullptr,
-             *PopupVegetableFestival3Choose = nullptr, *PopupVegetableFestival4OK = nullptr;
-  GameObject *ButtonChoose1 = nullptr, *ChooseVegetable = nullptr, *ChooseOk = nullptr, *CheckVegetable = nullptr;
+  ObjectRef PopupVegetableFestival1, PopupVegetableFestival2,
+             PopupVegetableFestival3Choose, PopupVegetableFestival4OK;
+  ObjectRef ButtonChoose1, ChooseVegetable, ChooseOk, CheckVegetable;
   // Ten icons each; element k - 1 shows vegetable k.
-  std::vector<GameObject*> FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable,
+  ObjectList FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable,
       ShowIconTable3Vegetable, ShowIconTable4Vegetable;
-  GameObject* Firework = nullptr;
-  GameObject *PepperButton = nullptr, *EggplantButton = nullptr, *PotatoButton = nullptr, *CarrotButton = nullptr,
-             *TomatoButton = nullptr, *MushroomButton = nullptr, *GarlicButton = nullptr, *OnionButton = nullptr,
-             *BroccoliButton = nullptr, *BellPepperButton = nullptr;
-  GameObject *RightMenu = nullptr, *LeftMenu = nullptr, *TopMenu = nullptr;
+  ObjectRef Firework;
+  ObjectRef PepperButton, EggplantButton, PotatoButton, CarrotButton,
+             TomatoButton, MushroomButton, GarlicButton, OnionButton,
+             BroccoliButton, BellPepperButton;
+  ObjectRef RightMenu, LeftMenu, TopMenu;
+  // Element k - 1: the stock of vegetable k, on its list button.
+  ObjectList VegetableCountText;
+  // Hub controls put away while the show runs (beyond the three menus).
+  ObjectList FestivalShowHides;
 
   // The festival entry check: each vegetable button enabled exactly when that
   // vegetable is in stock. Called by the day layout on festival days.
   void CheckButtonVegetable();
+  // A festival day's home start: the first popup, or the festival where it
+  // was left earlier that day.
+  void BeginFestivalDay();
+  // Closes the festival dialog for now and leaves an ordinary day.
+  void SkipFestival();
+  // True from the show's start until the scene changes: nothing else on the
+  // hub may start meanwhile.
+  bool FestivalShowRunning() const { return festivalShow_; }
+  // The results are saved: coming back the same day goes on to them.
+  void FestivalShowOver();
 
   void NextToPopupVegetableFestival2();
   void NextToPopupVegetableFestival3Choose();
@@ -50,9 +65,15 @@ struct HomeFestivalPart {
 
  protected:
   HomeController& self();
+  bool festivalShow_ = false;
 
  private:
   Routine FireworksThenGovernor();
+  void openVegetableList();
+  // How far today's festival got: 0 nothing decided, else a FestivalStage.
+  int festivalStageToday();
+  void saveFestival(int stage);
+  void showEntryOnStage();
 };
 
 void describeHomeFestival(ClassBuilder<HomeController>& b);

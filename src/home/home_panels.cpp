@@ -14,7 +14,7 @@ namespace hd {
 namespace {
 
 using H = HomeController;
-using Obj = GameObject* H::*;
+using Obj = ObjectRef H::*;
 constexpr int kMaxList = 6;
 using List = std::array<Obj, kMaxList>;  // unused slots stay null
 
@@ -275,6 +275,7 @@ bool contains(const std::array<Obj, N>& list, Obj o) {
 GameObject* HomeController::panelObject(Panel p) const { return this->*kPanels[static_cast<int>(p)].panel; }
 
 void HomeController::OpenPanel(Panel p) {
+  if (FestivalShowRunning()) return;
   const PanelRow& s = kPanels[static_cast<int>(p)];
   GameObject* panel = this->*s.panel;
   SetActive(panel, true);
@@ -310,7 +311,14 @@ void HomeController::ClosePanel(Panel p) {
   world().HomeController.clickReady = true;
 }
 
+void HomeController::CloseAllPanels() {
+  for (const PanelRow& s : kPanels) SetActive(this->*s.panel, false);
+  SetActive(MainMenu, false);
+  ClosepopupAll();
+}
+
 void HomeController::MainMenuOpen() {
+  if (FestivalShowRunning()) return;
   if (MainMenu) MainMenu->SetActive(!MainMenu->activeSelf());
   const bool menuShown = IsActive(MainMenu);
   for (const PanelRow& s : kPanels) SetActive(this->*s.panel, false);
@@ -331,6 +339,7 @@ void HomeController::MainMenuClose() {
 }
 
 void HomeController::Startgame() {
+  if (FestivalShowRunning()) return;
   SetActive(StartButton, false);
   SetActive(CatSurvayButton, false);
   SetActive(CatSelectButton, false);
@@ -354,6 +363,7 @@ void HomeController::Selectgame() {
 }
 
 void HomeController::StartCat() {
+  if (FestivalShowRunning()) return;
   SetActive(CatSurvayButton, false);
   SetActive(CatSelectButton, true);
   SetActive(RightMenu, true);
@@ -377,6 +387,7 @@ void HomeController::IconCheck() {
 void HomeController::ClosepopupAll() { apply(*this, kClosepopupAll); }
 
 void HomeController::ScreenshotOpen() {
+  if (FestivalShowRunning()) return;
   if (ScreenshotViewUI) ScreenshotViewUI->SetActive(!ScreenshotViewUI->activeSelf());
   const bool hidden = !IsActive(ScreenshotViewUI);
   SetActive(MainMenu, hidden);
@@ -389,9 +400,9 @@ void HomeController::FirstHomeOk() {
   World& w = world();
   SetActive(PopupGiftItem, false);
   SetActive(PopupHomeMassageFirst, false);
-  w.HomeController.Money += 500;
+  AddTo(w.HomeController.Money, 500);
   ShowCounter(IconFamily::AddMoney, 4);
-  w.HomeController.Food += 20;
+  AddTo(w.HomeController.Food, 20);
   ShowCounter(IconFamily::AddFood, 3);
   StartDelay(IconFamily::AddMoney);
   StartDelay(IconFamily::AddFood);
@@ -425,8 +436,7 @@ void HomeController::LayoutDay() {
       if (day == 20 || day == 27) SetActive(BirdDeliveryPage2, false);
       break;
     case 7:
-      SetActive(PopupVegetableFestival1, true);
-      CheckButtonVegetable();
+      BeginFestivalDay();
       break;
     default:
       break;

@@ -11,7 +11,7 @@ void describeHomeWallet(ClassBuilder<HomeController>& b);
 void describeHomeShop(ClassBuilder<HomeController>& b);
 
 // Bounds-checked access to an object array from the scene (gaps are null).
-inline GameObject* at(const std::vector<GameObject*>& v, int i) {
+inline GameObject* at(const ObjectList& v, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : nullptr;
 }
 

@@ -12,8 +12,8 @@ namespace hd {
 namespace {
 
 using H = HomeController;
-using Obj = GameObject* H::*;
-using Objs = std::vector<GameObject*> H::*;
+using Obj = ObjectRef H::*;
+using Objs = ObjectList H::*;
 using Count = int DataSaveRecord::*;
 
 struct Item {
@@ -120,7 +120,7 @@ void setTri(GameObject* o, int v) {
 }
 
 // Shows [1] when the second item is in use, else [0].
-void showPair(const std::vector<GameObject*>& v, bool second) {
+void showPair(const ObjectList& v, bool second) {
   SetActive(at(v, 0), !second);
   SetActive(at(v, 1), second);
 }
@@ -134,7 +134,7 @@ void HomeController::BuyItem(int item) {
     CheckMoney();
     return;
   }
-  w.HomeController.Money -= it.price;
+  AddTo(w.HomeController.Money, -it.price);
   w.DataSave.*it.owned = 1;
   w.DataSave.*it.inUse = 1;
   ShowCounter(IconFamily::DelMoney, it.icon);
@@ -185,7 +185,7 @@ void HomeController::Build(int machine) {
     CheckMoney();
     return;
   }
-  w.HomeController.Money -= m.price;
+  AddTo(w.HomeController.Money, -m.price);
   w.DataSave.*m.built = 1;
   SetActive(this->*m.notBuilt, false);
   SetActive(this->*m.builtMark, true);

@@ -16,7 +16,7 @@ using H = HomeController;
 // One row per family: its objects, the operation that starts its hide
 // routine, and how long the icons stay.
 struct FamilyRow {
-  std::vector<GameObject*> H::*icons;  // null for the single gift icon
+  ObjectList H::*icons;  // null for the single gift icon
   const char* delayOp;
   double seconds;
 };
@@ -64,9 +64,9 @@ struct Achievement {
   int coins;
   int icon;
   int H::*flag;
-  GameObject* H::*button;
-  GameObject* H::*row;
-  GameObject* H::*mark;
+  ObjectRef H::*button;
+  ObjectRef H::*row;
+  ObjectRef H::*mark;
 };
 constexpr Achievement kAchievements[] = {
     {"GetFristFish1", &DataSaveRecord::FishCaught, 0, 100, 0, &H::getFishCaught1, &H::FishCaught1Button,
@@ -87,7 +87,7 @@ constexpr Achievement kAchievements[] = {
 
 }  // namespace
 
-std::vector<GameObject*>* HomeController::familyObjects(IconFamily f) {
+ObjectList* HomeController::familyObjects(IconFamily f) {
   auto icons = kFamilies[static_cast<int>(f)].icons;
   return icons ? &(this->*icons) : nullptr;
 }
@@ -141,8 +141,8 @@ void HomeController::CloseBuyMoney() {
 void HomeController::DiamondChange() {
   auto& h = world().HomeController;
   if (h.Money < 9999) return;
-  h.Money -= 9999;
-  h.Diamond += 10;
+  AddTo(h.Money, -9999);
+  AddTo(h.Diamond, 10);
   ShowCounter(IconFamily::AddGem, 5);
   ShowCounter(IconFamily::DelMoney, 18);
   StartDelay(IconFamily::AddGem);
@@ -152,21 +152,21 @@ void HomeController::DiamondChange() {
 void HomeController::GoldChange() {
   auto& h = world().HomeController;
   if (h.Diamond < 10) return;
-  h.Diamond -= 10;
-  h.Money += 10000;
+  AddTo(h.Diamond, -10);
+  AddTo(h.Money, 10000);
   ShowCounter(IconFamily::AddMoney, 18);
   ShowCounter(IconFamily::DelGem, 5);
   StartDelay(IconFamily::AddMoney);
   StartDelay(IconFamily::DelGem);
 }
 
-void HomeController::MakeMoney() { world().HomeController.Money += 100; }
+void HomeController::MakeMoney() { AddTo(world().HomeController.Money, 100); }
 
 void HomeController::TestGameMakeAll() {
   auto& h = world().HomeController;
-  h.Money += 10000;
-  h.Diamond += 10;
-  h.Food += 100;
+  AddTo(h.Money, 10000);
+  AddTo(h.Diamond, 10);
+  AddTo(h.Food, 100);
 }
 
 // ---- bundles
@@ -179,14 +179,14 @@ void GrantBundle(World& w, HomeController* home, int bundle) {
   if (bundle < 0 || bundle >= kGrantCount) return;
   const GrantRow& g = kGrants[bundle];
   auto& h = w.HomeController;
-  h.Money += g.coins;
-  h.Diamond += g.gems;
-  h.Food += g.food;
+  AddTo(h.Money, g.coins);
+  AddTo(h.Diamond, g.gems);
+  AddTo(h.Food, g.food);
   if (g.starter) {
     auto& d = w.DataSave;
     d.Rod2 = d.RodChange = d.Tank2 = d.TankChange = d.Engine2 = d.EngineChange = 1;
-    d.Stove += 1;
-    d.Farm += 1;
+    AddTo(d.Stove, 1);
+    AddTo(d.Farm, 1);
   }
   if (!home) return;
   const std::pair<IconFamily, int> icons[] = {
@@ -208,7 +208,7 @@ std::string_view grantForwarder(int bundle) {
 
 void HomeController::Collect(int row) {
   const Achievement& a = kAchievements[row];
-  world().HomeController.Money += a.coins;
+  AddTo(world().HomeController.Money, a.coins);
   this->*a.flag = 1;
   ShowCounter(IconFamily::AddMoney, a.icon);
   SetActive(this->*a.row, false);

@@ -9,9 +9,9 @@
 namespace hd {
 
 struct SceneChange {
-  GameObject* transition = nullptr;     // animator with the "Start" trigger
-  GameObject* loadingScreen = nullptr;  // shown once the load is requested
-  GameObject* progress = nullptr;       // slider: progress / 0.9, clamped
+  ObjectRef transition;     // animator with the "Start" trigger
+  ObjectRef loadingScreen;  // shown once the load is requested
+  ObjectRef progress;       // slider: progress / 0.9, clamped
   bool wait = true;                     // the 1-second wait after the trigger
 };
 

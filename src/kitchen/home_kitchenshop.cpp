@@ -54,7 +54,7 @@ constexpr std::array<StandingOrder<HKS>, 3> kDeliveries = {{
 }};
 
 struct CounterLabel {
-  GameObject* HomeKitchenshop::*label;
+  ObjectRef HomeKitchenshop::*label;
   int DataSaveRecord::*value;
 };
 // Every kitchen read-out, refreshed each frame before the timers run.
@@ -157,8 +157,8 @@ void HomeKitchenshop::BuyPantry(std::size_t i) {
   const PantryPurchase& row = kPantry[i];
   if (!Afford(kPantryPrice)) return;
   World& w = world();
-  w.HomeController.Money -= kPantryPrice;
-  w.DataSave.*row.counter += 1;
+  AddTo(w.HomeController.Money, -kPantryPrice);
+  AddTo(w.DataSave.*row.counter, 1);
   ShowIcon(IconDelMoney, kPantryMoneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, kPantryMoneyIcon, kPantryMoneyIcon}));
   if (row.goodsIcon < 0) return;
@@ -170,7 +170,7 @@ void HomeKitchenshop::BuyStove(std::size_t i) {
   const StovePurchase& row = kStoves[i];
   if (row.price > 0 && !Afford(row.price)) return;
   World& w = world();
-  w.HomeController.Money -= row.price;
+  AddTo(w.HomeController.Money, -row.price);
   w.DataSave.Stove = row.level;
   if (row.moneyIcon < 0) return;
   ShowIcon(IconDelMoney, row.moneyIcon);
@@ -184,8 +184,8 @@ void HomeKitchenshop::Cook(std::size_t i) {
   SetActive(this->*r.popup, true);
   SetActive(this->*r.sliderObject, true);
   for (const Ingredient& n : r.needs)
-    if (n.counter) d.*n.counter -= n.amount;
-  d.*r.dish += 1;
+    if (n.counter) AddTo(d.*n.counter, -n.amount);
+  AddTo(d.*r.dish, 1);
   this->*r.cooking = true;
 }
 
@@ -199,7 +199,7 @@ void HomeKitchenshop::CloseCook(std::size_t i) {
   SetActive(this->*r.effect, false);
   ShowIcon(IconCook, r.icon);
   StartCoroutine(HideLater(1.0, {&IconCook, 0, 5}));
-  world().HomeController.Food += r.food;
+  AddTo(world().HomeController.Food, r.food);
   ShowIcon(IconAddFood, r.icon);
   StartCoroutine(HideLater(0.5, {&IconAddFood, r.icon, r.icon}));
 }

@@ -54,10 +54,10 @@ class HomeKitchenshop : public ControllerOf<HomeKitchenshop> {
         DelaySushi = 0;
   bool DeliveryOk1 = false, DeliveryOk2 = false, DeliveryOk3 = false;
   float DelayDelivery1 = 0, DelayDelivery2 = 0, DelayDelivery3 = 0;
-  HomeController* LoadCheckMoney = nullptr;
+  Ref<HomeController> LoadCheckMoney;
 
-#define HD_DECLARE_OBJECT(n) GameObject* n = nullptr;
-#define HD_DECLARE_ARRAY(n) std::vector<GameObject*> n;
+#define HD_DECLARE_OBJECT(n) ObjectRef n;
+#define HD_DECLARE_ARRAY(n) ObjectList n;
   HD_KITCHEN_OBJECTS(HD_DECLARE_OBJECT)
   HD_KITCHEN_ARRAYS(HD_DECLARE_ARRAY)
 #undef HD_DECLARE_OBJECT
@@ -90,12 +90,12 @@ struct Recipe {
   int icon;
   bool HomeKitchenshop::*cooking;
   float HomeKitchenshop::*timer;
-  GameObject* HomeKitchenshop::*slider;
-  GameObject* HomeKitchenshop::*popup;
-  GameObject* HomeKitchenshop::*sliderObject;
-  GameObject* HomeKitchenshop::*okButton;
-  GameObject* HomeKitchenshop::*effect;
-  GameObject* HomeKitchenshop::*button;
+  ObjectRef HomeKitchenshop::*slider;
+  ObjectRef HomeKitchenshop::*popup;
+  ObjectRef HomeKitchenshop::*sliderObject;
+  ObjectRef HomeKitchenshop::*okButton;
+  ObjectRef HomeKitchenshop::*effect;
+  ObjectRef HomeKitchenshop::*button;
 
   bool inStock(const DataSaveRecord& d) const {
     for (const Ingredient& i : needs)

@@ -18,7 +18,7 @@ struct Prize {
   const char* text;
   int ball;
   int coins;
-  GameObject* Wheels::*flash;
+  ObjectRef Wheels::*flash;
 };
 constexpr Prize kGold{"Get 50 coins", 1, 50, &Wheels::IconAddMoney50};
 constexpr Prize kSilver{"Get 5 coins", 2, 5, &Wheels::IconAddMoney5};
@@ -77,7 +77,7 @@ void Wheels::UseSpin1() {
   if (w.Player.TrashScore <= 0 || a != 1) return;
   w.Wheels.SpinKnob = 1;
   w.Wheels.Ball = 0;
-  w.Player.TrashScore -= 1;
+  AddTo(w.Player.TrashScore, -1);
   a = 0;
   if (IconDelTrash) {
     IconDelTrash->SetActive(true);
@@ -114,7 +114,7 @@ void Wheels::settle(bool flash) {
   if (const Prize* p = prizeAt(finalAngle)) {
     SetText(winText, p->text);
     w.Wheels.Ball = p->ball;
-    w.HomeController.Money += p->coins;
+    AddTo(w.HomeController.Money, p->coins);
     if (GameObject* icon = this->*p->flash; icon && flash) {
       icon->SetActive(true);
       StartCoroutine(HideAfter(icon, kFlashSeconds));
@@ -136,7 +136,7 @@ void Wheels::OnDisable() {
   settle(false);
 }
 
-Routine Wheels::HideAfter(GameObject* icon, double seconds) {
+Routine Wheels::HideAfter(ObjectRef icon, double seconds) {
   co_await WaitForSeconds{seconds};
   SetActive(icon, false);
 }

@@ -23,13 +23,13 @@ class Wheels : public ControllerOf<Wheels> {
   float timeInterval = 0;    // pause after the current step, seconds
   int finalAngle = 0;        // where the last turn stopped, whole degrees
   int a = 1;                 // 1 while a new turn may start
-  GameObject* winText = nullptr;
-  GameObject* finalAngletext = nullptr;
-  GameObject* CloseButton = nullptr;
-  GameObject* Button1 = nullptr;
-  GameObject* IconDelTrash = nullptr;
-  GameObject* IconAddMoney5 = nullptr;
-  GameObject* IconAddMoney50 = nullptr;
+  ObjectRef winText;
+  ObjectRef finalAngletext;
+  ObjectRef CloseButton;
+  ObjectRef Button1;
+  ObjectRef IconDelTrash;
+  ObjectRef IconAddMoney5;
+  ObjectRef IconAddMoney50;
 
   void Start() override;
   void Update() override;
@@ -49,7 +49,7 @@ class Wheels : public ControllerOf<Wheels> {
 
  private:
   Routine Turn();
-  Routine HideAfter(GameObject* icon, double seconds);
+  Routine HideAfter(ObjectRef icon, double seconds);
   void stepBy(int steps);
   // Back onto a sector, read the angle and pay the prize.
   void settle(bool flash);
@@ -75,7 +75,7 @@ class WheelsFollower : public ControllerOf<Self> {
   void Update() override;
 
  private:
-  GameObject* animated_ = nullptr;
+  ObjectRef animated_;
 };
 
 class SpinKnobScript : public WheelsFollower<SpinKnobScript> {

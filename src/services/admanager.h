@@ -51,10 +51,10 @@ class HouseAdView : public ControllerOf<HouseAdView> {
   static constexpr const char* kClassName = "HouseAdView";
   static void Describe(ClassBuilder<HouseAdView>& b);
 
-  GameObject* HouseAdOverlay = nullptr;
-  GameObject* HouseAdCountdown = nullptr;
-  GameObject* HouseAdBanner = nullptr;
-  std::vector<GameObject*> HouseAdFeature;
+  ObjectRef HouseAdOverlay;
+  ObjectRef HouseAdCountdown;
+  ObjectRef HouseAdBanner;
+  ObjectList HouseAdFeature;
 
   void Update() override;
   void Close();
@@ -70,8 +70,8 @@ class UIManager : public ControllerOf<UIManager> {
  public:
   static constexpr const char* kClassName = "UIManager";
   static void Describe(ClassBuilder<UIManager>& b);
-  GameObject* MoneyUI = nullptr;
-  GameObject* RewardPanel = nullptr;
+  ObjectRef MoneyUI;
+  ObjectRef RewardPanel;
   void Awake() override;
 };
 

@@ -13,7 +13,7 @@ class BundleStore : public ControllerOf<BundleStore> {
   static void Describe(ClassBuilder<BundleStore>& b);
 
   // The "Store unavailable" note, shown when no purchase can be made.
-  GameObject* StoreUnavailableNote = nullptr;
+  ObjectRef StoreUnavailableNote;
 
   void Buy(std::size_t bundle);
 

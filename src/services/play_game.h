@@ -13,7 +13,7 @@ class PlayGameController : public ControllerOf<PlayGameController> {
   static constexpr const char* kClassName = "PlayGameController";
   static void Describe(ClassBuilder<PlayGameController>& b);
 
-  GameObject* mainText = nullptr;
+  ObjectRef mainText;
 
   void Start() override;
   void AuthenticateUser();
@@ -30,9 +30,9 @@ class LeaderboardView : public ControllerOf<LeaderboardView> {
   static constexpr const char* kClassName = "LeaderboardView";
   static void Describe(ClassBuilder<LeaderboardView>& b);
 
-  GameObject* LeaderboardPanel = nullptr;
-  GameObject* LeaderboardEmpty = nullptr;
-  std::vector<GameObject*> LeaderboardRow;
+  ObjectRef LeaderboardPanel;
+  ObjectRef LeaderboardEmpty;
+  ObjectList LeaderboardRow;
 
   void Update() override;
   void Close();

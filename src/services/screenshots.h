@@ -24,7 +24,7 @@ class TakeScreenshot : public ControllerOf<TakeScreenshot> {
  public:
   static constexpr const char* kClassName = "TakeScreenshot";
   static void Describe(ClassBuilder<TakeScreenshot>& b);
-  GameObject* blink = nullptr;  // template of the flash
+  ObjectRef blink;  // template of the flash
   void TakeAShot();
 
  private:
@@ -35,7 +35,7 @@ class ScreenShotPreview : public ControllerOf<ScreenShotPreview> {
  public:
   static constexpr const char* kClassName = "ScreenShotPreview";
   static void Describe(ClassBuilder<ScreenShotPreview>& b);
-  GameObject* canvas = nullptr;
+  ObjectRef canvas;
   std::vector<std::filesystem::path> files;
   int whichScreenShotIsShown = 0;
   void OnEnable() override;

@@ -27,10 +27,10 @@ class NewUpdatesPopupUI : public ControllerOf<NewUpdatesPopupUI> {
   static constexpr const char* kClassName = "NewUpdatesPopupUI";
   static void Describe(ClassBuilder<NewUpdatesPopupUI>& b);
 
-  GameObject* uiCanvas = nullptr;
-  GameObject* uiNotNowButton = nullptr;
-  GameObject* uiUpdateButton = nullptr;
-  GameObject* uiDescriptionText = nullptr;
+  ObjectRef uiCanvas;
+  ObjectRef uiNotNowButton;
+  ObjectRef uiUpdateButton;
+  ObjectRef uiDescriptionText;
   std::string jsonDataURL;
   float timeoutSeconds = 60;
   GameData latestGameData;
@@ -60,7 +60,7 @@ class VersionCheck : public ControllerOf<VersionCheck> {
   std::string CurrentVer;
   std::string URL;
   std::string LatesttVer;
-  GameObject* UpdateScreen = nullptr;
+  ObjectRef UpdateScreen;
   float timeoutSeconds = 60;
 
   void Awake() override;

@@ -8,11 +8,11 @@ namespace hd {
 inline void CalendarWrap(World& w) {
   auto& h = w.HomeController;
   if (h.Endofday > 28) {
-    h.Season += 1;
+    AddTo(h.Season, 1);
     h.Endofday = 1;
   }
   if (h.Season > 3) {
-    h.Year += 1;
+    AddTo(h.Year, 1);
     h.Season = 1;
   }
 }

@@ -92,7 +92,11 @@
 #define HD_FIELDS_Player(X, O)                                                                           \
   X(O, int, TrashScore, 0, 0) X(O, int, PlayerMovement, 0, 0) X(O, int, PlayerSkewBack, 0, 0)              \
   X(O, int, PlayerSkewFolow, 0, 0) X(O, int, FishName, 0, 0) X(O, int, FishWeight, 0, 0)                   \
-  X(O, int, FishScore, 0, 0) X(O, int, GetTypefish, 0, 0)
+  X(O, int, FishScore, 0, 0) X(O, int, GetTypefish, 0, 0)                                                \
+  /* 1 once the catch on the line has reached the angler and been weighed */                            \
+  X(O, int, FishWeighed, 0, 0)                                                                            \
+  /* 1 when that weighing beat the species record as it stood before the catch */                        \
+  X(O, int, FishNewRecord, 0, 0)
 
 #define HD_FIELDS_GameController(X, O)                                                                   \
   X(O, int, ChangeRodButton, 0, 0) X(O, int, PlayerTank, 0, 0) X(O, int, SumScoreFish, 0, 0)               \

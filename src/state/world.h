@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
+#include "state/counter.h"
 #include "state/fields.h"
 #include "state/settings.h"
 #include "state/screen_capture.h"

@@ -18,12 +18,12 @@ class LongClickButton : public ControllerOf<LongClickButton> {
   float requiredHoldTime = 1;
   float Line = 0;
   float GetMeter = 0;
-  GameObject *fillImage = nullptr, *ClickButton = nullptr, *HoldImage = nullptr;
+  ObjectRef fillImage, ClickButton, HoldImage;
   // Its button's click handlers run when the bar fills exactly.
-  GameObject* onLongClick = nullptr;
-  GameObject *a = nullptr, *b = nullptr;
-  GameObject *FillLongClickText = nullptr, *pointerDownTimerText = nullptr, *requiredHoldTimeText = nullptr,
-             *pointerDownText = nullptr, *LineText = nullptr;
+  ObjectRef onLongClick;
+  ObjectRef a, b;
+  ObjectRef FillLongClickText, pointerDownTimerText, requiredHoldTimeText,
+             pointerDownText, LineText;
 
   void Update() override;
   void OnPointerDown() override;
@@ -45,13 +45,13 @@ class LongClickButton : public ControllerOf<LongClickButton> {
 // each route an object whose first four children are the control points.
 class RouteFollower {
  public:
-  std::vector<GameObject*> routes;
+  ObjectList routes;
   int routeToGo = 0;
   float tParm = 0;
   float speedModifier = 1;
   bool coroutineAllowed = true;
   float posX = 0, posY = 0;
-  GameObject* b = nullptr;
+  ObjectRef b;
 
  protected:
   void resetRoute();
@@ -82,7 +82,7 @@ class Float : public ControllerOf<Float> {
  public:
   static constexpr const char* kClassName = "Float";
   static void Describe(ClassBuilder<Float>& b);
-  GameObject* FloatAnim = nullptr;
+  ObjectRef FloatAnim;
   void Start() override;
   void Update() override;
   void OnTriggerEnter2D(GameObject& other) override;
@@ -92,7 +92,7 @@ class FollowThePath : public ControllerOf<FollowThePath> {
  public:
   static constexpr const char* kClassName = "FollowThePath";
   static void Describe(ClassBuilder<FollowThePath>& b);
-  std::vector<GameObject*> waypoints;
+  ObjectList waypoints;
   float moveSpeed = 2;
   void Start() override;
   void Update() override;

@@ -12,7 +12,7 @@ namespace hd {
 
 namespace {
 
-void showOnly(const std::vector<GameObject*>& group, std::size_t index) {
+void showOnly(const ObjectList& group, std::size_t index) {
   for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], i == index);
 }
 
@@ -144,6 +144,8 @@ void GameController::showRodStage() {
     SetActive(KeepButton, fish);
     SetActive(ReleaseButton, fish);
     SetActive(TrashButton, !fish);
+    const bool ready = CatchDecidable(w);
+    for (GameObject* b : {KeepButton, ReleaseButton, TrashButton}) SetInteractable(b, ready);
   }
 }
 
@@ -164,10 +166,16 @@ void GameController::showCatchCard() {
   if (star) title_ += " \u2605";  // a star catch: the grade that earns the better weight
   SetText(TypefishText, title_);
   SetActive(Star, star);
+  if (w.Player.FishWeighed != 1) {
+    // Still flying to the angler: the weight on record is the previous fish's.
+    SetText(FishText, "Weighing...");
+    SetActive(Newrecord, false);
+    return;
+  }
   FishWeight = w.Player.FishWeight;
   FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;
   text_.at(FishText, TextKey(FishShowWeight)).add("Weight ").fixed(FishShowWeight, 2).add(" Kg").done();
-  SetActive(Newrecord, speciesWeight(w, kind.species) < w.Player.FishWeight);
+  SetActive(Newrecord, w.Player.FishNewRecord == 1);
 }
 
 void GameController::FirstGameOk() {
@@ -186,6 +194,8 @@ void GameController::decisionReset() {
   w.LongClickButton.EffectNumber = 0;
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;
+  // The decision uses up this catch's weighing.
+  w.Player.FishWeighed = 0;
 }
 
 Routine GameController::HideFishIcon() {
@@ -193,16 +203,18 @@ Routine GameController::HideFishIcon() {
   SetActive(IconFish1, false);
 }
 
+bool CatchDecidable(const World& w) { return w.BaitOnFish.GetNewFish == 1 && w.Player.FishWeighed == 1; }
+
 void GameController::Keep() {
   World& w = world();
-  if (w.BaitOnFish.GetNewFish != 1) return;
+  if (!CatchDecidable(w)) return;
   decisionReset();
   w.TankIconBar.TankGetFish = 1;
   const int p = w.GameController.PlayerTank;
   if (p < 0 || p >= kSlots) return;  // no slot left: the fish is lost
   slot(p + 1) = w.Player.FishScore;
-  w.GameController.SumScoreFish += w.Player.FishScore;
-  w.GameController.PlayerTank += 1;
+  AddTo(w.GameController.SumScoreFish, w.Player.FishScore);
+  AddTo(w.GameController.PlayerTank, 1);
   storeWrite(w, "SumScoreFish");
   if (p >= 9) {
     char line[32];
@@ -211,9 +223,9 @@ void GameController::Keep() {
   }
   const int x = w.SpinClick.x;
   if (isFishKind(x)) {
-    speciesEndday(w, catchKind(x).species) += 1;
-    w.DataSave.FishNumber1 += 1;
-    w.DataSave.FishCaught += 1;
+    AddTo(speciesEndday(w, catchKind(x).species), 1);
+    AddTo(w.DataSave.FishNumber1, 1);
+    AddTo(w.DataSave.FishCaught, 1);
     SetActive(IconFish1, true);
     if (iconRoutine_) StopCoroutine(iconRoutine_);
     iconRoutine_ = StartCoroutine(HideFishIcon());
@@ -222,15 +234,15 @@ void GameController::Keep() {
 }
 
 void GameController::Release() {
-  if (world().BaitOnFish.GetNewFish != 1) return;
+  if (!CatchDecidable(world())) return;
   decisionReset();
 }
 
 void GameController::Trash() {
   World& w = world();
-  if (w.BaitOnFish.GetNewFish != 1) return;
+  if (!CatchDecidable(w)) return;
   w.CatHarth.CatHarthOn = 1;
-  w.Player.TrashScore += 1;
+  AddTo(w.Player.TrashScore, 1);
   storeWrite(w, "TrashScore");
   decisionReset();
 }

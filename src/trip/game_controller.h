@@ -16,6 +16,10 @@
 namespace hd {
 
 class LoadBackHome;
+struct World;
+
+// A catch decision acts only on a catch that has reached the angler and been weighed.
+bool CatchDecidable(const World& w);
 
 class GameController : public ControllerOf<GameController> {
  public:
@@ -30,23 +34,23 @@ class GameController : public ControllerOf<GameController> {
   int FishWeight = 0;
   float FishShowWeight = 0;
   int FirstGame = 0;
-  LoadBackHome* Backhome = nullptr;
+  Ref<LoadBackHome> Backhome;
 
-  GameObject *CatFishing = nullptr, *FirstGameUI = nullptr, *IconFish1 = nullptr, *Newrecord = nullptr,
-             *Star = nullptr;
-  GameObject *HoldRod = nullptr, *HookRod = nullptr, *FishingRod = nullptr, *NoneRod = nullptr;
-  GameObject *KeepButton = nullptr, *ReleaseButton = nullptr, *TrashButton = nullptr;
-  GameObject *ChangeLureButton = nullptr, *CantChangeLure = nullptr, *GoHomeButton = nullptr;
-  std::vector<GameObject*> FishIcon, Rod, Tank, Engine, SeasonIcon, RangeBoatIcon;
+  ObjectRef CatFishing, FirstGameUI, IconFish1, Newrecord,
+             Star;
+  ObjectRef HoldRod, HookRod, FishingRod, NoneRod;
+  ObjectRef KeepButton, ReleaseButton, TrashButton;
+  ObjectRef ChangeLureButton, CantChangeLure, GoHomeButton;
+  ObjectList FishIcon, Rod, Tank, Engine, SeasonIcon, RangeBoatIcon;
 
-  GameObject *TypefishText = nullptr, *FishText = nullptr, *PlayerTotolTankText = nullptr,
-             *PlayerTankText = nullptr, *SumScoreFishText = nullptr;
-#define HD_SLOT_LABEL(n) GameObject* Fish##n##Text = nullptr;
+  ObjectRef TypefishText, FishText, PlayerTotolTankText,
+             PlayerTankText, SumScoreFishText;
+#define HD_SLOT_LABEL(n) ObjectRef Fish##n##Text;
   HD_TANK_SLOTS(HD_SLOT_LABEL)
 #undef HD_SLOT_LABEL
-  GameObject *xfishText = nullptr, *typeText = nullptr, *weightText = nullptr, *PerfectText = nullptr,
-             *GetfishText = nullptr, *EndofdayText = nullptr, *FishNumber1Text = nullptr, *FoodText = nullptr,
-             *XxText = nullptr, *XText = nullptr;
+  ObjectRef xfishText, typeText, weightText, PerfectText,
+             GetfishText, EndofdayText, FishNumber1Text, FoodText,
+             XxText, XText;
 
   void Start() override;
   void Update() override;

@@ -13,9 +13,9 @@ class HookClick : public ControllerOf<HookClick> {
 
   int x = 0;
   int a = 0;
-  GameObject *FishOnObject = nullptr, *HookImage = nullptr, *fillImage = nullptr, *ClickButton = nullptr;
-  GameObject *CheckHookText = nullptr, *FishOnText = nullptr, *FishTime2Text = nullptr, *FishTimeText = nullptr,
-             *xText = nullptr, *aText = nullptr, *xxText = nullptr;
+  ObjectRef FishOnObject, HookImage, fillImage, ClickButton;
+  ObjectRef CheckHookText, FishOnText, FishTime2Text, FishTimeText,
+             xText, aText, xxText;
 
   // Seconds until the bite for bite case 0..2, with or without the upgraded bait.
   static float BiteDelay(int biteCase, bool upgradedBait);

@@ -69,14 +69,15 @@ void ResetButton::Release() {
 
 void ResetButton::Reset() {
   World& w = world();
-  if (w.BaitOnFish.GetNewFish != 1) return;
+  if (!CatchDecidable(w)) return;
   w.GameController.ChangeRodButton = 0;
   w.Player.PlayerMovement = 0;
   w.LongClickButton.EffectNumber = 0;
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;
+  w.Player.FishWeighed = 0;
   w.TankIconBar.TankGetFish = 1;
-  w.GameController.PlayerTank += 1;
+  AddTo(w.GameController.PlayerTank, 1);
 }
 
 }  // namespace hd

@@ -13,8 +13,8 @@ class Timer : public ControllerOf<Timer> {
   static void Describe(ClassBuilder<Timer>& b);
   float timeValue = 300;
   float minutes = 0, seconds = 0;
-  GameObject* timerText = nullptr;
-  GameController* Backhome = nullptr;
+  ObjectRef timerText;
+  Ref<GameController> Backhome;
   void Start() override;
   void Update() override;
 
@@ -27,7 +27,7 @@ class TankIconBar : public ControllerOf<TankIconBar> {
  public:
   static constexpr const char* kClassName = "TankIconBar";
   static void Describe(ClassBuilder<TankIconBar>& b);
-  GameObject* animator = nullptr;
+  ObjectRef animator;
   void Start() override;
   void Update() override;
   void OnDisable() override { clearing_ = false; }

@@ -76,6 +76,8 @@ void Player::Start() {
   w.Player.PlayerSkewBack = 0;
   w.Player.PlayerMovement = 0;
   w.Player.FishScore = 0;
+  w.Player.FishWeighed = 0;
+  w.Player.FishNewRecord = 0;
 }
 
 Routine Player::BackToIdle() {
@@ -113,6 +115,9 @@ void Player::OnTriggerEnter2D(GameObject& other) {
 void Player::DescribeCatch() {
   World& w = world();
   const int x = w.SpinClick.x;
+  // Whatever reached the angler is this cast's catch: the decision waits for this moment.
+  w.Player.FishWeighed = 1;
+  w.Player.FishNewRecord = 0;
   if (isTrashKind(x)) {
     w.Player.FishName = x;
     w.Player.FishWeight = 0;
@@ -120,7 +125,12 @@ void Player::DescribeCatch() {
     return;
   }
   const auto range = weightRange(x, w.HookClick.xx, w.DataSave.RodChange);
-  if (!range) return;
+  if (!range) {
+    // Nothing to weigh: never let the previous fish stand in for it.
+    w.Player.FishWeight = 0;
+    w.Player.FishScore = 0;
+    return;
+  }
   const CatchKind& kind = catchKind(x);
   w.Player.FishName = kind.species - 1;
   const int weight = w.random.range(range->lo, range->hi);
@@ -133,6 +143,7 @@ void Player::DescribeCatch() {
     storeWrite(w, speciesLevelKey(kind.species));
   }
   if (speciesWeight(w, kind.species) < weight) {
+    w.Player.FishNewRecord = 1;
     speciesWeight(w, kind.species) = weight;
     storeWrite(w, speciesWeightKey(kind.species));
   }

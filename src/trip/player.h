@@ -11,8 +11,8 @@ class Player : public ControllerOf<Player> {
   static constexpr const char* kClassName = "Player";
   static void Describe(ClassBuilder<Player>& b);
 
-  GameObject* animator = nullptr;
-  GameObject *PlayerCheckText = nullptr, *PlayerSkewText = nullptr;
+  ObjectRef animator;
+  ObjectRef PlayerCheckText, PlayerSkewText;
 
   void Start() override;
   void Update() override;

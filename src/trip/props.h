@@ -29,7 +29,7 @@ class FishBadge : public ControllerOf<FishBadge<N>> {
    public:                                                   \
     static constexpr const char* kClassName = #Name;         \
     static void Describe(ClassBuilder<Name>& b);             \
-    GameObject* animator = nullptr;                          \
+    ObjectRef animator;                          \
     void Start() override { animator = &gameObject(); }      \
     void Update() override;                                  \
   };
@@ -45,7 +45,7 @@ class Giftbox : public ControllerOf<Giftbox> {
  public:
   static constexpr const char* kClassName = "Giftbox";
   static void Describe(ClassBuilder<Giftbox>& b);
-  GameObject* animator = nullptr;
+  ObjectRef animator;
   void Start() override;
   void OnTriggerEnter2D(GameObject& other) override;
 };
@@ -54,7 +54,7 @@ class RodScript : public ControllerOf<RodScript> {
  public:
   static constexpr const char* kClassName = "RodScript";
   static void Describe(ClassBuilder<RodScript>& b);
-  GameObject *Rod1 = nullptr, *Rod2 = nullptr;
+  ObjectRef Rod1, Rod2;
   void Start() override;
 };
 
@@ -70,9 +70,9 @@ class CloudGeneratorScript : public ControllerOf<CloudGeneratorScript> {
  public:
   static constexpr const char* kClassName = "CloudGeneratorScript";
   static void Describe(ClassBuilder<CloudGeneratorScript>& b);
-  std::vector<GameObject*> clouds;
+  ObjectList clouds;
   float spawnInterval = 10;
-  GameObject* endPoint = nullptr;
+  ObjectRef endPoint;
   // Screen pixels per world unit: the drift offsets and speeds are in world units.
   float worldUnit = 1;
   float startX = 0, startY = 0;

@@ -275,6 +275,9 @@ bool SpinClick::DrawCatch(World& w, int grade) {
 void SpinClick::spawnCatch() {
   World& w = world();
   if (!DrawCatch(w, w.HookClick.xx)) return;
+  // A new catch: until it reaches the angler the card and the decision have no weight for it.
+  w.Player.FishWeighed = 0;
+  w.Player.FishNewRecord = 0;
   const std::size_t x = static_cast<std::size_t>(w.SpinClick.x);
   if (x < c.size() && c[x]) d = engine().instantiate(*c[x]);
 }

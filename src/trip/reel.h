@@ -57,13 +57,13 @@ class SpinClick : public ControllerOf<SpinClick> {
   static void Describe(ClassBuilder<SpinClick>& b);
 
   float fishMemo = 0;
-  GameObject *sliderhookBar = nullptr, *sliderFishBar = nullptr, *LineBar = nullptr, *SpinImage = nullptr,
-             *ClickButton = nullptr;
-  std::vector<GameObject*> c;
-  GameObject* d = nullptr;
-  GameObject *PointerDownText = nullptr, *testTimeDemoText = nullptr, *hookText = nullptr, *MeterText = nullptr,
-             *lineText = nullptr, *fishText = nullptr, *CaseText = nullptr, *timeAmountText = nullptr,
-             *currentTimeText = nullptr;
+  ObjectRef sliderhookBar, sliderFishBar, LineBar, SpinImage,
+             ClickButton;
+  ObjectList c;
+  ObjectRef d;
+  ObjectRef PointerDownText, testTimeDemoText, hookText, MeterText,
+             lineText, fishText, CaseText, timeAmountText,
+             currentTimeText;
 
   void Start() override;
   void FixedUpdate() override;
@@ -107,7 +107,7 @@ class SliderMarker : public ControllerOf<SliderMarker> {
  public:
   static constexpr const char* kClassName = "SliderMarker";
   static void Describe(ClassBuilder<SliderMarker>& b);
-  GameObject* slider = nullptr;
+  ObjectRef slider;
   void Start() override { place(); }
   void FixedUpdate() override { place(); }
   void Update() override { place(); }

@@ -49,7 +49,7 @@ class TextOut {
     if (!target_) return *this;
     Keyed* slot = nullptr;
     for (Keyed& k : keys_)
-      if (k.o == o) slot = &k;
+      if (k.o.get() == o) slot = &k;
     if (slot && slot->key == key && slot->version == o->label->version) {
       target_ = nullptr;
       return *this;
@@ -110,7 +110,7 @@ class TextOut {
   std::size_t room() const { return kSize - n_; }
   char buf_[kSize] = {};
   std::size_t n_ = 0;
-  GameObject* target_ = nullptr;
+  GameObject* target_ = nullptr;  // within one at() .. done()
   struct Memo {
     std::uint32_t bits = 0;
     std::uint8_t len = 0;  // 0: empty
@@ -122,7 +122,7 @@ class TextOut {
   // Keyed read-outs: the label, the key its text was written for, and the
   // label's version right after that write.
   struct Keyed {
-    GameObject* o = nullptr;
+    ObjectRef o;
     std::uint64_t key = 0, version = 0;
   };
   static constexpr std::size_t kKeyed = 12;

@@ -15,10 +15,13 @@ class VegetableFestivalTest : public DaysTest {
   // A festival day at home, up to the confirmed entry with the contestants
   // drawn as given (festival numbers 1..9).
   void enter(int vegetable, std::array<int, 3> contestants) {
+    // Each call is another festival: day 7 of another year.
     w().HomeController.Endofday = 7;
+    w().HomeController.Year = festivals_++;
     w().DataSave.*kFestivalVegetables[vegetable - 1].stock += 1;
     // The home scene restores the day and the stock from the store.
     storeWrite(w(), "Endofday");
+    storeWrite(w(), "Year");
     SaveDATA(w());
     load("Home");
     home().CheckButtonVegetable();
@@ -34,6 +37,7 @@ class VegetableFestivalTest : public DaysTest {
     ASSERT_TRUE(e().press(obj("StartFestivalButton")));
     ASSERT_TRUE(reach("EndFestival", 15));
   }
+  int festivals_ = 0;
 };
 
 TEST_F(VegetableFestivalTest, RankCountsOnlyStrictlyBetterContestants) {
@@ -197,6 +201,126 @@ TEST_F(VegetableFestivalTest, HomeStartStopsARunningShow) {
   e().frames(200);
   EXPECT_EQ(w().HomeController.StartFestivalGovernor, 0);
   EXPECT_EQ(e().sceneName(), "Home");
+}
+
+
+// Both ways out close the dialog for now and leave an ordinary day.
+TEST_F(VegetableFestivalTest, NotThisTimeLeavesAnOrdinaryDay) {
+  struct Case {
+    const char* button;
+    bool fromList;  // pressed in the vegetable list, after a refused confirm
+  };
+  for (const Case& c : {Case{"FestivalSkipButton", false}, Case{"FestivalChooseSkipButton", true}}) {
+    SCOPED_TRACE(c.button);
+    w().HomeController.Endofday = 7;
+    w().DataSave.OnionNumber = 0;
+    load("Home");
+    ASSERT_TRUE(active("PopupVegetableFestival1"));
+    if (c.fromList) {
+      e().press(obj("FestivalPopup1Button"));
+      e().press(obj("FestivalPopup2Button"));
+      e().press(obj("ButtonChoose1"));
+      e().press(obj("CloseChooseVegetableButton"));
+      e().press(obj("ChooseOk"));  // nothing picked: the warning
+      e().press(obj("CheckVegetableButton"));
+      ASSERT_TRUE(active("ChooseVegetable"));
+      EXPECT_FALSE(w().HomeController.clickReady);
+    }
+    ASSERT_TRUE(e().press(obj(c.button)));
+    for (const char* popup : {"PopupVegetableFestival1", "PopupVegetableFestival2", "PopupVegetableFestival3Choose",
+                              "ChooseVegetable", "CheckVegetable", "PopupVegetableFestival4OK"})
+      EXPECT_FALSE(active(popup)) << popup;
+    EXPECT_TRUE(w().HomeController.clickReady) << "harbour taps answer again";
+    for (const char* shown : {"RightMenu", "LeftMenu", "TopMenu", "StartButton", "CatSurvayButton"})
+      EXPECT_TRUE(active(shown)) << shown;
+    EXPECT_EQ(w().HomeController.Endofday, 7);
+    EXPECT_FALSE(w().prefs.has("FestivalStage")) << "nothing decided";
+    // Sleeping is reachable again.
+    ASSERT_TRUE(e().press(obj("Menu")));
+    EXPECT_TRUE(active("MainMenu"));
+  }
+}
+
+TEST_F(VegetableFestivalTest, ListShowsCountsAndTakesADayHarvest) {
+  w().HomeController.Endofday = 7;
+  w().DataSave.PepperNumber = 3;
+  load("Home");
+  home().NextToPopupVegetableFestival2();
+  home().NextToPopupVegetableFestival3Choose();
+  home().ChooseVegetableButton();
+  EXPECT_TRUE(obj("PepperButton").button->interactable);
+  EXPECT_EQ(text("VegetableCountText[0]"), "3");
+  EXPECT_FALSE(obj("OnionButton").button->interactable);
+  EXPECT_EQ(text("VegetableCountText[7]"), "0");
+  home().CloseChooseFestivalVegetable();
+  w().DataSave.OnionNumber = 2;  // harvested after the day began
+  home().ResetChooseVegatable();
+  EXPECT_TRUE(obj("OnionButton").button->interactable);
+  EXPECT_EQ(text("VegetableCountText[7]"), "2");
+  ASSERT_TRUE(e().press(obj("OnionButton")));
+  EXPECT_EQ(w().HomeController.FestivalVegetableChoose, 8);
+}
+
+// From the start of the show until the results nothing else on the hub starts.
+TEST_F(VegetableFestivalTest, NothingElseStartsDuringTheShow) {
+  enter(2, {1, 1, 1});
+  ASSERT_TRUE(e().press(obj("StartFestivalButton")));
+  for (const char* hidden : {"StartButton", "CatSurvayButton", "RateButton", "GalleryButton", "RightMenu"})
+    EXPECT_FALSE(active(hidden)) << hidden;
+  const char* ops[] = {"Startgame", "StartCat",  "PlayGame100", "PlayGame200",   "GoSleep", "BackToMain",
+                       "MainMenuOpen", "DivingOpen", "BuyItemOpen", "ScreenshotOpen"};
+  for (int frame = 0; frame < 6 * 60 && e().sceneName() == "Home"; frame += 30) {
+    for (const char* op : ops) ASSERT_TRUE(home().Call(op)) << op;
+    EXPECT_FALSE(active("SelectButton") || active("CatSelectButton") || active("MainMenu") || active("DivingUI"));
+    EXPECT_FALSE(w().HomeController.clickReady);
+    e().frames(30);
+  }
+  ASSERT_TRUE(reach("EndFestival", 10));
+  for (const char* scene : {"Load", "Sleep", "Main"}) EXPECT_EQ(e().loadCount(scene), 0) << scene;
+  EXPECT_EQ(e().loadCount("EndFestival"), 1);
+}
+
+// Leaving the harbour and coming back the same day finds the festival where
+// it was left: no second vegetable, no second draw, no second trophy.
+TEST_F(VegetableFestivalTest, SameDayReturnKeepsTheEntryAndTheField) {
+  w().DataSave.OnionNumber = 1;
+  enter(8, {9, 8, 3});
+  EXPECT_EQ(w().DataSave.OnionNumber, 1);
+  // Gone without a home save (the game closed): the store alone brings it back.
+  load("Main");
+  load("Home");
+  EXPECT_FALSE(active("PopupVegetableFestival1"));
+  EXPECT_TRUE(active("PopupVegetableFestival4OK"));
+  EXPECT_FALSE(w().HomeController.clickReady);
+  EXPECT_EQ(w().DataSave.OnionNumber, 1) << "no further vegetable taken";
+  EXPECT_EQ(w().HomeController.FestivalVegetableChoose, 8);
+  EXPECT_EQ(home().FestivalPeopleChoose2, 9);
+  EXPECT_EQ(home().FestivalPeopleChoose3, 8);
+  EXPECT_EQ(home().FestivalPeopleChoose4, 3);
+  for (const char* icon : {"ShowIconVegetable[7]", "ShowIconTable2Vegetable[8]", "ShowIconTable3Vegetable[7]",
+                           "ShowIconTable4Vegetable[2]"})
+    EXPECT_TRUE(active(icon)) << icon;
+  w().random.rig(0);
+  home().OkChooseVegatable();  // a second entry the same day is refused
+  EXPECT_EQ(home().FestivalPeopleChoose2, 9);
+  EXPECT_EQ(w().DataSave.OnionNumber, 1);
+
+  runShow();
+  EXPECT_EQ(stored("RankingVegetable"), 2);
+  // Left at the results, back the same day: on to the same results.
+  load("Home");
+  ASSERT_TRUE(reach("EndFestival", 3));
+  EXPECT_EQ(w().DataSave.RankingVegetable, 2);
+  EXPECT_TRUE(active("IconVegetable[7]"));
+  EXPECT_EQ(w().HomeController.TrophyTotol, 0);
+  EXPECT_EQ(w().DataSave.OnionNumber, 1);
+
+  // Another festival day starts afresh.
+  w().HomeController.Endofday = 14;
+  storeWrite(w(), "Endofday");
+  load("Home");
+  EXPECT_TRUE(active("PopupVegetableFestival1"));
+  EXPECT_FALSE(active("PopupVegetableFestival4OK"));
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ class Starter : public ControllerOf<Starter> {
  public:
   static constexpr const char* kClassName = "Starter";
   static void Describe(ClassBuilder<Starter>& b) { HD_FIELDS(b, Starter, spawn) }
-  GameObject* spawn = nullptr;
+  ObjectRef spawn;
   void Start() override {
     world().log.debug("start " + gameObject().name + "@" + std::to_string(engine().time().frameCount));
     if (spawn) engine().instantiate(*spawn);

@@ -76,7 +76,7 @@ class Saboteur : public ControllerOf<Saboteur> {
  public:
   static constexpr const char* kClassName = "Saboteur";
   static void Describe(ClassBuilder<Saboteur>& b) { HD_FIELDS(b, Saboteur, target, atFrame, destroyIt) }
-  GameObject* target = nullptr;
+  ObjectRef target;
   int atFrame = -1;
   bool destroyIt = false;
   void Update() override {

@@ -29,10 +29,10 @@ class Crane : public ControllerOf<Crane> {
     HD_FIELDS(b, Crane, target, cargo, load, helper)
     HD_OPS(b, Crane, Lift)
   }
-  GameObject* target = nullptr;
-  std::vector<GameObject*> cargo;
+  ObjectRef target;
+  ObjectList cargo;
   int load = 0;
-  Helper* helper = nullptr;
+  Ref<Helper> helper;
   void Lift() {}
 };
 
@@ -214,7 +214,7 @@ TEST(SceneFile, CopiesOfATemplatePointIntoThemselves) {
   auto* crane = rig->get<Crane>();
   EXPECT_EQ(crane->target, hook);
   EXPECT_EQ(crane->helper, hook->get<Helper>());  // not the template's own Helper
-  EXPECT_EQ(crane->cargo, (std::vector<GameObject*>{e.find("Dock"), hook}));
+  EXPECT_EQ(std::vector<GameObject*>(crane->cargo.begin(), crane->cargo.end()), (std::vector<GameObject*>{e.find("Dock"), hook}));
   // References out of the template stay as they are.
   proto->helper = e.find("Dock")->get<Helper>();
   EXPECT_EQ(e.instantiate(*tmpl)->get<Crane>()->helper, e.find("Dock")->get<Helper>());
@@ -237,11 +237,11 @@ class Winch : public ControllerOf<Winch> {
     HD_FIELDS(b, Winch, target, cargo, load, helper, keeper)
     HD_OPS(b, Winch, Lift)
   }
-  GameObject* target = nullptr;
-  std::vector<GameObject*> cargo;
+  ObjectRef target;
+  ObjectList cargo;
   int load = 0;
-  Helper* helper = nullptr;
-  Keeper* keeper = nullptr;
+  Ref<Helper> helper;
+  Ref<Keeper> keeper;
   int lifts = 0;  // not a scene field: starts at 0 in every copy
   void Lift() { ++lifts; }
 };

@@ -235,6 +235,19 @@ TEST_F(ExchangeTest, PendingOrderWhoseVegetableWasCookedEndsUnpaid) {
   EXPECT_EQ(ds("ExchangeFristTime"), 1);
 }
 
+TEST_F(ExchangeTest, PaymentStopsAtTheLargestBalance) {
+  ds("PepperNumber") = 1;
+  ds("MushroomNumber") = 1;
+  money() = 2147483600;
+  score() = 2147483647;
+  game.engine().frame();
+  press("ButtonExchange1");
+  seconds(3.2);
+  EXPECT_EQ(money(), 2147483647) << "no wrap to a negative balance";
+  EXPECT_EQ(score(), 2147483647);
+  EXPECT_EQ(ds("PepperNumber"), 0);
+}
+
 TEST_F(ExchangeTest, LeavingTheSceneCancelsAPendingOrder) {
   ds("PepperNumber") = 1;
   ds("MushroomNumber") = 1;

@@ -157,8 +157,9 @@ struct LoadFrame {
   int starts;  // "Start" triggers fired on the transition so far
 };
 
-// The countdown falls from 1 to 0 over 5 seconds, the transition plays, and
-// one second later the trip loads, once.
+// The countdown runs 5 seconds, shown as whole seconds 5 .. 1 (never a raw
+// fraction or a negative number), the transition plays, and one second later
+// the trip loads, once.
 TEST(SceneFlow, LoadingScreenCountsDownThenLoadsTheTripOnce) {
   GameOptions opts;
   opts.dt = kDt;
@@ -196,11 +197,24 @@ TEST(SceneFlow, LoadingScreenCountsDownThenLoadsTheTripOnce) {
       else
         EXPECT_EQ(s.timeDelay, seen[i - 1].timeDelay);  // stops at 0
     }
-    // The label shows the value as a plain decimal.
-    EXPECT_EQ(s.text.find_first_not_of("-0123456789."), std::string::npos) << s.text;
-    EXPECT_FLOAT_EQ(std::stof(s.text), s.timeDelay);
     EXPECT_LE(s.starts, 1);
     EXPECT_EQ(s.starts == 1, static_cast<int>(i) + 1 >= triggerFrame);
+  }
+
+  // The label runs 5, 4, 3, 2, 1, a second each, then shows nothing
+  // through the transition.
+  std::vector<std::pair<std::string, int>> runs;  // text, frames shown
+  for (const LoadFrame& s : seen) {
+    if (runs.empty() || runs.back().first != s.text) runs.push_back({s.text, 0});
+    ++runs.back().second;
+  }
+  const std::vector<std::string> want = {"5", "4", "3", "2", "1", ""};
+  ASSERT_EQ(runs.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(runs[i].first, want[i]);
+    if (i < 5) {
+      EXPECT_NEAR(runs[i].second * kDt, i == 0 ? 1.0 - kDt : 1.0, 2 * kDt) << want[i];
+    }
   }
 
   e.frames(10 * 60);

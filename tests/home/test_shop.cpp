@@ -203,7 +203,7 @@ struct Facility {
   }
   static bool on(const GameObject* o) { return o && o->activeSelf(); }
   // Which of three shows, as "-" (none) or the index.
-  static std::string one(const std::vector<GameObject*>& v) {
+  static std::string one(const ObjectList& v) {
     std::string r;
     for (std::size_t i = 0; i < v.size() && i < 3; ++i)
       if (on(v[i])) r += std::to_string(i);

@@ -162,7 +162,7 @@ TEST(StoreKeys, EveryKeyIsItsFieldName) {
       continue;
     }
     const ClassInfo* cls = game.engine().registry().find(k.owner);
-    if (!cls) continue;  // the owning controller class is not built yet
+    ASSERT_NE(cls, nullptr) << "no controller class " << k.owner << " for key " << k.key;
     const FieldInfo* f = cls->field(k.key);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->kind, FieldKind::Int);

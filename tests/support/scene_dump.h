@@ -48,11 +48,11 @@ inline std::string field(Controller& c, const FieldInfo& f) {
     case FieldKind::String:
       return "\"" + *static_cast<std::string*>(slot) + "\"";
     case FieldKind::Object:
-      return ref(*static_cast<GameObject**>(slot));
+      return ref(static_cast<ObjectRef*>(slot)->get());
     case FieldKind::ObjectArray: {
       std::string out = "[";
-      for (const GameObject* o : *static_cast<std::vector<GameObject*>*>(slot))
-        out += (out.size() > 1 ? "," : "") + ref(o);
+      for (const ObjectRef& o : *static_cast<ObjectList*>(slot))
+        out += (out.size() > 1 ? "," : "") + ref(o.get());
       return out + "]";
     }
     case FieldKind::ControllerRef: {

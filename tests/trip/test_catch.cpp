@@ -2,6 +2,7 @@
 // collection records and the catch card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -154,8 +155,9 @@ TEST(CatchCard, ShowsNameStarAndWeight) {
     w.SpinClick.x = c.x;
     w.HookClick.xx = c.grade;
     w.Player.FishWeight = 2350;
-    // Only the Sturgeon's record is lighter than this catch.
-    if (isFishKind(c.x)) speciesWeight(w, catchKind(c.x).species) = c.x == 10 ? 2349 : 2350;
+    w.Player.FishWeighed = 1;
+    // Only the Sturgeon beat its record.
+    w.Player.FishNewRecord = c.x == 10 ? 1 : 0;
     t.engine().frame();
     EXPECT_EQ(t.object("TypefishText").label->text(), c.title);
     EXPECT_EQ(t.object("FishText").label->text(), c.line);
@@ -163,6 +165,32 @@ TEST(CatchCard, ShowsNameStarAndWeight) {
     for (int i = 0; i < kCatchKinds; ++i)
       EXPECT_EQ(t.object("FishIcon[" + std::to_string(i) + "]").activeSelf(), i == c.x);
     EXPECT_EQ(t.object("Newrecord").activeSelf(), c.x == 10);
+  }
+}
+
+
+// The badge compares this fish with the record as it stood before the catch;
+// the weighing itself raises the record.
+TEST(CatchCard, NewRecordAgainstTheRecordBeforeThisCatch) {
+  struct Case {
+    int recordBefore, grams;
+    bool badge;
+  };
+  const Case cases[] = {{2349, 2350, true}, {0, 2350, true}, {2350, 2350, false}, {2900, 2350, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.recordBefore << " vs " << c.grams);
+    Trip t;
+    t.start();
+    World& w = t.world();
+    w.SpinClick.x = 10;  // Sturgeon, species 6
+    w.HookClick.xx = 5;
+    w.GameController.ChangeRodButton = 3;
+    w.Collection.Fish6Weight = c.recordBefore;
+    w.random.rig(c.grams);
+    t.object("Angler").get<Player>()->DescribeCatch();
+    EXPECT_EQ(w.Collection.Fish6Weight, std::max(c.recordBefore, c.grams));
+    t.engine().frame();
+    EXPECT_EQ(t.object("Newrecord").activeSelf(), c.badge);
   }
 }
 

@@ -73,6 +73,37 @@ TEST(Fight, NeverInZoneBreaksTheLineInAboutFourSecondsBeforeTheEscape) {
   EXPECT_EQ(w.GameController.ChangeRodButton, 4) << "stage 0, then the failed angler's pause";
 }
 
+// The fight's bounds act on the step that reaches them: the escape at 15
+// metres and the line break at 0, each checked before the step moves them.
+TEST(Fight, EscapeAndLineBreakComeOnTheStepThatReachesTheirBound) {
+  const struct {
+    const char* what;
+    float meter, line;
+    int zone;
+    int steps;  // until the failure; -1: none within 3 steps
+  } cases[] = {
+      {"at the escape distance", 15.0f, 0.5f, 1, 1},
+      {"just short of it, swimming away", 14.99f, 0.5f, 0, 2},
+      {"just short of it, reeled in", 14.99f, 0.5f, 1, -1},
+      {"line at 0", 5, 0.0f, 1, 1},
+      {"line just above 0", 5, 0.004f, 0, 2},
+      {"line just above 0, reeled in", 5, 0.004f, 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Trip t({}, stepPerFrame());
+    t.start();
+    enterFight(t, 1, 8);
+    forceZone(t, c.zone);
+    t.engine().frame();  // the reel controls' first step
+    World& w = t.world();
+    ASSERT_NE(w.Player.PlayerMovement, 7);
+    w.SpinClick.Meter = c.meter;
+    w.SpinClick.lineTime = c.line;
+    EXPECT_EQ(stepsUntil(t, [&] { return w.Player.PlayerMovement == 7; }, 3, c.zone), c.steps);
+  }
+}
+
 struct ClockCase {
   float before;    // timeAmount before the step
   float addMetres; // distance change beyond the zone's
@@ -93,7 +124,7 @@ TEST(Fight, ExhaustedClockPullsTheFishAwayFrom2000) {
     t.engine().frame();
     EXPECT_NEAR(w.SpinClick.Meter - meter, 0.02f + c.addMetres, 1e-4f);
   }
-  // From 2000 on the fish escapes within 15 steps even while inside the zone.
+  // From 2000 on the fish escapes even while inside the zone.
   Trip t({}, stepPerFrame());
   t.start();
   enterFight(t, 1, 5);
@@ -101,8 +132,9 @@ TEST(Fight, ExhaustedClockPullsTheFishAwayFrom2000) {
   t.engine().frame();
   t.world().SpinClick.timeAmount = 1999;
   const int steps = stepsUntil(t, [&] { return t.world().Player.PlayerMovement == 7; }, 40, 1);
-  EXPECT_GE(steps, 1);
-  EXPECT_LE(steps, 16);
+  // Just under 5 metres, then 1 metre a step less the zone's pull: the
+  // distance passes 15 on the 11th step and the 12th step lets the fish go.
+  EXPECT_EQ(steps, 12);
 }
 
 TEST(Fight, FirstSchedulePointAfterTwentyStepsForGradeZeroElseTen) {
@@ -179,6 +211,26 @@ TEST(Fight, EveryGradeHasTwelveRoutinesAndItsSchedule) {
   EXPECT_FLOAT_EQ(strengthFor(3, 4).waitFactor, 0.2f);
   EXPECT_FLOAT_EQ(strengthFor(7, 4).waitFactor, 1.0f / 6);
   EXPECT_EQ(strengthFor(5, 3).routine, strengthFor(0, 3).routine);
+}
+
+TEST(Fight, TheLandedCatchGoesAtTheAnglerAndClearingItLaterDoesNothing) {
+  Trip t({}, stepPerFrame());
+  t.start();
+  auto* spin = t.object("ReelButton").get<SpinClick>();
+  enterFight(t, 1, 0.01f);
+  forceZone(t, 1);
+  ASSERT_GE(stepsUntil(t, [&] { return t.world().GameController.ChangeRodButton == 3; }, 20, 1), 0);
+  const ObjectRef caught = spin->d;
+  ASSERT_NE(caught, nullptr) << "the landing spawns the catch";
+  // It swims to the angler and takes itself away there.
+  ASSERT_TRUE(t.runUntil([&] { return caught == nullptr; }, 10));
+  EXPECT_EQ(spin->d, nullptr);
+  // As the catch card's close button does, after the catch is gone.
+  const OpInfo* clear = spin->classInfo().op("DestroyFishPrefab");
+  ASSERT_NE(clear, nullptr);
+  t.engine().dispatch([&] { clear->call(*spin); });
+  t.engine().frame();
+  EXPECT_EQ(t.world().GameController.ChangeRodButton, 3);
 }
 
 TEST(CatchZone, ContactFollowsTheTwoMarkers) {

@@ -86,5 +86,26 @@ TEST(Props, CloudLivesUntilItHasPassedItsEnd) {
   EXPECT_EQ(clouds.size(), before - 1);
 }
 
+TEST(Props, CloudReferencesGoNullWithTheirClouds) {
+  Trip t;
+  t.start();
+  GameObject& generator = t.object("CloudGenerator");
+  auto* gen = generator.get<CloudGeneratorScript>();
+  gen->SpawnCloud({t.object("CloudEnd").worldPos().x + 1, 100});
+  // A spawned cloud past its end goes on the next frame.
+  const ObjectRef cloud = generator.children().back().get();
+  ASSERT_NE(cloud, nullptr);
+  t.engine().frame();
+  EXPECT_EQ(cloud, nullptr);
+  SetActive(cloud, true);
+  // Templates that are gone spawn nothing, on demand or from the timer.
+  const std::size_t before = generator.children().size();
+  for (GameObject* tmpl : gen->clouds) t.engine().destroy(tmpl);
+  for (GameObject* tmpl : gen->clouds) EXPECT_EQ(tmpl, nullptr);
+  gen->SpawnCloud({0, 100});
+  t.engine().frames(static_cast<int>(gen->spawnInterval * 60) + 2);
+  EXPECT_LE(generator.children().size(), before);
+}
+
 }  // namespace
 }  // namespace hd::trip_test

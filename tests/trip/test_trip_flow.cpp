@@ -2,6 +2,7 @@
 // decisions, the clock and every way a trip ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "state/store_keys.h"
@@ -116,6 +117,7 @@ TEST(TripClock, TurnsRedInTheLastMinute) {
 void landed(Trip& t, int kind, int score) {
   World& w = t.world();
   w.BaitOnFish.GetNewFish = 1;
+  w.Player.FishWeighed = 1;
   w.SpinClick.x = kind;
   w.Player.FishScore = score;
   w.Player.PlayerMovement = 6;
@@ -179,6 +181,47 @@ TEST(Decision, IgnoredUntilTheFirstLandedFishReachedTheAngler) {
   EXPECT_EQ(w.GameController.ChangeRodButton, 3);
   EXPECT_EQ(w.GameController.PlayerTank, 0);
   EXPECT_EQ(w.LongClickButton.Spawn, 1);
+}
+
+// From the second catch of a run the bait flag is already up while the new
+// fish still flies to the angler: nothing may act on the previous fish's weighing.
+TEST(Decision, WaitsUntilThisFishIsWeighed) {
+  Trip t;
+  t.start();
+  World& w = t.world();
+  // A fish of an earlier cast, weighed and gone.
+  w.BaitOnFish.GetNewFish = 1;
+  w.Player.FishWeight = 999;
+  w.Player.FishScore = 99;
+  ASSERT_TRUE(t.castAndStrike(40));
+  w.HookClick.xx = 6;  // every catch of this grade is a fish
+  ASSERT_EQ(t.fight(trackingHand, 120), Trip::Outcome::Landed);
+  t.engine().frame();
+  ASSERT_EQ(w.Player.FishWeighed, 0) << "the catch is still on its way";
+  EXPECT_EQ(t.object("FishText").label->text(), "Weighing...");
+  EXPECT_FALSE(t.object("Newrecord").activeSelf());
+  GameObject& keep = t.object("KeepButton");
+  EXPECT_TRUE(keep.activeInHierarchy());
+  EXPECT_FALSE(t.engine().press(keep));
+  t.controller().Keep();
+  t.controller().Release();
+  EXPECT_EQ(w.GameController.PlayerTank, 0);
+  EXPECT_EQ(w.GameController.SumScoreFish, 0);
+  EXPECT_EQ(w.GameController.ChangeRodButton, 3);
+
+  ASSERT_TRUE(t.runUntil([&] { return w.Player.FishWeighed == 1; }, 5));
+  t.engine().frame();
+  const int score = w.Player.FishScore;
+  EXPECT_NE(w.Player.FishWeight, 999);
+  char line[32];
+  std::snprintf(line, sizeof line, "Weight %.2f Kg", w.Player.FishWeight / 1000.0);
+  EXPECT_EQ(t.object("FishText").label->text(), line);
+  ASSERT_TRUE(t.engine().press(keep));
+  EXPECT_EQ(w.GameController.SumScoreFish, score);
+  EXPECT_EQ(t.controller().Fish1, score);
+  EXPECT_EQ(w.GameController.PlayerTank, 1);
+  t.controller().Keep();
+  EXPECT_EQ(w.GameController.PlayerTank, 1) << "one weighing, one decision";
 }
 
 struct EndCase {

@@ -12,9 +12,11 @@
 namespace hd {
 namespace {
 
-std::unique_ptr<GameObject> labelled(const std::string& name) {
+// The read-outs remember their labels by reference: the labels have slots.
+std::unique_ptr<GameObject> labelled(ObjectSlots& slots, const std::string& name) {
   auto o = std::make_unique<GameObject>(name);
   o->label.emplace();
+  slots.enroll(*o);
   return o;
 }
 
@@ -23,8 +25,9 @@ void show(TextOut& t, GameObject* o, float v, const char* prefix = "v ") {
 }
 
 TEST(TripText, KeyedTextIsWrittenAgainWhenItsKeyOrItsLabelChanged) {
+  ObjectSlots slots;
   TextOut t;
-  auto a = labelled("a");
+  auto a = labelled(slots, "a");
   show(t, a.get(), 1.5f);
   EXPECT_EQ(a->label->text(), "v 1.50");
 
@@ -55,9 +58,10 @@ TEST(TripText, KeyedTextIsWrittenAgainWhenItsKeyOrItsLabelChanged) {
 }
 
 TEST(TripText, MoreKeyedLabelsThanRememberedStillShowTheirOwnText) {
+  ObjectSlots slots;
   TextOut t;
   std::vector<std::unique_ptr<GameObject>> labels;
-  for (int i = 0; i < 30; ++i) labels.push_back(labelled("l" + std::to_string(i)));
+  for (int i = 0; i < 30; ++i) labels.push_back(labelled(slots, "l" + std::to_string(i)));
   for (int round = 0; round < 3; ++round)
     for (int i = 0; i < 30; ++i) {
       const int v = i * 10 + round;

@@ -536,7 +536,7 @@ void Autoplay::fish() {
         break;
       }
       case 3:
-        if (w.BaitOnFish.GetNewFish != 1) break;
+        if (w.BaitOnFish.GetNewFish != 1 || w.Player.FishWeighed != 1) break;
         if (!press("TrashButton", 0)) press("KeepButton", 0);
         break;
       default: break;

@@ -158,9 +158,9 @@ GameObject* Console::resolveObject(std::string_view name, std::string* err) {
     }
     GameObject* o = nullptr;
     if (f->kind == FieldKind::Object && !index) {
-      o = *static_cast<GameObject**>(f->addr(*c));
+      o = *static_cast<ObjectRef*>(f->addr(*c));
     } else if (f->kind == FieldKind::ObjectArray && index) {
-      auto& arr = *static_cast<std::vector<GameObject*>*>(f->addr(*c));
+      auto& arr = *static_cast<ObjectList*>(f->addr(*c));
       if (*index < arr.size()) o = arr[*index];
     } else if (f->kind == FieldKind::ControllerRef && !index) {
       if (Controller* r = f->readRef(*c)) o = &r->gameObject();
@@ -196,12 +196,12 @@ std::string formatField(Controller& c, const FieldInfo& f) {
     case FieldKind::Bool: return boolText(*static_cast<bool*>(p));
     case FieldKind::String: return quoteText(*static_cast<std::string*>(p));
     case FieldKind::Object: {
-      auto* o = *static_cast<GameObject**>(p);
+      GameObject* o = *static_cast<ObjectRef*>(p);
       return o ? quoteText(o->name) : "null";
     }
     case FieldKind::ObjectArray: {
       std::string s = "[";
-      for (auto* o : *static_cast<std::vector<GameObject*>*>(p)) {
+      for (GameObject* o : *static_cast<ObjectList*>(p)) {
         if (s.size() > 1) s += ", ";
         s += o ? quoteText(o->name) : "null";
       }
@@ -361,13 +361,13 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
     case FieldKind::String: return assign(std::string{}, p);
     case FieldKind::Object: {
       if (!value.quoted && value.text == "null") {
-        *static_cast<GameObject**>(p) = nullptr;
+        *static_cast<ObjectRef*>(p) = nullptr;
         return 0;
       }
       std::string err;
       GameObject* o = resolveObject(value.text, &err);
       if (!o) return error(lineNo, err);
-      *static_cast<GameObject**>(p) = o;
+      *static_cast<ObjectRef*>(p) = o;
       return 0;
     }
     default: return error(lineNo, std::string(path) + " cannot be set from the console");
