@@ -154,7 +154,11 @@ def gzip_sizes(site):
 def write_perf(path, size_total, raw_total, start_ms, cold_ms):
     begin, end = "<!-- browser: begin -->", "<!-- browser: end -->"
     section = (f"{begin}\n## Browser build\n\n"
-               "Measured by `scripts/web.sh --test` in headless Chromium (SwiftShader) on this machine.\n\n"
+               "Measured by `scripts/web.sh --test` in headless Chromium (SwiftShader) on this machine "
+               f"({time.strftime('%Y-%m-%dT%H:%M:%S%z')}, load average "
+               f"{', '.join(f'{x:.2f}' for x in os.getloadavg())}). Download: every file the page fetches, "
+               "compressed with `gzip -9`. Start: `performance.now()` when the title's first frame is drawn, "
+               "from the navigation's start.\n\n"
                "| What | Value | Budget |\n|---|---|---|\n"
                f"| Page download (gzip -9 of every file) | {size_total / 1048576:.2f} MiB "
                f"({raw_total / 1048576:.2f} MiB uncompressed) | 5 MiB |\n"
@@ -284,6 +288,8 @@ def main():
         def starts_offline():
             page.wait_for("the service worker", lambda: page.eval(
                 "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))"))
+            # No network and no HTTP cache: only the service worker's copy can start the game.
+            page.call("Network.setCacheDisabled", cacheDisabled=True)
             page.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
                       uploadThroughput=-1)
             try:
@@ -293,6 +299,7 @@ def main():
             finally:
                 page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
                           uploadThroughput=-1)
+                page.call("Network.setCacheDisabled", cacheDisabled=False)
 
         def scenarios():
             folder = os.path.join(ROOT, "tests", "scenarios")
