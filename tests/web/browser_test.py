@@ -44,12 +44,17 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    # Answers for the update check, served from memory.
+    extra = {"/version.txt": "1.0.1\n", "/big.json": "a" * 70000}
+
     def do_GET(self):
-        if self.path.split("?")[0].endswith("/settings.json"):
-            if QuietHandler.settings is None:
+        path = self.path.split("?")[0]
+        if path.endswith("/settings.json") or path in self.extra:
+            text = QuietHandler.settings if path.endswith("/settings.json") else self.extra[path]
+            if text is None:
                 self.send_error(404)
             else:
-                body = QuietHandler.settings.encode()
+                body = text.encode()
                 self.send_response(200)
                 self.send_header("Content-Type", "application/json")
                 self.send_header("Content-Length", str(len(body)))
@@ -349,7 +354,35 @@ def main():
         check("phone in portrait, high density; bad settings named", phone_and_settings)
         check("new game by touch, gift accepted", new_game_by_touch)
         check("reload keeps the progress", progress_kept)
+        def update_check_by_fetch():
+            # The title's version checks go through the browser's fetch, with the desktop's limits.
+            cases = [({"version_file_url": f"http://127.0.0.1:{port}/version.txt",
+                       "version_document_url": f"http://127.0.0.1:{port}/big.json"},
+                      ["Cver 1.0.0  lver1.0.1", "update check failed: response larger than 65536 bytes"]),
+                     ({"version_file_url": f"ftp://127.0.0.1:{port}/version.txt",
+                       "version_document_url": f"http://127.0.0.1:{port}/missing.json"},
+                      ["version check failed: only http and https addresses are fetched",
+                       "update check failed: HTTP status 404"])]
+            try:
+                for settings, lines in cases:
+                    QuietHandler.settings = json.dumps(settings)
+                    page.reload()
+                    page.wait_ready()
+                    log = ""
+
+                    def logged():
+                        nonlocal log
+                        log = page.eval("Module.FS.readFile('/data/harbour-days.log', {encoding: 'utf8'})")
+                        return all(line in log for line in lines)
+                    try:
+                        page.wait_for("the checks' answers", logged, timeout_s=10)
+                    except AssertionError:
+                        raise AssertionError(f"{settings}: log {log[-600:]!r}") from None
+            finally:
+                QuietHandler.settings = None
+
         check("camera picture offered as a download and kept", screenshot_download)
+        check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)
         check("console scenarios print as headless", scenarios)
 
