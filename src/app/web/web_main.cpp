@@ -122,6 +122,7 @@ class WebApp {
     console_.reset();
     window_.reset();
     game_.reset();
+    downloads_.clear();
     game_ = std::make_unique<Game>(std::move(opts));
     World& w = game_->world();
     window_ = std::make_unique<GameWindow>(*game_);
@@ -167,16 +168,16 @@ class WebApp {
       titleSeen_ = true;
       js_title_drawn();
     }
-    for (auto it = downloads_.begin(); it != downloads_.end();) {
+    // A capture asked for during a frame is written by that frame's drawing:
+    // by now it is there, or it failed (and the log says why).
+    for (const auto& file : downloads_) {
       std::error_code ec;
-      if (std::filesystem::exists(*it, ec)) {
-        js_offer_download(it->c_str());
+      if (std::filesystem::exists(file, ec)) {
+        js_offer_download(file.c_str());
         wrote_ = true;
-        it = downloads_.erase(it);
-      } else {
-        ++it;
       }
     }
+    downloads_.clear();
     noteWrites();
     if (wrote_ && now - lastSync_ >= kSyncInterval) syncNow(now);
   }
