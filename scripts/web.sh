@@ -36,7 +36,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Debian's own node modules and python, whatever else is first on PATH.
-NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/node_modules/acorn$' || echo /usr/share/nodejs/acorn)")
+NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 -E '/(nodejs|node_modules)/acorn$' || echo /usr/share/nodejs/acorn)")
 export NODE_PATH
 export EMSDK_PYTHON=/usr/bin/python3
 
