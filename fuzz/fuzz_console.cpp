@@ -34,6 +34,7 @@ bool bounded(const std::vector<hd::ConsoleToken>& t) {
   const std::string& cmd = t[0].text;
   if (cmd == "frames") return t.size() == 2 && number(t[1].text).value_or(0) <= 30;
   if (cmd == "wait") return t.size() == 2 && number(t[1].text).value_or(0) <= 0.5;
+  if (cmd == "settle") return t.size() == 2 && number(t[1].text).value_or(1) <= 0.5;
   if (cmd == "until") {  // only with a short explicit time-out
     if (t.size() < 4) return false;
     auto timeout = number(t.back().text);

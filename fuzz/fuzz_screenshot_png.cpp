@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path file = hd::fuzz::scratchDir() / "Screenshot01-01-2026-00-00-00.png";
   hd::fuzz::writeFile(file, data, size);
-  if (!hd::isPngFile(file)) return 0;
+  const auto picture = hd::pngSize(file);
+  if (!picture || hd::pictureTooLarge(*picture)) return 0;
   if (hd::listPictures(file.parent_path()).empty()) std::abort();
   if (SDL_Surface* raw = IMG_Load(file.c_str())) {
     if (SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0)) SDL_FreeSurface(s);

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${1:-5}
 jobs=$(nproc)
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHD_BUILD_BENCH=ON -DHD_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHD_BUILD_BENCH=ON -DHD_BUILD_TESTS=OFF -DHD_CHECK_HEADERS=OFF >/dev/null
 cmake --build build-bench -j "$jobs"
 
 out=build-bench/bench-results

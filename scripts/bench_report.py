@@ -75,6 +75,9 @@ def counters(b):
     return ", ".join(out)
 
 
+KEPT_HEADING = "## What the caches buy"
+
+
 def main():
     results_dir, target = sys.argv[1], sys.argv[2]
     medians, ctx = load(results_dir)
@@ -134,6 +137,17 @@ def main():
         if b := get(f"BM_SceneReload/{i}"):
             lines.append(f"| Loading {scene} again ({b.get('objects', 0):,.0f} objects) | {fmt_ms(ms(b))} | |")
     lines.append("")
+
+    # The hand-written section on what each cache buys stays across runs.
+    kept = ""
+    if Path(target).exists():
+        old = Path(target).read_text()
+        start = old.find("\n" + KEPT_HEADING)
+        if start >= 0:
+            end = old.find("\n## ", start + 1)
+            kept = old[start + 1:end if end >= 0 else len(old)].rstrip("\n")
+    if kept:
+        lines += kept.split("\n") + [""]
 
     lines += ["## Every benchmark", "", "| Benchmark | Real time | CPU time | Against | Counters |",
               "|---|---|---|---|---|"]

@@ -1,4 +1,5 @@
 // harbour-days: the window game, or the headless automation console.
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "app/core/autoplay.h"
 #include "app/core/console.h"
 #include "app/core/game.h"
+#include "engine/scene_schema.h"
 #ifdef HD_HAVE_WINDOW
 #include "app/window/capture.h"
 #include "app/window/window.h"
@@ -29,6 +31,7 @@ const char* kUsage =
     "  --config FILE       settings file\n"
     "  --fullscreen        start in full screen\n"
     "  --verbose           debug log on standard error\n"
+    "  --scene-schema      print the JSON schema of scene files and quit\n"
     "  --help, --version\n";
 
 int usageError(const std::string& msg) {
@@ -53,6 +56,11 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
+    } else if (a == "--scene-schema") {
+      hd::Registry registry;
+      hd::registerAllControllers(registry);
+      std::cout << hd::sceneSchema(registry).dump(2) << "\n";
+      return 0;
     } else if (a == "--version") {
       std::cout << "harbour-days " << HD_VERSION << "\n";
       return 0;
@@ -67,18 +75,21 @@ int main(int argc, char** argv) {
       auto v = value(a.c_str());
       if (!v) return usageError(a + " needs a value");
       if (a == "--script") script = *v;
-      if (a == "--data-dir") dataDir = *v;
+      if (a == "--data-dir") {
+        // An empty name would quietly keep the store in memory only.
+        if (v->empty()) return usageError("--data-dir needs a folder name");
+        dataDir = *v;
+      }
       if (a == "--scene") scene = *v;
       if (a == "--config") config = *v;
       if (a == "--autoplay") autoplay = *v;
       if (a == "--seed") {
-        try {
-          std::size_t used = 0;
-          seed = std::stoull(*v, &used);
-          if (used != v->size()) throw std::invalid_argument("seed");
-        } catch (const std::exception&) {
-          return usageError("--seed takes a whole number");
-        }
+        // Digits only: stoull would read "-1" as the largest seed.
+        std::uint64_t n = 0;
+        const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+        if (v->empty() || ec != std::errc() || end != v->data() + v->size() || (*v)[0] == '+')
+          return usageError("--seed takes a whole number from 0 to 18446744073709551615");
+        seed = n;
       }
       if (a == "--dt") {
         try {
@@ -91,6 +102,15 @@ int main(int argc, char** argv) {
       }
     } else {
       return usageError("unknown option " + a);
+    }
+  }
+
+  // A script that cannot be read stops before anything starts.
+  if (script) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(*script, ec)) {
+      std::cerr << "harbour-days: script " << *script << " is a folder, not a script\n";
+      return 2;
     }
   }
 
@@ -112,6 +132,11 @@ int main(int argc, char** argv) {
 
   // The bot plays without a window.
   if (autoplay) headless = true;
+  hd::DataDirLock lock;
+  if (std::string why; !lock.acquire(opts.dataDir, &why)) {
+    std::cerr << "harbour-days: " << why << "\n";
+    return 2;
+  }
   hd::Game game(opts);
   if (!headless) {
 #ifdef HD_HAVE_WINDOW
@@ -123,8 +148,8 @@ int main(int argc, char** argv) {
     return 1;
 #endif
   }
-  if (scene && !game.engine().loadScene(*scene)) {
-    std::cerr << "harbour-days: " << game.engine().lastError() << "\n";
+  if (std::string why; scene && !game.engine().loadScene(*scene, &why)) {
+    std::cerr << "harbour-days: " << why << "\n";
     return 1;
   }
   hd::Console console(game, std::cout);

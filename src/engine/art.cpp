@@ -13,7 +13,7 @@ bool ArtTable::parse(std::string_view text, std::string& error) {
     return false;
   }
   for (const auto& item : doc.items()) {
-    // Named, not a structured binding: clang 14 cannot capture one in the lambda below.
+    // Named, not bound: lambdas below capture them (clang 14 cannot capture bindings).
     const std::string& key = item.key();
     const json& v = item.value();
     if (key.empty() || key[0] == '_') continue;  // "_note" and the like

@@ -63,11 +63,19 @@ int Engine::loadCount(std::string_view name) const {
   return it == loadCounts_.end() ? 0 : it->second;
 }
 
+void Engine::sceneChangeFailed(const std::string& message) {
+  // Logged quietly: the front end that shows the failure prints it.
+  if (config_.log) config_.log->debug(message);
+  lastError_ = message;
+  sceneChangeError_ = message;
+  ++sceneChangeFailures_;
+}
+
 bool Engine::loadScene(std::string_view name) {
   if (inFrame_ || dispatchDepth_ > 0) {
     // Like an engine's immediate load: it takes effect at the end of the frame.
     if (!std::filesystem::exists(scenePath(name))) {
-      reportSceneError("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
+      sceneChangeFailed("scene \"" + std::string(name) + "\": no scene file " + scenePath(name).string());
       return false;
     }
     pendingImmediate_ = std::string(name);
@@ -77,7 +85,27 @@ bool Engine::loadScene(std::string_view name) {
   try {
     next = buildScene(name);
   } catch (const SceneError& e) {
-    reportSceneError(e.what());
+    // Asked for by the game itself (a handler run at the end of a frame).
+    if (pendingLoadFromFrame_) {
+      sceneChangeFailed(e.what());
+    } else {
+      reportSceneError(e.what());
+    }
+    return false;
+  }
+  switchTo(std::move(next));
+  return true;
+}
+
+bool Engine::loadScene(std::string_view name, std::string* error) {
+  if (inFrame_ || dispatchDepth_ > 0 || !error) return loadScene(name);
+  std::unique_ptr<Scene> next;
+  try {
+    next = buildScene(name);
+  } catch (const SceneError& e) {
+    if (config_.log) config_.log->debug(e.what());
+    lastError_ = e.what();
+    *error = e.what();
     return false;
   }
   switchTo(std::move(next));
@@ -104,7 +132,7 @@ void Engine::processAsync() {
   try {
     next = buildScene(op->scene);
   } catch (const SceneError& e) {
-    reportSceneError(e.what());
+    sceneChangeFailed(e.what());
     return;
   }
   op->progress = 1.0f;
@@ -149,6 +177,7 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
   scene_ = std::move(next);
   ++sceneEpoch_;
   ++loadCounts_[scene_->name()];
+  sceneStarted_ = false;
   // Waking controllers may destroy objects or ask for another scene: those
   // wait until every object of this scene is awake.
   dispatch([&] { activateRoots(*scene_); });
@@ -242,6 +271,7 @@ void Engine::frame() {
   if (startsPending_) {
     startPending();
   }
+  sceneStarted_ = true;
   applyInput();
 
   accumulator_ += dt;
@@ -265,7 +295,9 @@ void Engine::frame() {
     std::string name = std::move(pendingImmediate_);
     pendingImmediate_.clear();
     inFrame_ = false;
+    pendingLoadFromFrame_ = true;
     loadScene(name);
+    pendingLoadFromFrame_ = false;
     inFrame_ = true;
   } else {
     processAsync();
@@ -304,6 +336,8 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
   o->button = src.button;
   o->animator = src.animator;
   o->collider = src.collider;
+  o->layer = src.layer;
+  o->modal = src.modal;
   o->activeSelf_ = src.activeSelf_;
   map.emplace_back(&src, o.get());
   for (auto& c : src.children_) {
@@ -581,18 +615,81 @@ void Engine::physicsStep() {
 }
 
 GameObject* Engine::raycast(Vec2 p) const {
-  auto search = [&](const Scene& s) -> GameObject* {
-    const auto& cs = s.colliders();
-    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
-      GameObject* o = *it;
-      if (!colliderLive(o)) continue;
+  // The top-most collider in screen order. Like a physics ray it ignores the
+  // screen's panels: what may react to it is the caller's gate.
+  GameObject* best = nullptr;
+  auto search = [&](const Scene& s) {
+    for (GameObject* o : s.colliders()) {
+      if (!colliderLive(o) || (best && o->screenIndex_ < best->screenIndex_)) continue;
       const ColliderBox b = colliderBox(*o);
-      if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b) return o;
+      if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b ) best = o;
     }
-    return nullptr;
   };
-  if (GameObject* o = search(*persistent_)) return o;
-  return scene_ ? search(*scene_) : nullptr;
+  screen();  // screen indices up to date
+  if (scene_) search(*scene_);
+  search(*persistent_);
+  return best;
+}
+
+// ---------------------------------------------------------------- screen order
+
+const Engine::ScreenList& Engine::screen() const {
+  const std::uint64_t sceneGen = scene_ ? scene_->generation() : 0;
+  ScreenList& c = screen_;
+  if (c.valid && c.epoch == sceneEpoch_ && c.sceneGen == sceneGen && c.persistentGen == persistent_->generation())
+    return c;
+  c.list.clear();
+  c.modals.clear();
+  const Scene* parts[2] = {scene_.get(), persistent_.get()};
+  for (int l = 0; l < kLayerCount; ++l)
+    for (const Scene* s : parts) {
+      if (!s) continue;
+      const auto& order = s->screenOrder();
+      c.list.insert(c.list.end(), order.begin() + s->layerStart(l), order.begin() + s->layerStart(l + 1));
+    }
+  for (std::size_t i = 0; i < c.list.size(); ++i) {
+    GameObject* o = c.list[i];
+    o->screenIndex_ = static_cast<std::uint32_t>(i);
+    if (!o->modal) continue;
+    ModalEntry m{o, {}};
+    for (const std::string& n : o->modal->live)
+      if (GameObject* live = find(n)) m.live.push_back(live);
+    c.modals.push_back(std::move(m));
+  }
+  c.epoch = sceneEpoch_;
+  c.sceneGen = sceneGen;
+  c.persistentGen = persistent_->generation();
+  c.valid = true;
+  return c;
+}
+
+const std::vector<GameObject*>& Engine::screenOrder() const { return screen().list; }
+
+const Engine::ModalEntry* Engine::topModalEntry() const {
+  const auto& modals = screen().modals;
+  for (auto it = modals.rbegin(); it != modals.rend(); ++it)
+    if (it->object->activeInHierarchy() && !it->object->destroyed()) return &*it;
+  return nullptr;
+}
+
+GameObject* Engine::topModal() const {
+  const ModalEntry* m = topModalEntry();
+  return m ? m->object : nullptr;
+}
+
+const std::vector<GameObject*>& Engine::liveUnderTopModal() const {
+  static const std::vector<GameObject*> kNone;
+  const ModalEntry* m = topModalEntry();
+  return m ? m->live : kNone;
+}
+
+bool Engine::reachable(const GameObject& o) const {
+  const ModalEntry* m = topModalEntry();
+  if (!m || o.screenIndex_ >= m->object->screenIndex_) return true;
+  for (const GameObject* a = &o; a; a = a->parent_)
+    for (const GameObject* live : m->live)
+      if (a == live) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------- input
@@ -605,23 +702,15 @@ void Engine::touchMove(Vec2 p) { pendingInput_.push_back({PendingInput::TouchMov
 void Engine::touchEnd(Vec2 p) { pendingInput_.push_back({PendingInput::TouchEnd, p}); }
 
 GameObject* Engine::pointerTarget(Vec2 p) const {
-  auto search = [&](const Scene& s, bool& blocked) -> GameObject* {
-    const auto& objs = s.objects();
-    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-      GameObject* o = *it;
-      if (!o->activeInHierarchy() || o->destroyed()) continue;
-      const bool target = o->button.has_value() || (o->image && o->image->raycastTarget);
-      if (!target || !contains(*o, o->worldPos(), o->size, p)) continue;
-      if (o->button) return o;
-      blocked = true;
-      return nullptr;
-    }
-    return nullptr;
-  };
-  bool blocked = false;
-  if (GameObject* o = search(*persistent_, blocked)) return o;
-  if (blocked || !scene_) return nullptr;
-  return search(*scene_, blocked);
+  const auto& objs = screen().list;
+  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+    GameObject* o = *it;
+    if (!o->activeInHierarchy() || o->destroyed()) continue;
+    const bool target = o->button.has_value() || (o->image && o->image->raycastTarget);
+    if (!target || !contains(*o, o->worldPos(), o->size, p) || !reachable(*o)) continue;
+    return o->button ? o : nullptr;  // a pointer-blocking picture takes the press
+  }
+  return nullptr;
 }
 
 void Engine::pointerDownOn(GameObject& obj) {
@@ -649,6 +738,8 @@ void Engine::pointerUpOn(GameObject& obj, bool click) {
 
 bool Engine::press(GameObject& obj) {
   if (!obj.activeInHierarchy() || obj.destroyed() || !obj.button || !obj.button->interactable) return false;
+  screen();  // screen indices up to date
+  if (!reachable(obj)) return false;  // beneath an open modal: a player cannot reach it
   dispatch([&] {
     pointerDownOn(obj);
     if (!obj.destroyed()) pointerUpOn(obj, true);
@@ -667,7 +758,9 @@ void Engine::dispatch(const std::function<void()>& fn) {
     if (!pendingImmediate_.empty()) {
       std::string name = std::move(pendingImmediate_);
       pendingImmediate_.clear();
+      pendingLoadFromFrame_ = true;
       loadScene(name);
+      pendingLoadFromFrame_ = false;
     }
   }
 }

@@ -99,6 +99,10 @@ class Engine {
   // switch happens at the end of that frame. Returns false (and logs why) when
   // the scene file is missing or invalid; the current scene then stays.
   bool loadScene(std::string_view name);
+  // The same, for a caller that reports the problem itself (the console, the
+  // command line): on failure `error` gets the message and the log only a
+  // debug line, so it is shown once.
+  bool loadScene(std::string_view name, std::string* error);
   std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
   Scene* scene() const { return scene_.get(); }
   std::string sceneName() const { return scene_ ? scene_->name() : std::string(); }
@@ -108,6 +112,13 @@ class Engine {
   std::filesystem::path scenePath(std::string_view name) const;
   // The last scene-file problem reported (empty when none).
   const std::string& lastError() const { return lastError_; }
+  // Scene changes the game asked for that could not be made (a missing or
+  // invalid file), counted, and the message of the last one, which names the
+  // file. The game stays where it was; the front end shows the problem.
+  std::uint64_t sceneChangeFailures() const { return sceneChangeFailures_; }
+  const std::string& sceneChangeError() const { return sceneChangeError_; }
+  // False from a scene switch until the next frame has run its start pass.
+  bool sceneStarted() const { return sceneStarted_; }
   // Detaches the object from its parent and keeps it across loads (takes
   // effect at the next safe point of the frame).
   void dontDestroyOnLoad(GameObject& obj);
@@ -159,8 +170,21 @@ class Engine {
   void touchMove(Vec2 p);
   void touchEnd(Vec2 p);
   const Input& input() const { return input_; }
-  // Top-most active button (or pointer-blocking image) under a point.
+  // Top-most active button (or pointer-blocking image) under a point that
+  // the top-most open modal leaves usable.
   GameObject* pointerTarget(Vec2 p) const;
+
+  // --- screen order and modality
+  // The current scene's and the kept objects, layer by layer (in each layer
+  // the scene's first), re-sorted only after a structure change.
+  const std::vector<GameObject*>& screenOrder() const;
+  // The top-most shown modal object, or null.
+  GameObject* topModal() const;
+  bool modalOpen() const { return topModal() != nullptr; }
+  // The objects the top-most modal keeps usable beneath it (and their children).
+  const std::vector<GameObject*>& liveUnderTopModal() const;
+  // False for an object beneath the top-most open modal and not kept live by it.
+  bool reachable(const GameObject& o) const;
   // A player's press on a button: pointer down, up, click. False when the
   // object is hidden or not interactable.
   bool press(GameObject& obj);
@@ -214,6 +238,19 @@ class Engine {
     bool valid = false;
   };
   UpdateList startList_, fixedList_, updateList_;
+  struct ModalEntry {
+    GameObject* object;
+    std::vector<GameObject*> live;
+  };
+  struct ScreenList {
+    std::vector<GameObject*> list;
+    std::vector<ModalEntry> modals;  // in screen order
+    std::uint64_t epoch = 0, sceneGen = 0, persistentGen = 0;
+    bool valid = false;
+  };
+  mutable ScreenList screen_;
+  const ScreenList& screen() const;
+  const ModalEntry* topModalEntry() const;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
   std::vector<GameObject*> liveScratch_;
@@ -235,6 +272,11 @@ class Engine {
   std::string artError_;
   bool artLoaded_ = false;
   void reportSceneError(const std::string& message);
+  void sceneChangeFailed(const std::string& message);
+  std::string sceneChangeError_;
+  std::uint64_t sceneChangeFailures_ = 0;
+  bool sceneStarted_ = true;
+  bool pendingLoadFromFrame_ = false;  // the load running was asked for inside a frame or handler
 
   World& world_;
   const Registry& registry_;

@@ -8,6 +8,35 @@ namespace hd {
 
 namespace {
 constexpr std::size_t kMaxKept = 20000;
+
+bool hasControl(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+}  // namespace
+
+std::string escapeControl(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 Log::~Log() {
@@ -24,7 +53,12 @@ void Log::openFile(const std::filesystem::path& file) {
   }
 }
 
-void Log::append(std::string_view line, bool toStderr) {
+void Log::append(std::string_view raw, bool toStderr) {
+  // Texts from outside (documents, file names, keys) end up in lines: one
+  // line stays one line, and no escape sequence reaches a terminal.
+  std::string escaped;
+  if (hasControl(raw)) escaped = escapeControl(raw);
+  const std::string_view line = escaped.empty() ? raw : std::string_view(escaped);
   if (recent_.size() >= kMaxKept) recent_.erase(recent_.begin(), recent_.begin() + kMaxKept / 2);
   if (all_.size() >= kMaxKept) all_.erase(all_.begin(), all_.begin() + kMaxKept / 2);
   recent_.emplace_back(line);

@@ -2,7 +2,8 @@
 // The debug log: diagnostics only, nothing in the game depends on it.
 // Lines go to an in-memory tail (read by tests and the console's `log`), to
 // harbour-days.log in the data directory when one is set, and to stderr with
-// --verbose. File output is buffered and written once per frame.
+// --verbose. File output is buffered and written once per frame. Control
+// bytes in a line are escaped, so text from outside cannot forge lines.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace hd {
+
+// Control bytes as C escapes (\n, \t, \x1b, ...); everything else as it is.
+std::string escapeControl(std::string_view s);
 
 class Log {
  public:

@@ -26,9 +26,21 @@ std::optional<Color> parseColor(std::string_view t) {
   return Color{v[0], v[1], v[2], v[3]};
 }
 
-Animator::Flag* Animator::search(const NameKey& k, std::string_view name) const {
+namespace {
+constexpr std::string_view kLayerNames[kLayerCount] = {"world", "hud", "panel", "popup", "overlay", "system"};
+}
+
+std::optional<Layer> parseLayer(std::string_view name) {
+  for (int i = 0; i < kLayerCount; ++i)
+    if (kLayerNames[i] == name) return static_cast<Layer>(i);
+  return std::nullopt;
+}
+
+std::string_view layerName(Layer l) { return kLayerNames[static_cast<int>(l)]; }
+
+Animator::Flag* Animator::search(std::string_view name) const {
   for (std::size_t i = 0; i < flags_.size(); ++i) {
-    if (!flags_[i].key.sameAs(k, flags_[i].name, name)) continue;
+    if (flags_[i].name != name) continue;
     if (last_ < flags_.size()) flags_[last_].follows = i;
     last_ = i;
     return &flags_[i];
@@ -36,8 +48,8 @@ Animator::Flag* Animator::search(const NameKey& k, std::string_view name) const 
   return nullptr;
 }
 
-void Animator::add(const NameKey& k, std::string_view name, bool v) {
-  flags_.push_back(Flag{k, std::string(name), v, flags_.size() + 1});
+void Animator::add(std::string_view name, bool v) {
+  flags_.push_back(Flag{std::string(name), v, flags_.size() + 1});
 }
 
 void Animator::SetTrigger(std::string_view name) {

@@ -125,49 +125,18 @@ struct Button {
   bool pressed = false;
 };
 
-// A flag name's length with its bytes packed into two words; equal keys
-// mean equal names up to sixteen bytes (longer ones compare the middle too).
-struct NameKey {
-  std::uint64_t head = 0, tail = 0;
-  std::size_t size = 0;
-  static NameKey of(std::string_view n) {
-    NameKey k;
-    k.size = n.size();
-    const char* p = n.data();
-    if (n.size() >= 8) {
-      std::memcpy(&k.head, p, 8);
-      std::memcpy(&k.tail, p + n.size() - 8, 8);
-    } else if (n.size() >= 4) {
-      std::uint32_t a, b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, p + n.size() - 4, 4);
-      k.head = a | std::uint64_t(b) << 32;
-    } else if (n.size() > 0) {
-      k.head = std::uint64_t(static_cast<unsigned char>(p[0])) |
-               std::uint64_t(static_cast<unsigned char>(p[n.size() / 2])) << 8 |
-               std::uint64_t(static_cast<unsigned char>(p[n.size() - 1])) << 16;
-    }
-    return k;
-  }
-  bool sameAs(const NameKey& o, const std::string& mine, std::string_view other) const {
-    return head == o.head && tail == o.tail && size == o.size &&
-           (size <= 16 || std::memcmp(mine.data() + 8, other.data() + 8, size - 16) == 0);
-  }
-};
-
 struct Animator {
   // A handful of flags per object, set every frame by some controllers in
   // the same order each frame: the flag that followed the last one found
   // is tried first, then the flat list.
   void SetBool(std::string_view name, bool v) {
-    const NameKey k = NameKey::of(name);
-    if (Flag* f = find(k, name))
+    if (Flag* f = find(name))
       f->value = v;
     else
-      add(k, name, v);
+      add(name, v);
   }
   bool GetBool(std::string_view name) const {
-    const Flag* f = find(NameKey::of(name), name);
+    const Flag* f = find(name);
     return f && f->value;
   }
   void SetTrigger(std::string_view name);
@@ -180,26 +149,40 @@ struct Animator {
 
  private:
   struct Flag {
-    NameKey key;
     std::string name;
     bool value = false;
     std::size_t follows = 0;  // the flag looked up after this one last time
   };
-  Flag* find(const NameKey& k, std::string_view name) const {
+  Flag* find(std::string_view name) const {
     if (last_ < flags_.size()) {
       const std::size_t guess = flags_[last_].follows;
-      if (guess < flags_.size() && flags_[guess].key.sameAs(k, flags_[guess].name, name)) {
+      if (guess < flags_.size() && flags_[guess].name == name) {
         last_ = guess;
         return &flags_[guess];
       }
     }
-    return search(k, name);
+    return search(name);
   }
-  Flag* search(const NameKey& k, std::string_view name) const;
-  void add(const NameKey& k, std::string_view name, bool v);
+  Flag* search(std::string_view name) const;
+  void add(std::string_view name, bool v);
   mutable std::vector<Flag> flags_;
   mutable std::size_t last_ = 0;
   std::vector<std::pair<std::string, int>> triggers_;  // how often each trigger fired
+};
+
+// Screen layers, bottom to top. Objects are drawn and hit-tested layer by
+// layer whatever file they come from; inside a layer, in tree order. An object
+// without a layer of its own is on its parent's (a root's default: World).
+enum class Layer : std::uint8_t { World, Hud, Panel, Popup, Overlay, System };
+constexpr int kLayerCount = 6;
+std::optional<Layer> parseLayer(std::string_view name);
+std::string_view layerName(Layer l);
+
+// A shown modal object blocks pointer input to everything drawn beneath it
+// and dims it with a full-screen backdrop. The objects named in `live` (with
+// their children) stay usable above the backdrop.
+struct Modal {
+  std::vector<std::string> live;
 };
 
 struct Collider2D {
@@ -285,6 +268,14 @@ class GameObject {
   std::optional<Button> button;
   std::optional<Animator> animator;
   std::optional<Collider2D> collider;
+  // Set in scene data; a change at run time needs the scene's structureChanged().
+  std::optional<Layer> layer;
+  std::optional<Modal> modal;
+
+  // The layer the object is drawn on (its own or its parent's), and its place
+  // in the engine's screen order; both follow the last structure change.
+  Layer screenLayer() const { return screenLayer_; }
+  std::uint32_t screenIndex() const { return screenIndex_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -335,6 +326,8 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true once placed in a live scene
   bool destroyed_ = false;
+  Layer screenLayer_ = Layer::World;
+  std::uint32_t screenIndex_ = 0;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::uint64_t id_ = 0;

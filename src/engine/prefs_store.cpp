@@ -228,7 +228,7 @@ std::int32_t PrefsStore::getInt(std::string_view key, std::int32_t defaultValue)
 
 bool PrefsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void PrefsStore::setInt(std::string_view key, std::int32_t value) {
+bool PrefsStore::setInt(std::string_view key, std::int32_t value) {
   ++writes_;
   const auto it = values_.find(key);
   if (it != values_.end()) {
@@ -237,15 +237,16 @@ void PrefsStore::setInt(std::string_view key, std::int32_t value) {
       it->second = value;
       dirty_ = true;
     }
-    return;
+    return true;
   }
   // A key the JSON reader would reject would damage the whole file.
   if (!validUtf8(key)) {
     report("harbour-days: ignoring preference with a key that is not valid UTF-8");
-    return;
+    return false;
   }
   values_.emplace(key, value);
   dirty_ = true;
+  return true;
 }
 
 bool PrefsStore::flush() {
@@ -398,9 +399,16 @@ void PrefsStore::load() {
     case Backup::Missing:
       msg += "no backup, starting with empty preferences";
       break;
-    case Backup::Bad:
-      msg += "backup " + bak.string() + " is unusable too (" + backupProblem + "), starting with empty preferences";
+    case Backup::Bad: {
+      // The next flush would replace the backup: keep it for a look as well.
+      int bakErr = 0;
+      const fs::path bakAside = moveAside(bak, bakErr);
+      msg += "backup " + bak.string() + " is unusable too (" + backupProblem + "), " +
+             (bakAside.empty() ? "could not move it aside (" + errnoText(bakErr) + ")"
+                               : "moved it aside to " + bakAside.string()) +
+             "; starting with empty preferences";
       break;
+    }
   }
   report(msg);
 }

@@ -21,7 +21,9 @@ class PrefsStore {
   PrefsStore(std::filesystem::path dataDir, Log* log);
 
   std::int32_t getInt(std::string_view key, std::int32_t defaultValue) const;
-  void setInt(std::string_view key, std::int32_t value);
+  // False (and logged) when the key is refused: one that is not valid UTF-8
+  // would make the whole file unreadable.
+  bool setInt(std::string_view key, std::int32_t value);
   bool has(std::string_view key) const;
   std::size_t size() const { return values_.size(); }
   const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }

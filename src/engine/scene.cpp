@@ -65,11 +65,15 @@ void Scene::rebuild() const {
   byName_.clear();
   byName_.reserve(objects_.capacity());
   std::vector<GameObject*> stack;
+  std::array<std::uint32_t, kLayerCount> perLayer{};
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     objects_.push_back(o);
+    // A parent is visited before its children, so its layer is known here.
+    o->screenLayer_ = o->layer ? *o->layer : o->parent_ ? o->parent_->screenLayer_ : Layer::World;
+    ++perLayer[static_cast<std::size_t>(o->screenLayer_)];
     byName_.emplace(std::string_view(o->name), o);
     for (auto& c : o->controllers()) {
       controllers_.push_back(c.get());
@@ -80,12 +84,24 @@ void Scene::rebuild() const {
     if (o->collider) colliders_.push_back(o);
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
   }
+  // A stable counting sort by layer keeps tree order inside each layer.
+  layerStart_[0] = 0;
+  for (int l = 0; l < kLayerCount; ++l) layerStart_[l + 1] = layerStart_[l] + perLayer[l];
+  screen_.resize(objects_.size());
+  std::array<std::uint32_t, kLayerCount> next{};
+  for (int l = 0; l < kLayerCount; ++l) next[l] = layerStart_[l];
+  for (GameObject* o : objects_) screen_[next[static_cast<std::size_t>(o->screenLayer_)]++] = o;
   dirty_ = false;
 }
 
 const std::vector<GameObject*>& Scene::objects() const {
   rebuild();
   return objects_;
+}
+
+const std::vector<GameObject*>& Scene::screenOrder() const {
+  rebuild();
+  return screen_;
 }
 
 const std::vector<Controller*>& Scene::controllers() const {

@@ -1,5 +1,6 @@
 #pragma once
 // A loaded scene: its object tree (in draw order), its templates, and lookups.
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,13 @@ class Scene {
   const std::vector<GameObject*>& objects() const;
   const std::vector<Controller*>& controllers() const;
   const std::vector<GameObject*>& colliders() const;
+  // Every object sorted by screen layer, tree order inside a layer; layer L
+  // spans [layerStart(L), layerStart(L + 1)). Sorted when the structure changes.
+  const std::vector<GameObject*>& screenOrder() const;
+  std::uint32_t layerStart(int layer) const {
+    rebuild();
+    return layerStart_[static_cast<std::size_t>(layer)];
+  }
   // The controllers whose class has its own Update / FixedUpdate, in tree order.
   const std::vector<Controller*>& updaters() const;
   const std::vector<Controller*>& fixedUpdaters() const;
@@ -78,6 +86,8 @@ class Scene {
   mutable std::vector<GameObject*> objects_;
   mutable std::vector<Controller*> controllers_;
   mutable std::vector<GameObject*> colliders_;
+  mutable std::vector<GameObject*> screen_;
+  mutable std::array<std::uint32_t, kLayerCount + 1> layerStart_{};
   mutable std::vector<Controller*> updaters_;
   mutable std::vector<Controller*> fixedUpdaters_;
   mutable std::unordered_map<std::string_view, GameObject*> byName_;

@@ -2,12 +2,14 @@
 // on which object with which field values, and the button wiring. A file
 // that names an unknown controller, field, operation or object is rejected
 // with a message naming the file and the entry.
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/scene_keys.h"
 
 namespace hd {
 
@@ -36,6 +38,12 @@ struct ScenePrototype {
 };
 
 namespace {
+// Bounds of "repeat": enough for any screen, few enough to build at once.
+constexpr long long kMaxRepeat = 1000;
+constexpr long long kMaxRepeatFirst = 4096;
+// Styles may build on styles, this deep at most.
+constexpr std::size_t kMaxStyleDepth = 32;
+
 std::size_t indexOn(const GameObject& o, const Controller* c) {
   for (std::size_t k = 0; k < o.controllers().size(); ++k)
     if (o.controllers()[k].get() == c) return k;
@@ -106,13 +114,12 @@ class SceneReader {
     const auto docPtr = parseFile();
     record.files.emplace_back(path_.string(), docPtr);
     const json& doc = *docPtr;
-    static const std::set<std::string> kTop = {"name", "objects", "templates", "styles", "include", "comment"};
     for (auto& [k, v] : doc.items())
-      if (!kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
+      if (!scene_keys::kTop.count(k)) fail("top level", "unknown entry \"" + k + "\"");
     auto scene = std::make_unique<Scene>(std::string(sceneName));
     scene->engine = &e_;
     scene->file = file_;
-    readBody(doc, *scene);
+    guarded([&] { readBody(doc, *scene); });
     // Parts of a scene kept in their own files (one per subsystem), read in order.
     if (doc.contains("include")) {
       if (!doc["include"].is_array()) fail("include", "must be a list of file names");
@@ -129,15 +136,21 @@ class SceneReader {
         record.files.emplace_back(part.path_.string(), partPtr);
         const json& partDoc = *partPtr;
         for (auto& [k, v] : partDoc.items())
-          if (k != "objects" && k != "templates" && k != "styles" && k != "comment")
+          if (!scene_keys::kPartTop.count(k))
             part.fail("top level", "unknown entry \"" + k + "\"");
-        part.readBody(partDoc, *scene);
+        part.guarded([&] { part.readBody(partDoc, *scene); });
         for (auto& c : part.controllers_) controllers_.push_back(std::move(c));
         for (auto& b : part.buttons_) buttons_.push_back(std::move(b));
       }
     }
-    for (auto& p : controllers_) resolveFields(*scene, p);
-    for (auto& b : buttons_) resolveButton(*scene, b);
+    guarded([&] {
+      for (auto& p : controllers_) resolveFields(*scene, p);
+      for (auto& b : buttons_) resolveButton(*scene, b);
+    });
+    for (GameObject* o : scene->objects())
+      if (o->modal)
+        for (const std::string& n : o->modal->live)
+          if (!scene->find(n)) fail("object \"" + o->name + "\" modal", "unknown object \"" + n + "\"");
     return scene;
   }
 
@@ -157,10 +170,23 @@ class SceneReader {
     throw SceneError("scene file " + file_ + ": " + where + ": " + what);
   }
 
+  // Any value of a type the checks above did not expect still ends as this
+  // file's scene error, never as an exception of the JSON library.
+  template <class F>
+  void guarded(F&& f) const {
+    try {
+      f();
+    } catch (const json::exception& err) {
+      fail("data", std::string("a value of an unexpected type or size (") + err.what() + ")");
+    }
+  }
+
   // The object's entries over its styles' (one level of part objects merged).
   // Children never come from a style and are not copied: they are read from
   // the object itself.
-  json applyStyle(const json& j, const std::string& where) {
+  json applyStyle(const json& j, const std::string& where, std::vector<std::string>* chain = nullptr) {
+    std::vector<std::string> outer;
+    if (!chain) chain = &outer;
     std::vector<std::string> names;
     if (j["style"].is_string())
       names.push_back(j["style"].get<std::string>());
@@ -180,8 +206,18 @@ class SceneReader {
     };
     for (auto& n : names) {
       if (!styles_.contains(n)) fail(where, "unknown style \"" + n + "\"");
+      if (std::find(chain->begin(), chain->end(), n) != chain->end())
+        fail("style \"" + n + "\"", "builds on itself (" + [&] {
+          std::string path;
+          for (auto& c : *chain) path += c + " -> ";
+          return path + n;
+        }() + ")");
+      if (chain->size() >= kMaxStyleDepth) fail(where, "styles nest too deep");
       const json& st = styles_[n];
-      const json base = st.contains("style") ? applyStyle(st, "style \"" + n + "\"") : st;
+      if (!st.is_object()) fail("style \"" + n + "\"", "must be an object");
+      chain->push_back(n);
+      const json base = st.contains("style") ? applyStyle(st, "style \"" + n + "\"", chain) : st;
+      chain->pop_back();
       for (auto& [k, v] : base.items())
         if (k != "children") mergeOne(merged, k, v);
     }
@@ -195,26 +231,40 @@ class SceneReader {
       if (!raw.is_object()) fail(parent ? "object \"" + parent->name + "\"" : "objects", "entries must be objects");
       if (raw.contains("repeat")) {
         const json& r = raw["repeat"];
-        const std::string base = raw.value("name", std::string("?"));
+        if (raw.contains("name") && !raw["name"].is_string()) fail("objects", "an object's \"name\" must be a text");
+        const std::string base = raw.contains("name") ? raw["name"].get<std::string>() : std::string("?");
+        const std::string where = "object \"" + base + "\"";
         if (!r.is_object() || !r.contains("count") || !r["count"].is_number_integer())
-          fail("object \"" + base + "\"", "\"repeat\" needs an integer \"count\"");
-        const int count = r["count"].get<int>();
-        const int first = r.value("first", 0);
+          fail(where, "\"repeat\" needs an integer \"count\"");
+        // Bounded, so a typo cannot ask for millions of objects.
+        const auto count = r["count"].get<long long>();
+        if (count < 0 || count > kMaxRepeat)
+          fail(where, "\"repeat\" \"count\" must be 0.." + std::to_string(kMaxRepeat));
+        long long firstValue = 0;
+        if (r.contains("first")) {
+          if (!r["first"].is_number_integer()) fail(where, "\"repeat\" \"first\" must be an integer");
+          firstValue = r["first"].get<long long>();
+          if (firstValue < 0 || firstValue > kMaxRepeatFirst)
+            fail(where, "\"repeat\" \"first\" must be 0.." + std::to_string(kMaxRepeatFirst));
+        }
+        for (auto& [k, v] : r.items())
+          if (k != "count" && k != "first" && k != "step" && k != "texts") fail(where, "\"repeat\": unknown entry \"" + k + "\"");
+        const int first = static_cast<int>(firstValue);
         Vec2 step{};
-        if (r.contains("step")) step = vec(r["step"], "object \"" + base + "\" repeat step");
+        if (r.contains("step")) step = vec(r["step"], where + " repeat step");
         // A family whose copies differ only in their label texts lists them.
         const json* texts = r.contains("texts") ? &r["texts"] : nullptr;
         if (texts && (!texts->is_array() || texts->size() != static_cast<std::size_t>(count)))
-          fail("object \"" + base + "\"", "\"repeat\" \"texts\" must be a list of one text per copy");
+          fail(where, "\"repeat\" \"texts\" must be a list of one text per copy");
         // The first copy stands where the entry, or else its style, puts it.
         Vec2 origin{};
         if (raw.contains("pos")) {
-          origin = vec(raw["pos"], "object \"" + base + "\" pos");
+          origin = vec(raw["pos"], where + " pos");
         } else if (raw.contains("style")) {
-          const json styled = applyStyle(raw, "object \"" + base + "\"");
-          if (styled.contains("pos")) origin = vec(styled["pos"], "object \"" + base + "\" pos");
+          const json styled = applyStyle(raw, where);
+          if (styled.contains("pos")) origin = vec(styled["pos"], where + " pos");
         }
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < static_cast<int>(count); ++i) {
           json one = raw;
           one.erase("repeat");
           const int idx = first + i;
@@ -280,170 +330,226 @@ class SceneReader {
     return j[key].get<T>();
   }
 
+  // One object entry: its keys are read in the order of this table (the
+  // collider's default size is the object's size), and any other key is an error.
+  using KeyReader = void (SceneReader::*)(const json& v, GameObject& o, const std::string& where);
+  struct ObjectKey {
+    const char* key;
+    KeyReader read;  // null: read elsewhere (name, children) or ignored (comment)
+  };
+
   std::unique_ptr<GameObject> readObject(const json& rawIn, Scene& scene) {
+    static constexpr ObjectKey kObjectKeys[] = {
+        {"name", nullptr},
+        {"comment", nullptr},
+        {"children", nullptr},
+        {"tag", &SceneReader::readTag},
+        {"active", &SceneReader::readActive},
+        {"pos", &SceneReader::readPos},
+        {"size", &SceneReader::readSize},
+        {"rotation", &SceneReader::readRotation},
+        {"label", &SceneReader::readLabel},
+        {"slider", &SceneReader::readSlider},
+        {"image", &SceneReader::readImage},
+        {"button", &SceneReader::readButton},
+        {"animator", &SceneReader::readAnimator},
+        {"collider", &SceneReader::readCollider},
+        {"controllers", &SceneReader::readControllers},
+        {"layer", &SceneReader::readLayer},
+        {"modal", &SceneReader::readModal},
+    };
     if (!rawIn.contains("name") || !rawIn["name"].is_string()) fail("objects", "an object without a \"name\"");
     const std::string name = rawIn["name"].get<std::string>();
     const std::string where = "object \"" + name + "\"";
     json styled;
     if (rawIn.contains("style")) styled = applyStyle(rawIn, where);
     const json& j = rawIn.contains("style") ? styled : rawIn;
-    static const std::set<std::string> kKeys = {"name",     "tag",      "active",   "pos",         "size",
-                                                "rotation", "label",    "slider",   "image",       "button",
-                                                "animator", "collider", "children", "controllers", "comment"};
+    // The schema printed for editors allows the same entries.
     for (auto& [k, v] : j.items())
-      if (!kKeys.count(k)) fail(where, "unknown entry \"" + k + "\"");
+      if (!scene_keys::kObject.count(k)) fail(where, "unknown entry \"" + k + "\"");
     auto o = std::make_unique<GameObject>(name);
     o->id_ = scene.nextObjectId();
-    if (j.contains("tag")) {
-      if (!j["tag"].is_string()) fail(where, "\"tag\" must be a text");
-      o->tag = j["tag"].get<std::string>();
-    }
-    o->activeSelf_ = num<bool>(j, "active", true, where);
-    if (j.contains("pos")) o->localPos = vec(j["pos"], where + " pos");
-    if (j.contains("size")) o->size = vec(j["size"], where + " size");
-    o->rotation = num<float>(j, "rotation", 0.f, where);
-    if (j.contains("label")) {
-      const json& l = j["label"];
-      const std::string w = where + " label";
-      if (!l.is_object()) fail(w, "must be an object");
-      Label lab;
-      if (l.contains("text")) {
-        if (!l["text"].is_string()) fail(w, "\"text\" must be a text");
-        lab.setText(l["text"].get<std::string>());
-      }
-      if (l.contains("color")) lab.color = color(l["color"], w);
-      lab.fontSize = num<float>(l, "size", 24.f, w);
-      lab.debug = num<bool>(l, "debug", false, w);
-      if (l.contains("align")) {
-        const std::string a = l["align"].is_string() ? l["align"].get<std::string>() : "";
-        if (a == "left")
-          lab.align = -1;
-        else if (a == "right")
-          lab.align = 1;
-        else if (a == "center")
-          lab.align = 0;
-        else
-          fail(w, "\"align\" is left, center or right");
-      }
-      o->label = std::move(lab);
-    }
-    if (j.contains("slider")) {
-      const json& s = j["slider"];
-      const std::string w = where + " slider";
-      if (!s.is_object()) fail(w, "must be an object");
-      Slider sl;
-      sl.minValue = num<float>(s, "min", 0.f, w);
-      sl.maxValue = num<float>(s, "max", 1.f, w);
-      sl.vertical = num<bool>(s, "vertical", false, w);
-      sl.setValue(num<float>(s, "value", sl.minValue, w));
-      o->slider = sl;
-    }
-    if (j.contains("image")) {
-      const json& im = j["image"];
-      const std::string w = where + " image";
-      if (!im.is_object()) fail(w, "must be an object");
-      Image img;
-      if (im.contains("art")) {
-        if (!im["art"].is_string()) fail(w, "\"art\" must be a text");
-        const std::string key = im["art"].get<std::string>();
-        const Art* a = e_.art().find(key);
-        if (!a) {
-          const std::string& why = e_.artError();
-          fail(w, "\"art\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
-        }
-        applyArt(img, *a);
-      }
-      if (im.contains("badge")) {
-        if (!im["badge"].is_string()) fail(w, "\"badge\" must be a text");
-        img.badge = im["badge"].get<std::string>();
-      }
-      if (im.contains("sprite")) {
-        if (!im["sprite"].is_string()) fail(w, "\"sprite\" must be a text");
-        img.sprite = im["sprite"].get<std::string>();
-      }
-      if (im.contains("color")) img.color = color(im["color"], w);
-      if (im.contains("shape")) {
-        const std::string sh = im["shape"].is_string() ? im["shape"].get<std::string>() : "";
-        if (sh == "rect")
-          img.shape = Shape::Rect;
-        else if (sh == "rounded")
-          img.shape = Shape::Rounded;
-        else if (sh == "circle")
-          img.shape = Shape::Circle;
-        else if (sh == "none")
-          img.shape = Shape::None;
-        else
-          fail(w, "\"shape\" is rect, rounded, circle or none");
-      }
-      img.fill = num<float>(im, "fill", 1.f, w);
-      img.fillVertical = num<bool>(im, "fillVertical", false, w);
-      img.raycastTarget = num<bool>(im, "raycast", false, w);
-      o->image = img;
-    }
-    if (j.contains("button")) {
-      const json& b = j["button"];
-      const std::string w = where + " button";
-      if (!b.is_object()) fail(w, "must be an object");
-      Button btn;
-      btn.interactable = num<bool>(b, "interactable", true, w);
-      o->button = std::move(btn);
-      buttons_.push_back({o.get(), b, w});
-    }
-    if (j.contains("animator")) {
-      const json& a = j["animator"];
-      const std::string w = where + " animator";
-      if (!a.is_object()) fail(w, "must be an object");
-      Animator an;
-      if (a.contains("flags")) {
-        if (!a["flags"].is_object()) fail(w, "\"flags\" must be an object of true/false");
-        for (auto& [k, v] : a["flags"].items()) {
-          if (!v.is_boolean()) fail(w, "flag \"" + k + "\" must be true or false");
-          an.SetBool(k, v.get<bool>());
-        }
-      }
-      o->animator = std::move(an);
-    }
-    if (j.contains("collider")) {
-      const json& c = j["collider"];
-      const std::string w = where + " collider";
-      if (!c.is_object()) fail(w, "must be an object");
-      Collider2D col;
-      col.size = c.contains("size") ? vec(c["size"], w + " size") : o->size;
-      if (c.contains("offset")) col.offset = vec(c["offset"], w + " offset");
-      col.isTrigger = num<bool>(c, "trigger", true, w);
-      o->collider = col;
-    }
-    if (j.contains("controllers")) {
-      const json& cs = j["controllers"];
-      if (!cs.is_array()) fail(where, "\"controllers\" must be a list");
-      for (const json& c : cs) {
-        std::string cls;
-        json fields;
-        bool enabled = true;
-        if (c.is_string()) {
-          cls = c.get<std::string>();
-        } else if (c.is_object() && c.contains("class") && c["class"].is_string()) {
-          cls = c["class"].get<std::string>();
-          for (auto& [k, v] : c.items())
-            if (k != "class" && k != "fields" && k != "enabled")
-              fail(where + " controller " + cls, "unknown entry \"" + k + "\"");
-          if (c.contains("fields")) fields = c["fields"];
-          enabled = num<bool>(c, "enabled", true, where);
-        } else {
-          fail(where, "a controller is a class name or {\"class\": ...}");
-        }
-        const ClassInfo* info = e_.registry().find(cls);
-        if (!info) fail(where, "unknown controller \"" + cls + "\"");
-        std::unique_ptr<Controller> ctl = info->create();
-        e_.setupController(*ctl, *o);
-        ctl->enabled = enabled;
-        if (!fields.is_null() && !fields.is_object()) fail(where + " controller " + cls, "\"fields\" must be an object");
-        controllers_.push_back({ctl.get(), fields, where + " controller " + cls});
-        o->controllers_.push_back(std::move(ctl));
-      }
-    }
-    if (rawIn.contains("children") && !rawIn["children"].is_array()) fail(where, "\"children\" must be a list");
+    for (const ObjectKey& key : kObjectKeys)
+      if (key.read && j.contains(key.key)) (this->*key.read)(j[key.key], *o, where);
+    // Children are the object's own, never a style's.
+    if (rawIn.contains("children")) readChildrenKey(rawIn["children"], *o, where);
     return o;
+  }
+
+  // "layer": one of the screen layers.
+  void readLayer(const json& v, GameObject& o, const std::string& where) {
+    const auto l = v.is_string() ? parseLayer(v.get<std::string>()) : std::nullopt;
+    if (!l) fail(where, "\"layer\" is world, hud, panel, popup, overlay or system");
+    o.layer = *l;
+  }
+  // "modal": true, or {"live": [names]} (controls beneath it that stay usable).
+  void readModal(const json& m, GameObject& o, const std::string& where) {
+    if (m.is_boolean()) {
+      if (m.get<bool>()) o.modal = Modal{};
+      return;
+    }
+    const std::string w = where + " modal";
+    if (!m.is_object()) fail(where, "\"modal\" is true, false or {\"live\": [object names]}");
+    for (auto& [k, v] : m.items())
+      if (k != "live") fail(w, "unknown entry \"" + k + "\"");
+    Modal md;
+    if (m.contains("live")) {
+      if (!m["live"].is_array()) fail(w, "\"live\" must be a list of object names");
+      for (const json& n : m["live"]) {
+        if (!n.is_string()) fail(w, "\"live\" must be a list of object names");
+        md.live.push_back(n.get<std::string>());
+      }
+    }
+    o.modal = std::move(md);
+  }
+
+  void readChildrenKey(const json& v, GameObject&, const std::string& where) {
+    if (!v.is_array()) fail(where, "\"children\" must be a list");
+  }
+  void readTag(const json& v, GameObject& o, const std::string& where) {
+    if (!v.is_string()) fail(where, "\"tag\" must be a text");
+    o.tag = v.get<std::string>();
+  }
+  void readActive(const json& v, GameObject& o, const std::string& where) {
+    if (!v.is_boolean()) fail(where, "\"active\" must be true or false");
+    o.activeSelf_ = v.get<bool>();
+  }
+  void readPos(const json& v, GameObject& o, const std::string& where) { o.localPos = vec(v, where + " pos"); }
+  void readSize(const json& v, GameObject& o, const std::string& where) { o.size = vec(v, where + " size"); }
+  void readRotation(const json& v, GameObject& o, const std::string& where) {
+    if (!v.is_number()) fail(where, "\"rotation\" must be a number");
+    o.rotation = v.get<float>();
+  }
+
+  // A text naming one of a few choices.
+  template <class T, std::size_t N>
+  T choice(const json& j, const char* key, const std::pair<const char*, T> (&options)[N], const char* message,
+           const std::string& where) const {
+    if (j[key].is_string())
+      for (const auto& [name, value] : options)
+        if (j[key].get<std::string>() == name) return value;
+    fail(where, message);
+  }
+
+  void readLabel(const json& l, GameObject& o, const std::string& where) {
+    const std::string w = where + " label";
+    if (!l.is_object()) fail(w, "must be an object");
+    Label lab;
+    if (l.contains("text")) {
+      if (!l["text"].is_string()) fail(w, "\"text\" must be a text");
+      lab.setText(l["text"].get<std::string>());
+    }
+    if (l.contains("color")) lab.color = color(l["color"], w);
+    lab.fontSize = num<float>(l, "size", 24.f, w);
+    lab.debug = num<bool>(l, "debug", false, w);
+    static constexpr std::pair<const char*, int> kAlign[] = {{"left", -1}, {"center", 0}, {"right", 1}};
+    if (l.contains("align")) lab.align = choice(l, "align", kAlign, "\"align\" is left, center or right", w);
+    o.label = std::move(lab);
+  }
+
+  void readSlider(const json& s, GameObject& o, const std::string& where) {
+    const std::string w = where + " slider";
+    if (!s.is_object()) fail(w, "must be an object");
+    Slider sl;
+    sl.minValue = num<float>(s, "min", 0.f, w);
+    sl.maxValue = num<float>(s, "max", 1.f, w);
+    sl.vertical = num<bool>(s, "vertical", false, w);
+    sl.setValue(num<float>(s, "value", sl.minValue, w));
+    o.slider = sl;
+  }
+
+  void readImage(const json& im, GameObject& o, const std::string& where) {
+    const std::string w = where + " image";
+    if (!im.is_object()) fail(w, "must be an object");
+    Image img;
+    if (im.contains("art")) {
+      if (!im["art"].is_string()) fail(w, "\"art\" must be a text");
+      const std::string key = im["art"].get<std::string>();
+      const Art* a = e_.art().find(key);
+      if (!a) {
+        const std::string& why = e_.artError();
+        fail(w, "\"art\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
+      }
+      applyArt(img, *a);
+    }
+    if (im.contains("badge")) {
+      if (!im["badge"].is_string()) fail(w, "\"badge\" must be a text");
+      img.badge = im["badge"].get<std::string>();
+    }
+    if (im.contains("sprite")) {
+      if (!im["sprite"].is_string()) fail(w, "\"sprite\" must be a text");
+      img.sprite = im["sprite"].get<std::string>();
+    }
+    if (im.contains("color")) img.color = color(im["color"], w);
+    static constexpr std::pair<const char*, Shape> kShapes[] = {
+        {"rect", Shape::Rect}, {"rounded", Shape::Rounded}, {"circle", Shape::Circle}, {"none", Shape::None}};
+    if (im.contains("shape")) img.shape = choice(im, "shape", kShapes, "\"shape\" is rect, rounded, circle or none", w);
+    img.fill = num<float>(im, "fill", 1.f, w);
+    img.fillVertical = num<bool>(im, "fillVertical", false, w);
+    img.raycastTarget = num<bool>(im, "raycast", false, w);
+    o.image = img;
+  }
+
+  void readButton(const json& b, GameObject& o, const std::string& where) {
+    const std::string w = where + " button";
+    if (!b.is_object()) fail(w, "must be an object");
+    Button btn;
+    btn.interactable = num<bool>(b, "interactable", true, w);
+    o.button = std::move(btn);
+    buttons_.push_back({&o, b, w});
+  }
+
+  void readAnimator(const json& a, GameObject& o, const std::string& where) {
+    const std::string w = where + " animator";
+    if (!a.is_object()) fail(w, "must be an object");
+    Animator an;
+    if (a.contains("flags")) {
+      if (!a["flags"].is_object()) fail(w, "\"flags\" must be an object of true/false");
+      for (auto& [k, v] : a["flags"].items()) {
+        if (!v.is_boolean()) fail(w, "flag \"" + k + "\" must be true or false");
+        an.SetBool(k, v.get<bool>());
+      }
+    }
+    o.animator = std::move(an);
+  }
+
+  void readCollider(const json& c, GameObject& o, const std::string& where) {
+    const std::string w = where + " collider";
+    if (!c.is_object()) fail(w, "must be an object");
+    Collider2D col;
+    col.size = c.contains("size") ? vec(c["size"], w + " size") : o.size;
+    if (c.contains("offset")) col.offset = vec(c["offset"], w + " offset");
+    col.isTrigger = num<bool>(c, "trigger", true, w);
+    o.collider = col;
+  }
+
+  void readControllers(const json& cs, GameObject& o, const std::string& where) {
+    if (!cs.is_array()) fail(where, "\"controllers\" must be a list");
+    for (const json& c : cs) {
+      std::string cls;
+      json fields;
+      bool enabled = true;
+      if (c.is_string()) {
+        cls = c.get<std::string>();
+      } else if (c.is_object() && c.contains("class") && c["class"].is_string()) {
+        cls = c["class"].get<std::string>();
+        for (auto& [k, v] : c.items())
+          if (k != "class" && k != "fields" && k != "enabled")
+            fail(where + " controller " + cls, "unknown entry \"" + k + "\"");
+        if (c.contains("fields")) fields = c["fields"];
+        enabled = num<bool>(c, "enabled", true, where);
+      } else {
+        fail(where, "a controller is a class name or {\"class\": ...}");
+      }
+      const ClassInfo* info = e_.registry().find(cls);
+      if (!info) fail(where, "unknown controller \"" + cls + "\"");
+      std::unique_ptr<Controller> ctl = info->create();
+      e_.setupController(*ctl, o);
+      ctl->enabled = enabled;
+      if (!fields.is_null() && !fields.is_object()) fail(where + " controller " + cls, "\"fields\" must be an object");
+      controllers_.push_back({ctl.get(), fields, where + " controller " + cls});
+      o.controllers_.push_back(std::move(ctl));
+    }
   }
 
   GameObject* objectNamed(Scene& s, const json& v, const std::string& where) const {
@@ -468,6 +574,9 @@ class SceneReader {
         case FieldKind::Int:
           if (given) {
             if (!v.is_number_integer()) fail(where, "must be an integer");
+            const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT32_MAX
+                                                     : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+            if (!fits) fail(where, "must be a 32-bit integer");
             *static_cast<int*>(slot) = v.get<int>();
           }
           break;
@@ -553,9 +662,8 @@ class SceneReader {
   }
 
   void resolveButton(Scene& s, PendingButton& b) {
-    static const std::set<std::string> kKeys = {"interactable", "onClick", "onDown", "onUp"};
     for (auto& [k, v] : b.entry.items())
-      if (!kKeys.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
+      if (!scene_keys::kButton.count(k)) fail(b.where, "unknown entry \"" + k + "\"");
     auto wireList = [&](const char* key, int listIndex, std::vector<Listener>& out) {
       if (!b.entry.contains(key)) return;
       const json& list = b.entry[key];

@@ -28,7 +28,8 @@ void HarbourTapBase::respond() {
 
 void HarbourTapBase::Update() {
   World& w = world();
-  if (w.HomeController.clickReady) {
+  // The gate is shut while anything is open, even before the hub's next refresh.
+  if (w.HomeController.clickReady && !engine().modalOpen()) {
     Engine& e = engine();
     const Input& in = e.input();
     if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Began) {

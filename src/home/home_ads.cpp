@@ -53,11 +53,12 @@ void HomeAdsPart::OpenAds() {
 }
 
 void HomeAdsPart::pickDeal(int deal) {
-  ClickADS = deal;
+  // A refused show keeps the deal of the video that is on (or none).
   HomeController& h = self();
-  if (Admanager* ads = Admanager::instance(h.world()))
-    ads->ShowRewardedAd();
-  else
+  Admanager* ads = Admanager::instance(h.world());
+  if (ads && ads->showRewarded())
+    ClickADS = deal;
+  else if (!ads)
     h.world().log.debug("Rewarded ad not loaded");
 }
 
@@ -77,7 +78,7 @@ void HomeAdsPart::ReceiveReward() {
     ClickADS = 0;
     break;
   }
-  w.HomeController.clickReady = true;
+  h.openGate(true);
 }
 
 void HomeAdsPart::OpenRateBox() {
@@ -86,8 +87,8 @@ void HomeAdsPart::OpenRateBox() {
 }
 
 void HomeAdsPart::closeRateBox() {
-  self().world().HomeController.clickReady = true;
   SetActive(rateBox, false);
+  self().openGate(true);
 }
 
 void HomeAdsPart::ClickRateNow() {

@@ -192,12 +192,14 @@ void HomeController::Start() {
   SeasonDisplay();
   CatDisplay();
   EquipmentDisplay();
+  settleGate();
   if (w.HomeController.Endofday < 2) return;
   const int r = w.random.range(0, 6);
   for (int i = 0; i < 5; ++i) SetText(this->*kTipLabels[i], kTips[r][i]);
 }
 
 void HomeController::Update() {
+  settleGate();
   refreshLabels();
   CalendarWrap(world());
   CheckBuyItem();
@@ -225,6 +227,12 @@ void HomeController::refreshLabels() {
     SetText(ShowDateText, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
   }
   SetText(ClickReadyText, w.HomeController.clickReady ? "True" : "False");
+}
+
+void HomeController::openGate(bool open) { world().HomeController.clickReady = open && !engine().modalOpen(); }
+
+void HomeController::settleGate() {
+  if (world().HomeController.clickReady && engine().modalOpen()) world().HomeController.clickReady = false;
 }
 
 void HomeController::SeasonDisplay() {

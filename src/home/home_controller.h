@@ -165,6 +165,11 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   void ScreenshotOpen();
   void ScreenshotClose();
   void FirstHomeOk();
+  // The harbour gate opens only while no panel, popup or overlay is open,
+  // whatever the operation that asks for it.
+  void openGate(bool open);
+  // Closes the gate while anything is open (run before the harbour's taps every frame).
+  void settleGate();
   // Day-of-week layout of the harbour (scene start step).
   void LayoutDay();
   void SeasonDisplay();

@@ -293,7 +293,7 @@ void HomeController::OpenPanel(Panel p) {
     if (!(s.open & kSkipMainMenu)) SetActive(MainMenu, false);
   }
   ClosepopupAll();
-  world().HomeController.clickReady = (s.open & kGateClosed) ? false : !IsActive(panel);
+  openGate((s.open & kGateClosed) ? false : !IsActive(panel));
 }
 
 void HomeController::ClosePanel(Panel p) {
@@ -308,7 +308,7 @@ void HomeController::ClosePanel(Panel p) {
     world().Wheels.Ball = 0;
     storeWrite(world(), "TrashScore");
   }
-  world().HomeController.clickReady = true;
+  openGate(true);
 }
 
 void HomeController::CloseAllPanels() {
@@ -329,11 +329,11 @@ void HomeController::MainMenuOpen() {
   SetActive(CatSurvayButton, true);
   SetActive(RightMenu, true);
   ClosepopupAll();
-  world().HomeController.clickReady = !menuShown;
+  openGate(!menuShown);
 }
 
 void HomeController::MainMenuClose() {
-  world().HomeController.clickReady = true;
+  openGate(true);
   SetActive(MainMenu, false);
   Selectgame();
 }
@@ -350,7 +350,7 @@ void HomeController::Startgame() {
   SetActive(RightMenu, true);
   SetActive(MainMenu, false);
   ClosepopupAll();
-  world().HomeController.clickReady = true;
+  openGate(true);
 }
 
 void HomeController::Selectgame() {
@@ -369,7 +369,7 @@ void HomeController::StartCat() {
   SetActive(RightMenu, true);
   SetActive(MainMenu, false);
   ClosepopupAll();
-  world().HomeController.clickReady = true;
+  openGate(true);
 }
 
 void HomeController::SelectCat() {
@@ -391,10 +391,10 @@ void HomeController::ScreenshotOpen() {
   if (ScreenshotViewUI) ScreenshotViewUI->SetActive(!ScreenshotViewUI->activeSelf());
   const bool hidden = !IsActive(ScreenshotViewUI);
   SetActive(MainMenu, hidden);
-  world().HomeController.clickReady = hidden;
+  openGate(hidden);
 }
 
-void HomeController::ScreenshotClose() { world().HomeController.clickReady = true; }
+void HomeController::ScreenshotClose() { openGate(true); }
 
 void HomeController::FirstHomeOk() {
   World& w = world();
@@ -410,7 +410,7 @@ void HomeController::FirstHomeOk() {
   d.MushroomSeed = d.CarrotSeed = d.PepperSeed = d.OilNumber = d.WasabiNumber = d.ButterNumber = 1;
   SetActive(GiftIcon, true);
   FirstHome = 1;
-  w.HomeController.clickReady = true;
+  openGate(true);
   StartDelay(IconFamily::Gift);
 }
 
@@ -428,7 +428,7 @@ void HomeController::LayoutDay() {
       if (FirstHome == 0) {
         SetActive(PopupHomeMassage, false);
         SetActive(FirstHomeUI, true);
-        w.HomeController.clickReady = false;
+        openGate(false);
       }
       break;
     case 6:

@@ -130,12 +130,12 @@ void HomeController::BuyMoney() {
   SetActive(MoneyUI, true);
   SetActive(CheckMoneyUI, false);
   Call("OpenBuyPage1");
-  world().HomeController.clickReady = false;
+  openGate(false);
 }
 
 void HomeController::CloseBuyMoney() {
   SetActive(MoneyUI, false);
-  world().HomeController.clickReady = true;
+  openGate(true);
 }
 
 void HomeController::DiamondChange() {

@@ -85,11 +85,12 @@ void Admanager::ShowFullScreedAd() {
   RequestFullScreenAd();
 }
 
-void Admanager::ShowRewardedAd() {
-  if (rewardedAd && rewardedAd->isLoaded())
-    rewardedAd->show();
-  else
-    world().log.debug("Rewarded ad not loaded");
+void Admanager::ShowRewardedAd() { showRewarded(); }
+
+bool Admanager::showRewarded() {
+  if (rewardedAd && rewardedAd->isLoaded() && rewardedAd->show()) return true;
+  world().log.debug("Rewarded ad not loaded");
+  return false;
 }
 
 void Admanager::OnRewarded() {

@@ -32,6 +32,8 @@ class Admanager : public ControllerOf<Admanager> {
   void Hidebanner();
   void ShowFullScreedAd();
   void ShowRewardedAd();
+  // Starts the rewarded video; false when it did not start.
+  bool showRewarded();
 
   // The service's answers about the rewarded video.
   void OnRewarded();

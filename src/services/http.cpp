@@ -109,6 +109,7 @@ class CurlHttp : public HttpClient {
   }
 
   std::size_t requestsStarted() const override { return started_; }
+  std::size_t inFlight() const override { return live_.size() + failed_.size(); }
 
  private:
   struct Request {

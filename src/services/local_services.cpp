@@ -30,10 +30,11 @@ class HouseVideo : public AdRewardedVideo {
     owner_.services_.post([this] { fire(&AdEvents::loaded); });
   }
   bool isLoaded() const override { return loaded_; }
-  void show() override {
-    if (!loaded_ || owner_.services_.adScreen().showing != HouseAdKind::None) return;
+  bool show() override {
+    if (!loaded_ || owner_.services_.adScreen().showing != HouseAdKind::None) return false;
     loaded_ = false;
     owner_.startShowing(HouseAdKind::Rewarded);
+    return true;
   }
   void setEvents(AdEvents events) override { events_ = std::move(events); }
 
@@ -185,6 +186,16 @@ bool writeAtomically(const std::filesystem::path& file, const std::string& text,
 
 }  // namespace
 
+namespace {
+// Best first; of equal scores the later one first. Only the best are kept.
+void sortBoard(std::vector<ScoreEntry>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
+    return a.score != b.score ? a.score > b.score : a.seq > b.seq;
+  });
+  if (list.size() > kKeptPerBoard) list.resize(kKeptPerBoard);
+}
+}  // namespace
+
 LocalGames::LocalGames(World& world, Services& services) : world_(world), services_(services) {
   if (world.prefs.fileBacked()) file_ = world.prefs.dir() / "leaderboard.json";
 }
@@ -234,6 +245,8 @@ void LocalGames::load() {
       seq_ = std::max(seq_, s.seq);
       out.push_back(std::move(s));
     }
+    // The file may come in any order (edited, or from an older build).
+    sortBoard(out);
     boards_.emplace_back(name, std::move(out));
   }
 }
@@ -262,10 +275,7 @@ void LocalGames::reportScore(long score, std::string_view boardIn, std::function
     for (auto& [name, list] : boards_) {
       if (name != board) continue;
       list.push_back(ScoreEntry{score, today(), ++seq_});
-      std::stable_sort(list.begin(), list.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
-        return a.score != b.score ? a.score > b.score : a.seq > b.seq;
-      });
-      if (list.size() > kKeptPerBoard) list.resize(kKeptPerBoard);
+      sortBoard(list);
     }
     ok = save();
     refreshScreen(board);

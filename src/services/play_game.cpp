@@ -1,5 +1,6 @@
 #include "services/play_game.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -53,6 +54,18 @@ void PlayGameController::ShowLeaderboardUI(World& world) {
 
 // ---- leaderboard panel
 
+std::string leaderboardRowText(std::string_view head, std::string_view date, std::string_view tail) {
+  constexpr std::size_t kMaxDateBytes = 40;
+  // The date comes from the file: cut at a character boundary, never inside one.
+  std::size_t cut = std::min(date.size(), kMaxDateBytes);
+  if (cut < date.size())
+    while (cut > 0 && (static_cast<unsigned char>(date[cut]) & 0xC0) == 0x80) --cut;
+  std::string out(head);
+  out += date.substr(0, cut);
+  out += tail;
+  return out;
+}
+
 void LeaderboardView::Describe(ClassBuilder<LeaderboardView>& b) {
   HD_FIELDS(b, LeaderboardView, LeaderboardPanel, LeaderboardEmpty, LeaderboardRow)
   HD_OPS(b, LeaderboardView, Close)
@@ -65,7 +78,6 @@ void LeaderboardView::Update() {
   if (!s.open || s.version == shownVersion_) return;
   shownVersion_ = s.version;
   SetActive(LeaderboardEmpty, s.rows.empty());
-  char buf[96];
   for (std::size_t i = 0; i < LeaderboardRow.size(); ++i) {
     GameObject* row = LeaderboardRow[i];
     if (!row) continue;
@@ -73,9 +85,9 @@ void LeaderboardView::Update() {
     row->SetActive(has);
     if (!has) continue;
     const ScoreRow& r = s.rows[i];
-    const int n = std::snprintf(buf, sizeof buf, "%2zu.  %ld   %s%s", i + 1, r.score, r.date.c_str(),
-                                r.latest ? "   (latest)" : "");
-    if (n > 0) SetText(row, std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
+    char head[48];
+    std::snprintf(head, sizeof head, "%2zu.  %ld   ", i + 1, r.score);
+    SetText(row, leaderboardRowText(head, r.date, r.latest ? "   (latest)" : ""));
     if (row->label) row->label->setColor(r.latest ? Color{255, 214, 64, 255} : Color{255, 255, 255, 255});
   }
 }

@@ -2,6 +2,8 @@
 // The games service as the game uses it: sign-in on the title screen, the
 // score post on the way back to the title, and the leaderboard screen.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/controller.h"
@@ -22,6 +24,10 @@ class PlayGameController : public ControllerOf<PlayGameController> {
   static void PostToLeaderboard(World& world, int newScore);
   static void ShowLeaderboardUI(World& world);
 };
+
+// One row of the leaderboard panel: `head` (place and score), the entry's
+// date cut to a few dozen bytes at a character boundary, then `tail`.
+std::string leaderboardRowText(std::string_view head, std::string_view date, std::string_view tail);
 
 // The built-in leaderboard's panel: the ten best scores with their dates,
 // the latest one highlighted.

@@ -47,18 +47,22 @@ std::string screenshotFileName(const std::tm& t) {
   return buf;
 }
 
-bool isPngFile(const std::filesystem::path& file) {
+std::optional<PictureSize> pngSize(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   // Signature (8), then the IHDR chunk: length (4), type (4), 13 bytes, CRC (4).
   unsigned char b[33];
-  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return std::nullopt;
   static constexpr unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (!std::equal(std::begin(sig), std::end(sig), b)) return false;
-  if (be32(b + 8) != 13 || std::string_view(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return false;
-  if (be32(b + 16) == 0 || be32(b + 20) == 0) return false;
-  return crc32(b + 12, 17) == be32(b + 29);
+  if (!std::equal(std::begin(sig), std::end(sig), b)) return std::nullopt;
+  if (be32(b + 8) != 13 || std::string_view(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return std::nullopt;
+  const PictureSize size{be32(b + 16), be32(b + 20)};
+  if (size.width == 0 || size.height == 0) return std::nullopt;
+  if (crc32(b + 12, 17) != be32(b + 29)) return std::nullopt;
+  return size;
 }
+
+bool isPngFile(const std::filesystem::path& file) { return pngSize(file).has_value(); }
 
 std::vector<std::filesystem::path> listPictures(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> out;
@@ -134,8 +138,16 @@ void ScreenShotPreview::show(int i, int step) {
   const int n = static_cast<int>(files.size());
   for (int tries = 0; tries < n; ++tries, i = ((i + step) % n + n) % n) {
     const auto& f = files[static_cast<std::size_t>(i)];
-    if (!isPngFile(f)) {
+    const auto size = pngSize(f);
+    if (!size) {
       world().log.debug("ScreenShotPreview: skipping " + f.filename().string() + ", not a PNG picture");
+      continue;
+    }
+    // Decided on the header alone: decoding it would take the memory.
+    if (pictureTooLarge(*size)) {
+      world().log.debug("ScreenShotPreview: skipping " + f.filename().string() + ", " + std::to_string(size->width) +
+                        " x " + std::to_string(size->height) + " is larger than " + std::to_string(kMaxPictureSide) +
+                        " x " + std::to_string(kMaxPictureSide));
       continue;
     }
     whichScreenShotIsShown = i;

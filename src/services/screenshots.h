@@ -1,8 +1,10 @@
 #pragma once
 // Screenshots: the camera button's screen capture, the preview panel that
 // browses the saved pictures, and the fixed-size camera capture.
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,14 @@ struct World;
 std::string screenshotFileName(const std::tm& localTime);
 // A PNG signature followed by a sound header chunk (checksum included).
 bool isPngFile(const std::filesystem::path& file);
+// The width and height in a sound PNG header; nullopt when it is not one.
+struct PictureSize {
+  std::uint32_t width = 0, height = 0;
+};
+std::optional<PictureSize> pngSize(const std::filesystem::path& file);
+// Pictures larger than this either way are not decoded (memory).
+constexpr std::uint32_t kMaxPictureSide = 4096;
+inline bool pictureTooLarge(PictureSize s) { return s.width > kMaxPictureSide || s.height > kMaxPictureSide; }
 // The "*.png" files directly in a folder, by name; empty when it is missing.
 std::vector<std::filesystem::path> listPictures(const std::filesystem::path& dir);
 

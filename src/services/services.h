@@ -34,7 +34,8 @@ class AdRewardedVideo {
   virtual ~AdRewardedVideo() = default;
   virtual void load(std::string_view unitId) = 0;
   virtual bool isLoaded() const = 0;
-  virtual void show() = 0;
+  // False when the video cannot start (not loaded, or another ad is showing).
+  virtual bool show() = 0;
   // Replaces the listeners (one subscriber at a time).
   virtual void setEvents(AdEvents events) = 0;
 };
@@ -114,6 +115,8 @@ class HttpClient {
   virtual void cancel(HttpRequestId id) = 0;
   virtual void poll() = 0;
   virtual std::size_t requestsStarted() const = 0;
+  // Requests started whose callback has not run yet.
+  virtual std::size_t inFlight() const { return 0; }
 };
 
 // ---- system URL opener and store review flow

@@ -7,6 +7,23 @@
 
 namespace hd {
 
+namespace {
+// The title's dialogs come one at a time: one asked for while another is
+// open waits until that one is closed.
+Routine showWhenNoneOpen(Engine& e, GameObject* dialog) {
+  while (e.modalOpen()) co_await NextFrame{};
+  SetActive(dialog, true);
+}
+
+void showDialog(Controller& owner, GameObject* dialog) {
+  if (!dialog || IsActive(dialog)) return;
+  if (owner.engine().modalOpen())
+    owner.StartCoroutine(showWhenNoneOpen(owner.engine(), dialog));
+  else
+    SetActive(dialog, true);
+}
+}  // namespace
+
 namespace UpgradeSystem {
 
 bool parseGameData(const std::string& text, GameData& out, std::string& error) {
@@ -113,7 +130,7 @@ void NewUpdatesPopupUI::ShowPopup() {
       if (me->world().services) me->world().services->urls().open(me->latestGameData.Url);
       me->HidePopup();
     });
-  SetActive(uiCanvas, true);
+  showDialog(*this, uiCanvas);
 }
 
 void NewUpdatesPopupUI::HidePopup() {
@@ -180,7 +197,10 @@ void VersionCheck::OnDisable() {
 void VersionCheck::OnDestroy() { OnDisable(); }
 
 void VersionCheck::CheckVersion() {
-  SetActive(UpdateScreen, CurrentVer != LatesttVer);
+  if (CurrentVer != LatesttVer)
+    showDialog(*this, UpdateScreen);
+  else
+    SetActive(UpdateScreen, false);
   world().log.debug("Cver " + CurrentVer + "  lver" + LatesttVer);
 }
 

@@ -1,15 +1,20 @@
 #include "state/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace hd {
 
 using nlohmann::json;
 
 namespace {
+
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
 
 struct Reader {
   SettingsResult& r;
@@ -141,20 +146,47 @@ SettingsResult loadSettings(const std::filesystem::path& file, bool required) {
     r.error = file.string() + ": is a folder, not a settings file";
     return r;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // Only a regular file of a sensible size: a device or a pipe given by
+  // mistake would be read without end or block the start.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     r.ok = false;
     r.error = file.string() + ": cannot open the settings file";
     return r;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
+  struct stat info {};
+  std::string text;
+  const char* problem = nullptr;
+  if (::fstat(fd, &info) != 0) {
+    problem = "cannot read the settings file";
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = "is not a regular file";
+  } else if (info.st_size > static_cast<off_t>(kMaxSettingsBytes)) {
+    problem = "is larger than 1 MiB";
+  } else {
+    char buf[16384];
+    for (;;) {
+      const ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        problem = "cannot read the settings file";
+        break;
+      }
+      if (got == 0) break;
+      text.append(buf, static_cast<std::size_t>(got));
+      if (text.size() > kMaxSettingsBytes) {  // it grew while being read
+        problem = "is larger than 1 MiB";
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (problem) {
     r.ok = false;
-    r.error = file.string() + ": cannot read the settings file";
+    r.error = file.string() + ": " + problem;
     return r;
   }
-  return parseSettings(ss.str(), file.string());
+  return parseSettings(text, file.string());
 }
 
 std::filesystem::path defaultSettingsPath() {

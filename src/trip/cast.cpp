@@ -40,11 +40,11 @@ void LongClickButton::OnPointerDown() {
 
 void LongClickButton::Update() {
   World& w = world();
-  text_.at(FillLongClickText, TextKey(w.LongClickButton.FillLongClick)).plain(w.LongClickButton.FillLongClick).done();
-  text_.at(pointerDownTimerText, TextKey(pointerDownTimer)).plain(pointerDownTimer).done();
-  text_.at(requiredHoldTimeText, TextKey(requiredHoldTime)).plain(requiredHoldTime).done();
-  text_.at(LineText, TextKey(Line)).plain(Line).done();
-  text_.at(pointerDownText, TextKey(pointerDown)).add(BoolText(pointerDown)).done();
+  text_.at(FillLongClickText).plain(w.LongClickButton.FillLongClick).done();
+  text_.at(pointerDownTimerText).plain(pointerDownTimer).done();
+  text_.at(requiredHoldTimeText).plain(requiredHoldTime).done();
+  text_.at(LineText).plain(Line).done();
+  text_.at(pointerDownText).add(BoolText(pointerDown)).done();
   if (w.LongClickButton.LongBar == 0) {
     setFill(0);
     return;

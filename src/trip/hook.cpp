@@ -48,12 +48,12 @@ Routine HookClick::BiteAfter(float seconds) {
 void HookClick::Update() {
   World& w = world();
   auto& h = w.HookClick;
-  text_.at(CheckHookText, TextKey(h.CheckHook)).add("CheckHook :").add(h.CheckHook).done();
-  text_.at(FishOnText, TextKey(h.FishOn)).add("FishOn :").add(h.FishOn).done();
-  text_.at(FishTime2Text, TextKey(h.FishTimeHook)).add("FishTime : ").fixed(h.FishTimeHook, 2).done();
-  text_.at(xText, TextKey(x)).add("x : ").add(x).done();
-  text_.at(aText, TextKey(a)).add("a : ").add(a).done();
-  text_.at(xxText, TextKey(h.xx)).add("ความยาก : ").add(h.xx).done();
+  text_.at(CheckHookText).add("CheckHook :").add(h.CheckHook).done();
+  text_.at(FishOnText).add("FishOn :").add(h.FishOn).done();
+  text_.at(FishTime2Text).add("FishTime : ").fixed(h.FishTimeHook, 2).done();
+  text_.at(xText).add("x : ").add(x).done();
+  text_.at(aText).add("a : ").add(a).done();
+  text_.at(xxText).add("ความยาก : ").add(h.xx).done();
 
   if (h.aa == 0) {
     x = w.random.range(0, 3);
@@ -79,7 +79,7 @@ void HookClick::Update() {
     SetActive(FishOnObject, true);
     h.FishTimeHook -= 0.25f * engine().deltaTime();
     setFill(h.FishTimeHook);
-    text_.at(FishTimeText, TextKey(h.FishTimeHook)).add("ปลาหนี : ").fixed(h.FishTimeHook, 2).done();
+    text_.at(FishTimeText).add("ปลาหนี : ").fixed(h.FishTimeHook, 2).done();
   } else {
     SetActive(FishOnObject, false);
     h.CheckHook = 2;

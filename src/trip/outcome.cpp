@@ -24,7 +24,7 @@ void Timer::Update() {
   const float t = timeValue < 0 ? 0 : timeValue;
   minutes = std::floor(t / 60);
   seconds = std::floor(std::fmod(t, 60.0f));
-  text_.at(timerText, TextKey(static_cast<int>(minutes), static_cast<int>(seconds))).pad2(static_cast<int>(minutes)).add(":").pad2(static_cast<int>(seconds)).done();
+  text_.at(timerText).pad2(static_cast<int>(minutes)).add(":").pad2(static_cast<int>(seconds)).done();
   if (minutes > 0) return;
   if (seconds > 0) {
     if (timerText && timerText->label) timerText->label->setColor(Color{220, 30, 30, 255});

@@ -88,8 +88,8 @@ Routine Player::BackToIdle() {
 void Player::Update() {
   World& w = world();
   const int state = w.Player.PlayerMovement;
-  text_.at(PlayerCheckText, TextKey(state)).add("Anim : ").add(state).done();
-  text_.at(PlayerSkewText, TextKey(w.Player.PlayerSkewBack)).add("Skew : ").add(w.Player.PlayerSkewBack).done();
+  text_.at(PlayerCheckText).add("Anim : ").add(state).done();
+  text_.at(PlayerSkewText).add("Skew : ").add(w.Player.PlayerSkewBack).done();
   if (state != 7) failing_ = false;
   if (auto pose = poseFor(state, w.Player.PlayerSkewBack)) {
     applyPose(animator, *pose);

@@ -286,17 +286,17 @@ void SpinClick::FixedUpdate() {
   World& w = world();
   auto& s = w.SpinClick;
   const float dt = engine().deltaTime();
-  text_.at(PointerDownText, TextKey(s.PointerDown != 0)).add("พลังเส้นเอ็น : ").add(BoolText(s.PointerDown)).done();
-  text_.at(testTimeDemoText, TextKey(fishMemo)).add("บันทึกค่าปลา : ").plain(fishMemo).done();
+  text_.at(PointerDownText).add("พลังเส้นเอ็น : ").add(BoolText(s.PointerDown)).done();
+  text_.at(testTimeDemoText).add("บันทึกค่าปลา : ").plain(fishMemo).done();
 
   if (s.hookTime >= 1)
     s.hookTime = 1;
   else if (s.hookTime <= 0)
     s.hookTime = 0;
-  text_.at(hookText, TextKey(s.hookTime)).add("พลังดึง : ").fixed(s.hookTime, 2).done();
+  text_.at(hookText).add("พลังดึง : ").fixed(s.hookTime, 2).done();
   s.hookTime += s.PointerDown ? dt : -dt;
   if (sliderhookBar && sliderhookBar->slider) sliderhookBar->slider->setValue(s.hookTime);
-  text_.at(MeterText, TextKey(s.Meter)).fixed(s.Meter, 1).add(" ").done();
+  text_.at(MeterText).fixed(s.Meter, 1).add(" ").done();
 
   if (s.Meter < 0) {
     w.Player.PlayerMovement = 6;
@@ -311,7 +311,7 @@ void SpinClick::FixedUpdate() {
     failureReset();
   }
 
-  text_.at(lineText, TextKey(s.lineTime)).add("พลังเส้นเอ็น : ").fixed(s.lineTime, 2).done();
+  text_.at(lineText).add("พลังเส้นเอ็น : ").fixed(s.lineTime, 2).done();
   if (s.lineTime >= 1) {
     s.lineTime = 1;
   } else if (s.lineTime <= 0) {
@@ -333,9 +333,9 @@ void SpinClick::FixedUpdate() {
   s.CheckCase = 1;
   s.currentTime -= dt;
   if (s.currentTime <= 0) s.timeAmount += grade == 0 ? 0.5f : 1.0f;
-  text_.at(CaseText, TextKey(s.CheckCase)).add("เคส : ").add(s.CheckCase).done();
-  text_.at(timeAmountText, TextKey(s.timeAmount)).add("TimeAmount: ").fixed(s.timeAmount, 0).done();
-  text_.at(currentTimeText, TextKey(s.currentTime)).add("CurrentTime : ").fixed(s.currentTime, 0).done();
+  text_.at(CaseText).add("เคส : ").add(s.CheckCase).done();
+  text_.at(timeAmountText).add("TimeAmount: ").fixed(s.timeAmount, 0).done();
+  text_.at(currentTimeText).add("CurrentTime : ").fixed(s.currentTime, 0).done();
 
   bool atPoint = false;
   for (const SchedulePoint& p : scheduleFor(grade)) {
@@ -346,7 +346,7 @@ void SpinClick::FixedUpdate() {
     break;
   }
   if (!atPoint && s.timeAmount >= kExhausted) s.Meter += 1;
-  text_.at(fishText, TextKey(s.fishTime)).add("การเคลื่อนที่ของปลา : ").fixed(s.fishTime, 2).done();
+  text_.at(fishText).add("การเคลื่อนที่ของปลา : ").fixed(s.fishTime, 2).done();
 }
 
 // ---------------------------------------------------------------- catch zone

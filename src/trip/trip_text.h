@@ -4,12 +4,6 @@
 // the label (which skips unchanged text), so refreshing never allocates.
 //
 //   text_.at(hookText).add("พลังดึง : ").fixed(hookTime, 2).done();
-//
-// A read-out whose text depends only on a few numbers names them as its key:
-// while the label still shows what was written for that key, the text is not
-// put together again.
-//
-//   text_.at(hookText, TextKey(hookTime)).add("พลังดึง : ").fixed(hookTime, 2).done();
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -22,41 +16,12 @@ namespace hd {
 
 inline const char* BoolText(bool v) { return v ? "True" : "False"; }
 
-// What a keyed read-out depends on: a float by its bits, ints and bools by value.
-inline std::uint64_t TextKey(float v) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
-inline std::uint64_t TextKey(int a, int b = 0) {
-  return std::uint64_t(static_cast<std::uint32_t>(a)) << 32 | static_cast<std::uint32_t>(b);
-}
-inline std::uint64_t TextKey(bool v) { return v ? 1 : 0; }
-
 class TextOut {
  public:
   // Starts a text for `o`; everything up to done() is skipped when `o` has no label.
   TextOut& at(GameObject* o) {
     target_ = (o && o->label) ? o : nullptr;
     n_ = 0;
-    keyed_ = nullptr;
-    return *this;
-  }
-  // The same for a text that depends only on `key`: skipped as well while the
-  // label is unchanged since it was written for this key.
-  TextOut& at(GameObject* o, std::uint64_t key) {
-    at(o);
-    if (!target_) return *this;
-    Keyed* slot = nullptr;
-    for (Keyed& k : keys_)
-      if (k.o.get() == o) slot = &k;
-    if (slot && slot->key == key && slot->version == o->label->version) {
-      target_ = nullptr;
-      return *this;
-    }
-    if (!slot) slot = &keys_[nextKeyed_++ % kKeyed];
-    *slot = Keyed{o, key, ~std::uint64_t(0)};
-    keyed_ = slot;
     return *this;
   }
   TextOut& add(std::string_view s) {
@@ -97,12 +62,8 @@ class TextOut {
     return add(std::string_view(m.text, m.len));
   }
   void done() {
-    if (target_) {
-      target_->label->setText(std::string_view(buf_, n_));
-      if (keyed_) keyed_->version = target_->label->version;
-    }
+    if (target_) target_->label->setText(std::string_view(buf_, n_));
     target_ = nullptr;
-    keyed_ = nullptr;
   }
 
  private:
@@ -119,16 +80,6 @@ class TextOut {
   static constexpr std::size_t kMemos = 4;
   Memo memo_[kMemos];
   std::size_t nextMemo_ = 0;
-  // Keyed read-outs: the label, the key its text was written for, and the
-  // label's version right after that write.
-  struct Keyed {
-    ObjectRef o;
-    std::uint64_t key = 0, version = 0;
-  };
-  static constexpr std::size_t kKeyed = 12;
-  Keyed keys_[kKeyed];
-  std::size_t nextKeyed_ = 0;
-  Keyed* keyed_ = nullptr;  // the entry of the text being put together
 };
 
 }  // namespace hd

@@ -23,6 +23,8 @@
 #include "app/core/autoplay.h"
 #include "app/core/console.h"
 #include "app/core/game.h"
+#include "engine/engine.h"
+#include "home/home_controller.h"
 #include "state/store_keys.h"
 #include "state/world.h"
 
@@ -65,6 +67,39 @@ TEST(Autoplay, ConsoleCommandTakesADayCount) {
   EXPECT_EQ(game.engine().sceneName(), "Home");
   EXPECT_EQ(game.world().HomeController.Endofday, 3) << out.str();
   EXPECT_NE(out.str().find("day 3 season 1 year 0"), std::string::npos) << out.str();
+}
+
+// A festival day left after the entry, or at the saved results, is played on
+// from there: the bot neither stalls nor wins the same festival twice.
+TEST(Autoplay, PlaysOnAFestivalLeftHalfway) {
+  for (const bool toResults : {false, true}) {
+    SCOPED_TRACE(toResults ? "left at the results" : "left after the entry");
+    Game game;
+    Engine& e = game.engine();
+    World& w = game.world();
+    w.prefs.setInt("FirstHome", 1);
+    w.HomeController.Endofday = 7;
+    w.DataSave.BellpepperNumber = 1;  // always wins
+    ASSERT_TRUE(e.loadScene("Home"));
+    e.frame();
+    for (const char* b : {"FestivalPopup1Button", "FestivalPopup2Button", "ButtonChoose1", "BellPepperButton",
+                          "ChooseOk"})
+      ASSERT_TRUE(e.press(*e.find(b))) << b;
+    auto* home = e.findObjectOfType<HomeController>();
+    home->SaveData();
+    if (toResults) {
+      ASSERT_TRUE(e.press(*e.find("StartFestivalButton")));
+      for (int i = 0; i < 60 * 15 && e.sceneName() != "EndFestival"; ++i) e.frame();
+      ASSERT_EQ(e.sceneName(), "EndFestival");
+    }
+    ASSERT_TRUE(e.loadScene("Main"));
+    std::ostringstream out;
+    Autoplay bot(game);
+    EXPECT_EQ(bot.run(2, out), 2) << out.str();
+    EXPECT_EQ(w.HomeController.TrophyTotol, 1) << out.str();
+    EXPECT_EQ(w.DataSave.BellpepperNumber, 0);
+    EXPECT_NE(out.str().find("stuck 0"), std::string::npos) << out.str();
+  }
 }
 
 // One in-game year with the counters, the calendar and the store checked

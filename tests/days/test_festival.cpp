@@ -214,6 +214,7 @@ TEST_F(VegetableFestivalTest, NotThisTimeLeavesAnOrdinaryDay) {
     SCOPED_TRACE(c.button);
     w().HomeController.Endofday = 7;
     w().DataSave.OnionNumber = 0;
+    w().prefs.setInt("FirstHome", 1);  // past the welcome, which would cover the menus
     load("Home");
     ASSERT_TRUE(active("PopupVegetableFestival1"));
     if (c.fromList) {

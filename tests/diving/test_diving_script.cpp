@@ -72,6 +72,8 @@ class DivingTest : public ::testing::Test {
   void SetUp() override { load(); }
 
   void load() {
+    // Past the welcome: its card takes every tap while it shows.
+    game_.world().prefs.setInt("FirstHome", 1);
     ASSERT_TRUE(game_.engine().loadScene("Home")) << game_.engine().lastError();
     game_.engine().frame();
     d_ = game_.engine().findObjectOfType<DivingScript>();

@@ -242,6 +242,26 @@ TEST_F(PrefsStoreTest, DamagedBackupWithoutMainFileIsKeptAside) {
   EXPECT_EQ(read(aside[0]), "{\"day\":");
 }
 
+TEST_F(PrefsStoreTest, DamagedFileAndDamagedBackupAreBothKeptAside) {
+  write("prefs.json", "main bad");
+  write("prefs.json.bak", "backup bad");
+  Log log;
+  PrefsStore store(dir_, &log);
+  EXPECT_EQ(store.size(), 0u);
+  const auto mainAside = filesStartingWith("prefs.json.damaged-");
+  const auto bakAside = filesStartingWith("prefs.json.bak.damaged-");
+  ASSERT_EQ(mainAside.size(), 1u);
+  ASSERT_EQ(bakAside.size(), 1u);
+  EXPECT_TRUE(log.contains(bakAside[0].string()));
+  // The next saves write a new backup; neither damaged file is touched.
+  store.setInt("day", 4);
+  ASSERT_TRUE(store.flush());
+  store.setInt("day", 5);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(read(mainAside[0]), "main bad");
+  EXPECT_EQ(read(bakAside[0]), "backup bad");
+}
+
 TEST_F(PrefsStoreTest, UnusableDataDirFallsBackToMemory) {
   write("blocker", "a file where a directory should go");
   Log log;

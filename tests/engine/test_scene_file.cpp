@@ -123,6 +123,49 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
   }
 }
 
+// Data the checks did not foresee still ends as a scene error naming the file,
+// never as a crash, a library exception or a runaway.
+TEST(SceneFile, UnforeseenValuesStyleCyclesAndHugeRepeatsAreSceneErrors) {
+  const struct {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> mentions;
+  } cases[] = {
+      {"repeat start that is a text",
+       R"({"objects": [{"name": "Net", "repeat": {"count": 2, "first": "x"}}]})",
+       {"scenes/Bad.json", "object \"Net\"", "\"first\""}},
+      {"numeric name under repeat", R"({"objects": [{"name": 7, "repeat": {"count": 2}}]})",
+       {"scenes/Bad.json", "\"name\" must be a text"}},
+      {"repeat count far too large", R"({"objects": [{"name": "Net", "repeat": {"count": 1000000000}}]})",
+       {"scenes/Bad.json", "object \"Net\"", "\"count\" must be 0..1000"}},
+      {"negative repeat count", R"({"objects": [{"name": "Net", "repeat": {"count": -3}}]})",
+       {"scenes/Bad.json", "\"count\""}},
+      {"style that names itself", R"({"styles": {"loop": {"style": "loop"}}, "objects": [{"name": "Net", "style": "loop"}]})",
+       {"scenes/Bad.json", "style \"loop\"", "builds on itself"}},
+      {"two styles naming each other",
+       R"({"styles": {"a": {"style": "b"}, "b": {"style": ["a"]}}, "objects": [{"name": "Net", "style": "a"}]})",
+       {"scenes/Bad.json", "builds on itself", "a -> b -> a"}},
+      {"style that is not an object", R"({"styles": {"plain": 3}, "objects": [{"name": "Net", "style": "plain"}]})",
+       {"scenes/Bad.json", "style \"plain\"", "must be an object"}},
+      {"integer field beyond 32 bits",
+       boat(R"("controllers": [{"class": "Crane", "fields": {"load": 99999999999999}}])"),
+       {"scenes/Bad.json", "field load", "32-bit"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineHarness h;
+    h.add<Crane>();
+    h.add<Helper>();
+    h.writeScene("Bad", c.scene);
+    try {
+      h.engine().buildScene("Bad");
+      ADD_FAILURE() << "read without an error";
+    } catch (const SceneError& e) {
+      for (const std::string& m : c.mentions) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(SceneFile, SceneNamesCannotLeaveTheScenesFolder) {
   EngineHarness h;
   h.writeScene("Good", R"({"name": "Good", "objects": []})");

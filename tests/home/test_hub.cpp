@@ -96,7 +96,8 @@ TEST_P(DayLayout, ShowsTheVisitorsIconAndMessageOfTheWeekday) {
   for (const auto& f : kAllFigures) EXPECT_EQ(hub.shown(f), want.count(f) == 1) << f << " on day " << c.day;
   for (const auto& i : kIcons) EXPECT_EQ(hub.shown(i), c.icon && i == c.icon) << i << " on day " << c.day;
   for (const auto& m : kMessages) EXPECT_EQ(hub.shown(m), c.message && m == c.message) << m << " on day " << c.day;
-  EXPECT_TRUE(hub.world().HomeController.clickReady);
+  // On a festival day the festival's first popup is open, and the harbour waits for it.
+  EXPECT_EQ(hub.world().HomeController.clickReady, c.day % 7 != 0);
   // The day icons come back the same after a panel closes.
   hub.call("CookOpen");
   hub.call("CookClose");

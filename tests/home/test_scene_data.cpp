@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/core/game.h"
-#include "engine/scene.h"
 #include "engine/engine_fixture.h"
+#include "engine/scene.h"
 #include "support/scene_dump.h"
 
 namespace hd {
@@ -55,7 +55,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1729);
+  EXPECT_EQ(all, 1726);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
@@ -64,9 +64,9 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
     const char* text;
     Vec2 pos;
   } cases[] = {
-      {"IconFarm1[0]", "+3 🍄", {0, -200}},     {"IconFarm2[6]", "+4 🫑", {0, -200}},
-      {"IconFarm3[9]", "+4 🍅", {0, -200}},     {"IconSeeds[9]", "+3 🥦🌱", {0, 50}},
-      {"IconBuygarnish[10]", "+1 🍚", {0, 50}}, {"DishIcon[5]", "+1 🍣", {-160, 50}},
+      {"IconFarm1[0]", "+3 🍄", {0, -200}},           {"IconFarm2[6]", "+4 🫑", {0, -200}},
+      {"IconFarm3[9]", "+4 🍅", {0, -200}},           {"IconSeeds[9]", "+3 🥦🌱", {0, 50}},
+      {"IconBuygarnish[10]", "+1 🍚", {0, 50}},       {"DishIcon[5]", "+1 🍣", {-160, 50}},
       {"KitchenIconAddFood[5]", "+30 🍙", {160, 50}},
   };
   for (const auto& c : cases) {
@@ -101,8 +101,7 @@ TEST_F(HomeSceneData, ShopsPointAtTheirOwnBadges) {
 TEST_F(HomeSceneData, FarmLabelLookIsOneEdit) {
   namespace fs = std::filesystem;
   ::hd::testing::TempDir tmp;
-  fs::copy(game.options().assetsDir / "scenes", tmp.path() / "scenes");
-  fs::copy_file(game.options().assetsDir / "art.json", tmp.path() / "art.json");
+  fs::copy(game.options().assetsDir, tmp.path(), fs::copy_options::recursive);
   const fs::path farm = tmp.path() / "scenes" / "Home-farm.json";
   std::ifstream in(farm);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -24,6 +24,8 @@ class WheelsTest : public ::testing::Test {
 
   // Loads the home scene and opens the machine with the wheel standing at `angle`.
   void open(float angle) {
+    // Past the welcome: its card takes every tap while it shows.
+    game_.world().prefs.setInt("FirstHome", 1);
     ASSERT_TRUE(e().loadScene("Home")) << e().lastError();
     e().frame();
     wheel_ = e().find("LoteryWheel");

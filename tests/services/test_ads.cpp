@@ -19,6 +19,8 @@ class AdsTest : public ::testing::Test {
     o.settings.ads.video_seconds = 1;
     game = std::make_unique<Game>(o);
     Engine& e = game->engine();
+    // Past the welcome: its card takes every tap while it shows.
+    game->world().prefs.setInt("FirstHome", 1);
     ASSERT_TRUE(e.loadScene("Home"));
     e.frames(2);
     home = e.findObjectOfType<HomeController>();
@@ -103,7 +105,7 @@ TEST_F(AdsTest, ClosedEarlyPaysNothingAndLoadsTheNextVideo) {
   EXPECT_TRUE(w().services->ads().rewardedVideo().isLoaded());
 }
 
-TEST_F(AdsTest, ReceiveWithoutADealOnlyReopensHarbourTaps) {
+TEST_F(AdsTest, ReceiveWithoutADealChangesNothing) {
   SetActive(ui->RewardPanel, true);
   w().HomeController.clickReady = false;
   const int food = w().HomeController.Food, money = w().HomeController.Money, gems = w().HomeController.Diamond;
@@ -113,18 +115,22 @@ TEST_F(AdsTest, ReceiveWithoutADealOnlyReopensHarbourTaps) {
   EXPECT_EQ(w().HomeController.Money, money);
   EXPECT_EQ(w().HomeController.Diamond, gems);
   EXPECT_TRUE(shown("RewardPanel"));
-  EXPECT_TRUE(w().HomeController.clickReady);
+  EXPECT_FALSE(w().HomeController.clickReady) << "the reward panel is still open";
 }
 
-TEST_F(AdsTest, NoVideoReadyOnlyLogs) {
+TEST_F(AdsTest, NoVideoReadyOnlyLogsAndKeepsTheDeal) {
   home->ShowRewardADSFood();
   game->engine().frame();
   ASSERT_TRUE(videoOnScreen());
-  home->ShowRewardADSGem();  // the one video is on screen: nothing loaded
+  home->ShowRewardADSGold();  // the one video is on screen: nothing loaded
   EXPECT_TRUE(w().log.contains("Rewarded ad not loaded"));
-  EXPECT_EQ(home->ClickADS, 3);
+  EXPECT_EQ(home->ClickADS, 1) << "a refused show leaves the deal of the video on screen";
   game->engine().frames(70);
   EXPECT_TRUE(shown("RewardPanel"));
+  const int money = w().HomeController.Money, food = w().HomeController.Food;
+  home->ReceiveReward();
+  EXPECT_EQ(w().HomeController.Food, food + 50);
+  EXPECT_EQ(w().HomeController.Money, money);
 }
 
 TEST_F(AdsTest, InterstitialAndBanner) {

@@ -78,6 +78,10 @@ TEST_F(GamesTest, SignInStatusOnTheTitle) {
     g->engine().frames(2);
     EXPECT_TRUE(g->world().log.contains("showing leaderboard"));
     EXPECT_EQ(IsActive(g->engine().find("LeaderboardPanel")), c.enabled);
+    if (c.enabled) {
+      ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
+      g->engine().frame();
+    }
     // And the game goes on.
     ASSERT_TRUE(g->engine().press(*g->engine().find("StartGameButton")));
     for (int i = 0; i < 200 && g->engine().sceneName() != "Home"; ++i) g->engine().frame();
@@ -165,6 +169,36 @@ TEST_F(GamesTest, DamagedBoardFileIsKeptAsideAndStartsAgain) {
   ASSERT_TRUE(doc.is_object());
   ASSERT_EQ(doc["boards"]["board-1"].size(), 1u);
   EXPECT_EQ(doc["boards"]["board-1"][0]["score"], 42);
+}
+
+TEST_F(GamesTest, BoardFileInAnyOrderIsShownBestFirstWithWholeCharacters) {
+  // Written by hand (or an older build): out of order, with a long date of
+  // two-byte characters.
+  std::string longDate;
+  for (int i = 0; i < 60; ++i) longDate += "\xc3\xa9";
+  nlohmann::json rows = nlohmann::json::array();
+  for (int s : {300, 900, 100, 600}) rows.push_back({{"score", s}, {"date", longDate}, {"seq", s}});
+  std::ofstream(dir_ / "leaderboard.json") << nlohmann::json{{"boards", {{"board-1", rows}}}}.dump();
+  auto g = makeGame();
+  ASSERT_TRUE(g->engine().loadScene("Main"));
+  g->engine().frames(2);
+  PlayGameController::ShowLeaderboardUI(g->world());
+  g->engine().frames(2);
+  const LeaderboardScreen& s = g->world().services->leaderboardScreen();
+  ASSERT_EQ(s.rows.size(), 4u);
+  const long want[] = {900, 600, 300, 100};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(s.rows[i].score, want[i]) << i;
+  const std::string shown = g->engine().find("LeaderboardRow[0]")->label->text();
+  EXPECT_NE(shown.find("900"), std::string::npos) << shown;
+  // The JSON writer refuses text that is not valid UTF-8.
+  EXPECT_NO_THROW((void)nlohmann::json(shown).dump()) << "a character was split";
+  // Cut short of the whole date, at a character boundary whichever byte the cut falls on.
+  for (const std::string lead : {"", "x"}) {
+    const std::string row = leaderboardRowText("1. ", lead + longDate, "");
+    EXPECT_LE(row.size(), 3u + 40u);
+    EXPECT_GE(row.size(), 3u + 39u);
+    EXPECT_NO_THROW((void)nlohmann::json(row).dump()) << "lead \"" << lead << "\"";
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ std::unique_ptr<Game> homeGame(Settings s, int day = 1) {
   o.settings = std::move(s);
   auto g = std::make_unique<Game>(o);
   g->world().HomeController.Endofday = day;
+  g->world().prefs.setInt("FirstHome", 1);  // past the welcome, whose card takes every tap
   EXPECT_TRUE(g->engine().loadScene("Home"));
   g->engine().frames(3);
   return g;

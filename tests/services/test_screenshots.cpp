@@ -54,6 +54,8 @@ class ScreenshotTest : public ::testing::Test {
     GameOptions opts;
     opts.dataDir = dir_;
     game_ = std::make_unique<Game>(opts);
+    // Past the welcome: its card takes every tap while it shows.
+    game_->world().prefs.setInt("FirstHome", 1);
   }
   void TearDown() override {
     game_.reset();
@@ -199,6 +201,41 @@ TEST_F(ScreenshotTest, PreviewSkipsAFileThatIsNotAPicture) {
   engine().find("ScreenshotViewUI")->SetActive(true);
   p.NextPicture();
   EXPECT_EQ(shownFile(), "");
+}
+
+// A header that claims a huge picture (with a sound checksum), and no pixels.
+std::string hugePngHeader(std::uint32_t w, std::uint32_t h) {
+  std::string png = tinyPng().substr(0, 33);
+  for (int k = 0; k < 4; ++k) {
+    png[16 + k] = static_cast<char>(w >> (24 - 8 * k));
+    png[20 + k] = static_cast<char>(h >> (24 - 8 * k));
+  }
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (int i = 12; i < 29; ++i) {
+    c ^= static_cast<unsigned char>(png[static_cast<std::size_t>(i)]);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  c ^= 0xFFFFFFFFu;
+  for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<char>(c >> (24 - 8 * k));
+  return png;
+}
+
+TEST_F(ScreenshotTest, PreviewSkipsPicturesTooLargeToDecode) {
+  writeBytes(dir_ / "a.png", tinyPng());
+  writeBytes(dir_ / "b.png", hugePngHeader(16000, 16000));
+  writeBytes(dir_ / "c.png", hugePngHeader(4096, 4096));
+  writeBytes(dir_ / "d.png", hugePngHeader(5000, 10));
+  ASSERT_TRUE(isPngFile(dir_ / "b.png"));
+  EXPECT_TRUE(pictureTooLarge(*pngSize(dir_ / "b.png")));
+  EXPECT_FALSE(pictureTooLarge(*pngSize(dir_ / "c.png")));
+  EXPECT_TRUE(pictureTooLarge(*pngSize(dir_ / "d.png")));
+  ScreenShotPreview& p = openPreview();
+  p.NextPicture();
+  EXPECT_EQ(shownFile(), "c.png");
+  EXPECT_TRUE(world().log.contains("skipping b.png, 16000 x 16000 is larger than 4096 x 4096"));
+  p.NextPicture();
+  EXPECT_EQ(shownFile(), "a.png");
+  EXPECT_TRUE(world().log.contains("skipping d.png"));
 }
 
 TEST_F(ScreenshotTest, PreviewListsPicturesTakenSinceItLastOpened) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/core/game.h"
+#include "engine/log.h"
 #include "services/services.h"
 #include "services/test_server.h"
 #include "services/updates.h"
@@ -295,7 +296,8 @@ TEST_F(UpdatesTest, VersionFileComparesExactText) {
     EXPECT_EQ(IsActive(g->engine().find("UpdateScreen")), c.screen);
     EXPECT_EQ(vc->CurrentVer, "1.4.0");
     if (c.file.status == 200 && c.file.body.size() < 100) {
-      EXPECT_TRUE(g->world().log.contains("Cver 1.4.0  lver" + c.file.body));
+      // The log shows the version text with its control bytes escaped.
+      EXPECT_TRUE(g->world().log.contains("Cver 1.4.0  lver" + escapeControl(c.file.body)));
     }
   }
 }

@@ -89,8 +89,7 @@ inline void object(std::ostream& out, const GameObject& o, int depth) {
         << " enabled=" << c->enabled << "\n";
   for (const auto& ctl : o.controllers()) {
     out << pad << "  controller " << ctl->className() << " enabled=" << ctl->enabled << "\n";
-    for (const FieldInfo& f : ctl->classInfo().fields)
-      out << pad << "    " << f.name << "=" << field(*ctl, f) << "\n";
+    for (const FieldInfo& f : ctl->classInfo().fields) out << pad << "    " << f.name << "=" << field(*ctl, f) << "\n";
   }
   for (const auto& child : o.children()) object(out, *child, depth + 1);
 }

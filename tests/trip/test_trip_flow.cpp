@@ -239,7 +239,7 @@ TEST(TripEnd, EveryWayEndsOnceAndSaves) {
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.way);
-    Trip t({.ground = c.ground, .tank = c.tank});
+    Trip t({.ground = c.ground, .tank = c.tank, .firstTrip = true});
     World& w = t.world();
     w.prefs.setInt("FishNumber1", 4);
     w.prefs.setInt("FishCaught", 40);
@@ -292,7 +292,7 @@ TEST(TripEnd, NearGroundLargeTankIgnoresTheTenthFishOnlyFarAway) {
 }
 
 TEST(TripEnd, HelpStaysDismissedOnTheNextTrip) {
-  Trip t;
+  Trip t({.firstTrip = true});
   t.start();
   EXPECT_TRUE(t.object("FirstGameUI").activeSelf());
   t.engine().press(t.object("HelpOkButton"));

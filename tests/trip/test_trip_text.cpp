@@ -1,5 +1,5 @@
-// Keyed read-outs skip putting their text together while the label still
-// shows what was written for the same key; anything else writes again.
+// Read-outs put their whole text together on every write, whatever the label
+// showed before, and one TextOut serves many labels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +12,7 @@
 namespace hd {
 namespace {
 
-// The read-outs remember their labels by reference: the labels have slots.
+// Labels live in slots, as scene objects do.
 std::unique_ptr<GameObject> labelled(ObjectSlots& slots, const std::string& name) {
   auto o = std::make_unique<GameObject>(name);
   o->label.emplace();
@@ -21,33 +21,34 @@ std::unique_ptr<GameObject> labelled(ObjectSlots& slots, const std::string& name
 }
 
 void show(TextOut& t, GameObject* o, float v, const char* prefix = "v ") {
-  t.at(o, TextKey(v)).add(prefix).fixed(v, 2).done();
+  t.at(o).add(prefix).fixed(v, 2).done();
 }
 
-TEST(TripText, KeyedTextIsWrittenAgainWhenItsKeyOrItsLabelChanged) {
+TEST(TripText, EveryWriteShowsItsOwnText) {
   ObjectSlots slots;
   TextOut t;
   auto a = labelled(slots, "a");
   show(t, a.get(), 1.5f);
   EXPECT_EQ(a->label->text(), "v 1.50");
 
-  // Same key: skipped, so even a different prefix does not show.
+  // The same number with another prefix shows the new text.
   show(t, a.get(), 1.5f, "w ");
-  EXPECT_EQ(a->label->text(), "v 1.50");
+  EXPECT_EQ(a->label->text(), "w 1.50");
 
-  // Someone else wrote the label: the keyed text comes back.
+  // Someone else wrote the label: the read-out's text comes back.
   a->label->setText("other");
   show(t, a.get(), 1.5f);
   EXPECT_EQ(a->label->text(), "v 1.50");
 
-  // A new key writes; negative zero is a different key from zero.
+  // Negative zero keeps its sign, as to_chars writes it.
   show(t, a.get(), 0.f);
   EXPECT_EQ(a->label->text(), "v 0.00");
   show(t, a.get(), -0.f);
   EXPECT_EQ(a->label->text(), "v -0.00");
 
-  // An unkeyed write in between is honoured by the next keyed one.
+  // A write of another text in between is replaced by the next one.
   t.at(a.get()).add("plain").done();
+  EXPECT_EQ(a->label->text(), "plain");
   show(t, a.get(), -0.f);
   EXPECT_EQ(a->label->text(), "v -0.00");
 
@@ -57,7 +58,7 @@ TEST(TripText, KeyedTextIsWrittenAgainWhenItsKeyOrItsLabelChanged) {
   show(t, nullptr, 2.f);
 }
 
-TEST(TripText, MoreKeyedLabelsThanRememberedStillShowTheirOwnText) {
+TEST(TripText, ManyLabelsEachShowTheirOwnText) {
   ObjectSlots slots;
   TextOut t;
   std::vector<std::unique_ptr<GameObject>> labels;
@@ -65,7 +66,7 @@ TEST(TripText, MoreKeyedLabelsThanRememberedStillShowTheirOwnText) {
   for (int round = 0; round < 3; ++round)
     for (int i = 0; i < 30; ++i) {
       const int v = i * 10 + round;
-      t.at(labels[i].get(), TextKey(v)).add("n ").add(v).done();
+      t.at(labels[i].get()).add("n ").add(v).done();
     }
   for (int i = 0; i < 30; ++i) EXPECT_EQ(labels[i]->label->text(), "n " + std::to_string(i * 10 + 2)) << i;
 }

@@ -18,6 +18,8 @@ struct Gear {
   int rod = 0;
   int bait = 0;
   int tank = 0;
+  // The first trip opens with the help card, which takes every tap until dismissed.
+  bool firstTrip = false;
 };
 
 class Trip {
@@ -28,6 +30,7 @@ class Trip {
     w.DataSave.RodChange = gear.rod;
     w.DataSave.BaitChange = gear.bait;
     w.DataSave.TankChange = gear.tank;
+    if (!gear.firstTrip) w.prefs.setInt("FirstGame", 1);
   }
   // Loads the trip scene and runs its first frame.
   Trip& start() {

@@ -193,9 +193,22 @@ int Autoplay::run(int days, std::ostream& out) {
 bool Autoplay::reachHome() {
   Engine& e = game_.engine();
   if (e.sceneName().empty()) e.loadScene("Main");
-  for (int tries = 0; tries < 8 && !inScene("Home"); ++tries) {
+  // A harbour that goes straight on to a festival's saved results is not home yet.
+  auto atHome = [&] {
+    if (!inScene("Home")) return false;
+    const auto* home = e.findObjectOfType<HomeController>();
+    return !(home && home->FestivalShowRunning());
+  };
+  for (int tries = 0; tries < 8; ++tries) {
+    if (atHome()) {
+      frames(2);  // past the home start, which may go straight on to the results
+      if (atHome()) return true;
+      continue;
+    }
     const std::string scene = e.sceneName();
-    if (scene == "Main") {
+    if (scene == "Home") {
+      waitFor([&] { return !inScene("Home"); }, kSceneChange);
+    } else if (scene == "Main") {
       press("NotNowButton");
       press("LaterButton");
       press("StartGameButton");
@@ -206,14 +219,12 @@ bool Autoplay::reachHome() {
     } else if (scene == "Sleep") {
       press("SleepButton");
     } else if (scene == "EndFestival") {
-      press("NextDayButton");
-      press("EndFestivalNextDayButton");
+      if (waitFor([&] { return canPress("NextDayButton"); }, kCountUp)) press("NextDayButton");
+      if (waitFor([&] { return canPress("EndFestivalNextDayButton"); }, kShort)) press("EndFestivalNextDayButton");
     }
-    waitFor([&] { return inScene("Home"); }, kSceneChange);
+    waitFor(atHome, kSceneChange);
   }
-  if (!inScene("Home")) return false;
-  frames(2);
-  return true;
+  return false;
 }
 
 bool Autoplay::playDay() {
@@ -223,7 +234,8 @@ bool Autoplay::playDay() {
   welcome();
   closePopups();
   bool ended = false;
-  if (live("FestivalPopup1Button") || live("FestivalPopup2Button")) ended = festival();
+  if (live("FestivalPopup1Button") || live("FestivalPopup2Button") || live("StartFestivalButton"))
+    ended = festival();
   if (!ended) {
     equipment();
     farm();
@@ -426,22 +438,25 @@ void Autoplay::lottery() {
 }
 
 bool Autoplay::festival() {
-  press("FestivalPopup1Button");
-  press("FestivalPopup2Button");
-  press("ButtonChoose1");
-  bool picked = false;
-  for (const char* v : kFestivalPicks)
-    if (canPress(v)) {
-      picked = press(v);
-      break;
+  // Back on a day whose entry was made before, the show is next.
+  if (!canPress("StartFestivalButton")) {
+    press("FestivalPopup1Button");
+    press("FestivalPopup2Button");
+    press("ButtonChoose1");
+    bool picked = false;
+    for (const char* v : kFestivalPicks)
+      if (canPress(v)) {
+        picked = press(v);
+        break;
+      }
+    if (!picked) {
+      // Nothing to enter: not this time, and on with the day.
+      press("FestivalChooseSkipButton");
+      closePopups();
+      return false;
     }
-  if (!picked) {
-    // Nothing to enter: leave the festival and go on with the day.
-    press("CloseChooseVegetableButton");
-    closePopups();
-    return false;
+    press("ChooseOk");
   }
-  press("ChooseOk");
   if (!press("StartFestivalButton")) {
     closePopups();
     return false;

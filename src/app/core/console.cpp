@@ -1,11 +1,16 @@
 #include "app/core/console.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
+#include <thread>
 
 #include "app/core/game.h"
+#include "engine/log.h"
+#include "services/services.h"
 
 namespace hd {
 
@@ -53,6 +58,8 @@ std::optional<std::vector<ConsoleToken>> tokenizeConsoleLine(std::string_view li
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
     if (i >= line.size()) break;
+    // A comment may hold anything, quotes included.
+    if (line[i] == '#') break;
     ConsoleToken t;
     if (line[i] == '"') {
       t.quoted = true;
@@ -99,12 +106,78 @@ std::string quoteText(std::string_view s) {
     out += c;
   }
   out += '"';
-  return out;
+  // Control bytes as C escapes, so a printed value is always one line.
+  return escapeControl(out);
 }
 
-Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {}
+std::string echoText(std::string_view s) {
+  constexpr std::size_t kEchoChars = 200;
+  std::size_t chars = 0, i = 0;
+  for (; i < s.size(); ++i) {
+    // Counted in characters: a continuation byte belongs to the one before.
+    const bool continuation = (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    if (!continuation && chars++ == kEchoChars) break;
+  }
+  return escapeControl(s.substr(0, i)) + (i < s.size() ? "..." : "");
+}
 
-void Console::addCommand(std::string name, Command fn) { extra_.emplace_back(std::move(name), std::move(fn)); }
+std::uint64_t framesFor(double seconds, double dt) {
+  if (!(seconds > 0) || !(dt > 0)) return 0;
+  const double f = std::ceil(seconds / dt - 1e-9);
+  if (!(f > 0)) return 0;
+  // 2^64 and above (and infinity) cannot be counted: run without end.
+  if (f >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(f);
+}
+
+Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
+  sceneFailuresSeen_ = game_.engine().sceneChangeFailures();
+  constexpr std::size_t kMany = std::numeric_limits<std::size_t>::max();
+  addBuiltin("load", 1, 1, "load SCENE", &Console::cmdLoad);
+  addBuiltin("frames", 1, 1, "frames N", &Console::cmdFrames);
+  addBuiltin("wait", 1, 1, "wait SECONDS", &Console::cmdWait);
+  addBuiltin("until", 0, kMany, "until QUERY == VALUE [TIMEOUT]", &Console::cmdUntil);
+  addBuiltin("expect", 0, kMany, "expect QUERY == VALUE", &Console::cmdExpect);
+  for (const char* c : {"press", "down", "up"})
+    addBuiltin(c, 1, 1, std::string(c) + " OBJECT", &Console::cmdPointer);
+  for (const char* c : {"tap", "click"}) addBuiltin(c, 2, 2, std::string(c) + " X Y", &Console::cmdTap);
+  addBuiltin("call", 1, 1, "call Owner.Operation", &Console::cmdCall);
+  addBuiltin("set", 2, 2, "set Owner.Field VALUE", &Console::cmdSet);
+  addBuiltin("get", 1, 1, "get Owner.Field", &Console::cmdGet);
+  for (const char* c : {"active", "interactable", "text", "slider", "fill"})
+    addBuiltin(c, 1, 1, std::string(c) + " OBJECT", &Console::cmdQuery);
+  addBuiltin("flag", 2, 2, "flag OBJECT NAME", &Console::cmdQuery);
+  addBuiltin("prefs", 1, 2, "prefs KEY [VALUE]", &Console::cmdPrefs);
+  addBuiltin("scene", 0, 0, "scene takes no arguments", &Console::cmdScene);
+  addBuiltin("rig", 1, kMany, "rig N1 N2 ...", &Console::cmdRig);
+  addBuiltin("log", 0, 0, "log takes no arguments", &Console::cmdLog);
+  addBuiltin("quit", 0, 0, "quit takes no arguments", &Console::cmdQuit);
+  addBuiltin("settle", 0, 1, "settle [SECONDS]", &Console::cmdSettle);
+  // Replaced by the window front end's off-screen renderer when built in.
+  addBuiltin("screenshot", 0, kMany, "screenshot FILE", &Console::cmdNoScreenshot);
+}
+
+void Console::addBuiltin(std::string name, std::size_t minArgs, std::size_t maxArgs, std::string usage,
+                         int (Console::*fn)(const Args&, int)) {
+  commands_.push_back({std::move(name), minArgs, maxArgs, std::move(usage),
+                       [this, fn](const Args& a, int lineNo) { return (this->*fn)(a, lineNo); }});
+}
+
+void Console::addCommand(std::string name, Command fn) {
+  constexpr std::size_t kMany = std::numeric_limits<std::size_t>::max();
+  for (auto& c : commands_)
+    if (c.name == name) {
+      c = Entry{std::move(name), 0, kMany, {}, std::move(fn)};
+      return;
+    }
+  commands_.push_back({std::move(name), 0, kMany, {}, std::move(fn)});
+}
+
+const Console::Entry* Console::findCommand(std::string_view name) const {
+  for (const auto& c : commands_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
 
 int Console::error(int lineNo, const std::string& msg) {
   out_ << "error: line " << lineNo << ": " << msg << "\n";
@@ -116,16 +189,35 @@ int Console::syntax(int lineNo, const std::string& msg) {
   return 2;
 }
 
+bool Console::halted() const {
+  return quit_ || stopped_ || game_.engine().quitRequested() ||
+         game_.engine().sceneChangeFailures() != sceneFailuresSeen_;
+}
+
+bool Console::quitRequested() const { return halted(); }
+
+bool Console::step() {
+  if (halted()) return false;
+  game_.engine().frame();
+  return !halted();
+}
+
+void Console::finishSceneStart() {
+  // The start pass runs at the beginning of the frame after a switch.
+  for (int i = 0; i < 8 && !game_.engine().sceneStarted(); ++i)
+    if (!step()) return;
+}
+
 int Console::run(std::istream& in) {
   std::string line;
   int lineNo = 0, status = 0;
-  while (!quit_ && std::getline(in, line)) {
+  while (!halted() && std::getline(in, line)) {
     ++lineNo;
     int s = runLine(line, lineNo);
     if (s == 2) return 2;
     if (s == 1) status = 1;
   }
-  return status;
+  return stopped_ ? 1 : status;
 }
 
 GameObject* Console::resolveObject(std::string_view name, std::string* err) {
@@ -140,7 +232,7 @@ GameObject* Console::resolveObject(std::string_view name, std::string* err) {
     if (auto br = field.find('['); br != std::string_view::npos && field.back() == ']') {
       auto n = parseInt(field.substr(br + 1, field.size() - br - 2));
       if (!n || *n < 0) {
-        if (err) *err = "bad index in \"" + std::string(name) + "\"";
+        if (err) *err = "bad index in \"" + echoText(name) + "\"";
         return nullptr;
       }
       index = static_cast<std::size_t>(*n);
@@ -148,12 +240,12 @@ GameObject* Console::resolveObject(std::string_view name, std::string* err) {
     }
     Controller* c = e.findController(cls);
     if (!c) {
-      if (err) *err = "no object \"" + std::string(name) + "\" (no live " + std::string(cls) + ")";
+      if (err) *err = "no object \"" + echoText(name) + "\" (no live " + echoText(cls) + ")";
       return nullptr;
     }
     const FieldInfo* f = c->classInfo().field(field);
     if (!f) {
-      if (err) *err = std::string(cls) + " has no field \"" + std::string(field) + "\"";
+      if (err) *err = std::string(cls) + " has no field \"" + echoText(field) + "\"";
       return nullptr;
     }
     GameObject* o = nullptr;
@@ -171,7 +263,7 @@ GameObject* Console::resolveObject(std::string_view name, std::string* err) {
     if (!o && err) *err = std::string(name) + " refers to no object";
     return o;
   }
-  if (err) *err = "no object \"" + std::string(name) + "\" in scene \"" + e.sceneName() + "\"";
+  if (err) *err = "no object \"" + echoText(name) + "\" in scene \"" + e.sceneName() + "\"";
   return nullptr;
 }
 
@@ -286,12 +378,12 @@ Console::QueryResult Console::query(const std::vector<ConsoleToken>& q) {
   }
   // Owner.Field
   if (q.size() != 1) {
-    r.error = "unknown query \"" + join(q, 0, q.size()) + "\"";
+    r.error = "unknown query \"" + echoText(join(q, 0, q.size())) + "\"";
     return r;
   }
   const auto dot = head.find('.');
   if (dot == std::string::npos) {
-    r.error = "unknown query \"" + head + "\"";
+    r.error = "unknown query \"" + echoText(head) + "\"";
     return r;
   }
   const std::string owner = head.substr(0, dot), name = head.substr(dot + 1);
@@ -303,12 +395,13 @@ Console::QueryResult Console::query(const std::vector<ConsoleToken>& q) {
   Controller* c = e.findController(owner);
   if (!c) {
     const ClassInfo* info = e.registry().find(owner);
-    r.error = info ? "no live " + owner + " in scene \"" + e.sceneName() + "\"" : "unknown owner \"" + owner + "\"";
+    r.error = info ? "no live " + owner + " in scene \"" + e.sceneName() + "\""
+                   : "unknown owner \"" + echoText(owner) + "\"";
     return r;
   }
   const FieldInfo* f = c->classInfo().field(name);
   if (!f) {
-    r.error = owner + " has no field \"" + name + "\"";
+    r.error = owner + " has no field \"" + echoText(name) + "\"";
     return r;
   }
   r.ok = true;
@@ -325,14 +418,15 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
     const std::string& t = value.text;
     if constexpr (std::is_same_v<K, int>) {
       auto v = value.quoted ? std::nullopt : parseInt(t);
-      if (!v || *v < INT32_MIN || *v > INT32_MAX) return error(lineNo, "\"" + t + "\" is not a 32-bit integer");
+      if (!v || *v < INT32_MIN || *v > INT32_MAX)
+        return error(lineNo, "\"" + echoText(t) + "\" is not a 32-bit integer");
       *static_cast<int*>(p) = static_cast<int>(*v);
     } else if constexpr (std::is_same_v<K, float>) {
       auto v = value.quoted ? std::nullopt : parseNumber(t);
-      if (!v) return error(lineNo, "\"" + t + "\" is not a number");
+      if (!v) return error(lineNo, "\"" + echoText(t) + "\" is not a number");
       *static_cast<float*>(p) = static_cast<float>(*v);
     } else if constexpr (std::is_same_v<K, bool>) {
-      if (value.quoted || (t != "true" && t != "false")) return error(lineNo, "\"" + t + "\" is not true or false");
+      if (value.quoted || (t != "true" && t != "false")) return error(lineNo, "\"" + echoText(t) + "\" is not true or false");
       *static_cast<bool*>(p) = t == "true";
     } else {
       if (!value.quoted) return error(lineNo, "a text value is written in quotes");
@@ -350,9 +444,10 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
     }
   }
   Controller* c = game_.engine().findController(owner);
-  if (!c) return error(lineNo, "unknown field " + std::string(path) + " (no world field, no live " + owner + ")");
+  if (!c)
+    return error(lineNo, "unknown field " + echoText(path) + " (no world field, no live " + echoText(owner) + ")");
   const FieldInfo* f = c->classInfo().field(name);
-  if (!f) return error(lineNo, owner + " has no field \"" + name + "\"");
+  if (!f) return error(lineNo, owner + " has no field \"" + echoText(name) + "\"");
   void* p = f->addr(*c);
   switch (f->kind) {
     case FieldKind::Int: return assign(int{}, p);
@@ -374,202 +469,249 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
   }
 }
 
-int Console::runFramesFor(double seconds) {
+int Console::runLine(std::string_view raw, int lineNo) {
+  if (halted()) return stopped_ ? 1 : 0;
+  std::string terr;
+  auto toks = tokenizeConsoleLine(raw, &terr);
+  if (!toks) return syntax(lineNo, terr);
+  const Args& a = *toks;
+  if (a.empty()) return 0;
+  if (a[0].quoted) return syntax(lineNo, "a command cannot be quoted");
+  const Entry* cmd = findCommand(a[0].text);
+  if (!cmd) return syntax(lineNo, "unknown command \"" + echoText(a[0].text) + "\"");
+  const std::size_t argc = a.size() - 1;
+  if (argc < cmd->minArgs || argc > cmd->maxArgs) return syntax(lineNo, cmd->usage);
+
+  const int rigBefore = rigErrors_;
+  game_.world().random.onBadRig = [this, lineNo](const std::string& m) {
+    ++rigErrors_;
+    out_ << "error: line " << lineNo << ": " << m << "\n";
+  };
+  int status = cmd->run(a, lineNo);
+  if (status == 0 && rigErrors_ != rigBefore) status = 1;
+  // A scene the game could not change to stops the script: it would only
+  // wait on the old scene.
   Engine& e = game_.engine();
-  const double dt = e.config().frameDt;
-  const long frames = static_cast<long>(std::ceil(seconds / dt - 1e-9));
-  for (long i = 0; i < frames && !e.quitRequested(); ++i) e.frame();
+  if (e.sceneChangeFailures() != sceneFailuresSeen_) {
+    sceneFailuresSeen_ = e.sceneChangeFailures();
+    stopped_ = true;
+    error(lineNo, "the game could not change scenes: " + e.sceneChangeError());
+    return 1;
+  }
+  return status;
+}
+
+// ---- commands
+
+int Console::cmdLoad(const Args& a, int lineNo) {
+  std::string err;
+  if (!game_.engine().loadScene(a[1].text, &err)) return error(lineNo, err);
+  finishSceneStart();
   return 0;
 }
 
-int Console::expectCmd(const std::vector<ConsoleToken>& args, int lineNo, bool until) {
+int Console::cmdFrames(const Args& a, int lineNo) {
+  auto n = parseInt(a[1].text);
+  if (!n || *n < 0) return syntax(lineNo, "frames takes a count");
+  for (long long i = 0; i < *n && step(); ++i) {
+  }
+  return 0;
+}
+
+int Console::cmdWait(const Args& a, int lineNo) {
+  auto s = parseNumber(a[1].text);
+  if (!s || *s < 0) return syntax(lineNo, "wait takes seconds");
+  const std::uint64_t frames = framesFor(*s, game_.engine().config().frameDt);
+  for (std::uint64_t i = 0; i < frames && step(); ++i) {
+  }
+  return 0;
+}
+
+int Console::cmdUntil(const Args& a, int lineNo) { return expectOrUntil(a, lineNo, true); }
+int Console::cmdExpect(const Args& a, int lineNo) { return expectOrUntil(a, lineNo, false); }
+
+int Console::expectOrUntil(const Args& args, int lineNo, bool until) {
   // args: QUERY... (==|!=) VALUE [TIMEOUT]
   std::size_t op = 0;
   for (std::size_t i = 1; i < args.size(); ++i)
     if (!args[i].quoted && (args[i].text == "==" || args[i].text == "!=")) op = i;
   const char* cmd = until ? "until" : "expect";
-  if (op == 0 || op + 1 >= args.size()) return syntax(lineNo, std::string(cmd) + " needs QUERY == VALUE");
+  if (op <= 1 || op + 1 >= args.size()) return syntax(lineNo, std::string(cmd) + " needs QUERY == VALUE");
   const bool equal = args[op].text == "==";
   if (until && !equal) return syntax(lineNo, "until takes ==");
   const std::size_t extra = args.size() - op - 2;
   if (extra > (until ? 1u : 0u)) return syntax(lineNo, std::string("too many arguments to ") + cmd);
-  std::vector<ConsoleToken> q(args.begin() + 1, args.begin() + static_cast<std::ptrdiff_t>(op));
+  const Args q(args.begin() + 1, args.begin() + static_cast<std::ptrdiff_t>(op));
   const std::string expected = tokenAsValue(args[op + 1]);
   const std::string qtext = join(args, 1, op);
   double timeout = 60;
   if (until && extra == 1) {
     auto t = parseNumber(args[op + 2].text);
-    if (!t || *t < 0) return syntax(lineNo, "bad time-out \"" + args[op + 2].text + "\"");
+    if (!t || *t < 0) return syntax(lineNo, "bad time-out \"" + echoText(args[op + 2].text) + "\"");
     timeout = *t;
   }
-  Engine& e = game_.engine();
-  auto check = [&](QueryResult& r) {
-    r = query(q);
-    return r.ok && (valuesEqual(r.value, expected) == equal);
+  auto fail = [&](const QueryResult& r) {
+    // Values are printed whole (texts are escaped by their quoting); only the script's query is cut.
+    out_ << "FAIL line " << lineNo << ": " << echoText(qtext) << " = " << escapeControl(r.value) << ", expected "
+         << (equal ? "" : "not ") << escapeControl(expected) << "\n";
+    return 1;
   };
-  QueryResult r;
-  if (until) {
-    const double dt = e.config().frameDt;
-    const long maxFrames = static_cast<long>(std::ceil(timeout / dt - 1e-9));
-    long n = 0;
-    while (!check(r)) {
-      if (!r.ok) return error(lineNo, r.error);
-      if (n++ >= maxFrames || e.quitRequested()) {
-        out_ << "FAIL line " << lineNo << ": " << qtext << " = " << r.value << ", expected " << expected << "\n";
-        return 1;
-      }
-      e.frame();
-    }
-    return 0;
-  }
-  if (check(r)) return 0;
+  QueryResult r = query(q);
   if (!r.ok) return error(lineNo, r.error);
-  out_ << "FAIL line " << lineNo << ": " << qtext << " = " << r.value << ", expected " << (equal ? "" : "not ")
-       << expected << "\n";
-  return 1;
-}
+  if (!until) return valuesEqual(r.value, expected) == equal ? 0 : fail(r);
 
-int Console::runLine(std::string_view raw, int lineNo) {
-  std::string terr;
-  auto toks = tokenizeConsoleLine(raw, &terr);
-  if (!toks) return syntax(lineNo, terr);
-  auto& a = *toks;
-  if (a.empty() || (!a[0].quoted && !a[0].text.empty() && a[0].text[0] == '#')) return 0;
-  if (a[0].quoted) return syntax(lineNo, "a command cannot be quoted");
-  const std::string cmd = a[0].text;
   Engine& e = game_.engine();
-  World& w = game_.world();
-  auto argc = [&](std::size_t n) { return a.size() == n + 1; };
-  const int rigBefore = rigErrors_;
-  auto finish = [&](int s) { return (s == 0 && rigErrors_ != rigBefore) ? 1 : s; };
-  w.random.onBadRig = [this, lineNo](const std::string& m) {
-    ++rigErrors_;
-    out_ << "error: line " << lineNo << ": " << m << "\n";
-  };
-
-  if (cmd == "load") {
-    if (!argc(1)) return syntax(lineNo, "load SCENE");
-    if (!e.loadScene(a[1].text)) return error(lineNo, e.lastError());
-    e.frame();
-    return finish(0);
-  }
-  if (cmd == "frames") {
-    if (!argc(1)) return syntax(lineNo, "frames N");
-    auto n = parseInt(a[1].text);
-    if (!n || *n < 0) return syntax(lineNo, "frames takes a count");
-    for (long long i = 0; i < *n && !e.quitRequested(); ++i) e.frame();
-    return finish(0);
-  }
-  if (cmd == "wait") {
-    if (!argc(1)) return syntax(lineNo, "wait SECONDS");
-    auto s = parseNumber(a[1].text);
-    if (!s || *s < 0) return syntax(lineNo, "wait takes seconds");
-    return finish(runFramesFor(*s));
-  }
-  if (cmd == "until" || cmd == "expect") return finish(expectCmd(a, lineNo, cmd == "until"));
-  if (cmd == "press" || cmd == "down" || cmd == "up") {
-    if (!argc(1)) return syntax(lineNo, cmd + " OBJECT");
-    std::string err;
-    GameObject* o = resolveObject(a[1].text, &err);
-    if (!o) return error(lineNo, err);
-    if (!o->activeInHierarchy()) return error(lineNo, "object \"" + o->name + "\" is not active");
-    if (!o->button) return error(lineNo, "object \"" + o->name + "\" has no button");
-    if (!o->button->interactable) return error(lineNo, "object \"" + o->name + "\" is not interactable");
-    if (cmd == "press")
-      e.press(*o);
-    else if (cmd == "down")
-      e.dispatch([&] { e.pointerDownOn(*o); });
-    else
-      e.dispatch([&] { e.pointerUpOn(*o, false); });
-    return finish(0);
-  }
-  if (cmd == "tap" || cmd == "click") {
-    if (!argc(2)) return syntax(lineNo, cmd + " X Y");
-    auto x = parseNumber(a[1].text), y = parseNumber(a[2].text);
-    if (!x || !y) return syntax(lineNo, cmd + " takes two numbers");
-    const Vec2 p{static_cast<float>(*x), static_cast<float>(*y)};
-    // The press lands in one frame and the release in the next.
-    if (cmd == "tap") {
-      e.touchBegin(p);
-      e.touchEnd(p);
-    } else {
-      e.mouseDown(p);
-      e.mouseUp(p);
-    }
-    e.frames(2);
-    return finish(0);
-  }
-  if (cmd == "call") {
-    if (!argc(1)) return syntax(lineNo, "call Owner.Operation");
-    const auto dot = a[1].text.find('.');
-    if (dot == std::string::npos) return syntax(lineNo, "call Owner.Operation");
-    const std::string owner = a[1].text.substr(0, dot), opName = a[1].text.substr(dot + 1);
-    Controller* c = e.findController(owner);
-    if (!c) return error(lineNo, "no live " + owner + " in scene \"" + e.sceneName() + "\"");
-    const OpInfo* op = c->classInfo().op(opName);
-    if (!op) return error(lineNo, owner + " has no operation \"" + opName + "\"");
-    e.dispatch([&] { op->call(*c); });
-    return finish(0);
-  }
-  if (cmd == "set") {
-    if (!argc(2)) return syntax(lineNo, "set Owner.Field VALUE");
-    return finish(setField(a[1].text, a[2], lineNo));
-  }
-  if (cmd == "get") {
-    if (!argc(1)) return syntax(lineNo, "get Owner.Field");
-    auto r = query({a[1]});
+  const std::uint64_t maxFrames = framesFor(timeout, e.config().frameDt);
+  for (std::uint64_t n = 0;; r = query(q)) {
     if (!r.ok) return error(lineNo, r.error);
-    out_ << a[1].text << " = " << r.value << "\n";
-    return 0;
-  }
-  if (cmd == "active" || cmd == "interactable" || cmd == "text" || cmd == "slider" || cmd == "fill" ||
-      cmd == "flag") {
-    auto r = query(a);
-    if (!r.ok) return error(lineNo, r.error);
-    out_ << a[1].text << " " << cmd;
-    if (cmd == "flag") out_ << " " << a[2].text;
-    out_ << " = " << r.value << "\n";
-    return 0;
-  }
-  if (cmd == "prefs") {
-    if (a.size() == 2) {
-      auto r = query(a);
-      out_ << "prefs " << a[1].text << " = " << r.value << "\n";
-      return 0;
+    if (valuesEqual(r.value, expected)) {
+      // What comes next sees the new scene as its start left it.
+      if (e.sceneStarted()) return 0;
+    } else if (n++ >= maxFrames) {
+      return fail(r);
     }
-    if (!argc(2)) return syntax(lineNo, "prefs KEY [VALUE]");
-    auto v = a[2].quoted ? std::nullopt : parseInt(a[2].text);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX) return error(lineNo, "\"" + a[2].text + "\" is not a 32-bit integer");
-    w.prefs.setInt(a[1].text, static_cast<int>(*v));
-    return 0;
+    // A quit ends the script where it stands; a failed scene change is reported by the caller.
+    if (!step()) return e.quitRequested() || quit_ ? 0 : 1;
   }
-  if (cmd == "scene") {
-    if (!argc(0)) return syntax(lineNo, "scene takes no arguments");
-    out_ << "scene = " << e.sceneName() << "\n";
-    return 0;
-  }
-  if (cmd == "rig") {
-    if (a.size() < 2) return syntax(lineNo, "rig N1 N2 ...");
-    for (std::size_t i = 1; i < a.size(); ++i) {
-      auto v = a[i].quoted ? std::nullopt : parseInt(a[i].text);
-      if (!v || *v < INT32_MIN || *v > INT32_MAX) return syntax(lineNo, "rig takes integers");
-      w.random.rig(static_cast<int>(*v));
-    }
-    return 0;
-  }
-  if (cmd == "log") {
-    if (!argc(0)) return syntax(lineNo, "log takes no arguments");
-    for (auto& l : w.log.takeRecent()) out_ << l << "\n";
-    return 0;
-  }
-  if (cmd == "quit") {
-    quit_ = true;
-    return 0;
-  }
-  for (auto& [name, fn] : extra_)
-    if (name == cmd) return finish(fn(a, lineNo));
-  if (cmd == "screenshot") return error(lineNo, "screenshots need the window front end, which is not built in");
-  return syntax(lineNo, "unknown command \"" + cmd + "\"");
 }
+
+int Console::cmdPointer(const Args& a, int lineNo) {
+  const std::string& cmd = a[0].text;
+  std::string err;
+  GameObject* o = resolveObject(a[1].text, &err);
+  if (!o) return error(lineNo, err);
+  if (!o->activeInHierarchy()) return error(lineNo, "object \"" + echoText(o->name) + "\" is not active");
+  if (!o->button) return error(lineNo, "object \"" + echoText(o->name) + "\" has no button");
+  if (!o->button->interactable) return error(lineNo, "object \"" + echoText(o->name) + "\" is not interactable");
+  Engine& e = game_.engine();
+  if (cmd == "press")
+    e.press(*o);
+  else if (cmd == "down")
+    e.dispatch([&] { e.pointerDownOn(*o); });
+  else
+    e.dispatch([&] { e.pointerUpOn(*o, false); });
+  return 0;
+}
+
+int Console::cmdTap(const Args& a, int lineNo) {
+  const std::string& cmd = a[0].text;
+  auto x = parseNumber(a[1].text), y = parseNumber(a[2].text);
+  if (!x || !y) return syntax(lineNo, cmd + " takes two numbers");
+  Engine& e = game_.engine();
+  const Vec2 p{static_cast<float>(*x), static_cast<float>(*y)};
+  // The press lands in one frame and the release in the next.
+  if (cmd == "tap") {
+    e.touchBegin(p);
+    e.touchEnd(p);
+  } else {
+    e.mouseDown(p);
+    e.mouseUp(p);
+  }
+  if (step()) step();
+  return 0;
+}
+
+int Console::cmdCall(const Args& a, int lineNo) {
+  const auto dot = a[1].text.find('.');
+  if (dot == std::string::npos) return syntax(lineNo, "call Owner.Operation");
+  Engine& e = game_.engine();
+  const std::string owner = a[1].text.substr(0, dot), opName = a[1].text.substr(dot + 1);
+  Controller* c = e.findController(owner);
+  if (!c) return error(lineNo, "no live " + echoText(owner) + " in scene \"" + e.sceneName() + "\"");
+  const OpInfo* op = c->classInfo().op(opName);
+  if (!op) return error(lineNo, owner + " has no operation \"" + echoText(opName) + "\"");
+  e.dispatch([&] { op->call(*c); });
+  return 0;
+}
+
+int Console::cmdSet(const Args& a, int lineNo) { return setField(a[1].text, a[2], lineNo); }
+
+int Console::cmdGet(const Args& a, int lineNo) {
+  auto r = query({a[1]});
+  if (!r.ok) return error(lineNo, r.error);
+  out_ << echoText(a[1].text) << " = " << r.value << "\n";
+  return 0;
+}
+
+int Console::cmdQuery(const Args& a, int lineNo) {
+  auto r = query(a);
+  if (!r.ok) return error(lineNo, r.error);
+  out_ << echoText(a[1].text) << " " << a[0].text;
+  if (a.size() == 3) out_ << " " << echoText(a[2].text);
+  out_ << " = " << r.value << "\n";
+  return 0;
+}
+
+int Console::cmdPrefs(const Args& a, int lineNo) {
+  if (a.size() == 2) {
+    auto r = query(a);
+    out_ << "prefs " << echoText(a[1].text) << " = " << r.value << "\n";
+    return 0;
+  }
+  auto v = a[2].quoted ? std::nullopt : parseInt(a[2].text);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX)
+    return error(lineNo, "\"" + echoText(a[2].text) + "\" is not a 32-bit integer");
+  if (!game_.world().prefs.setInt(a[1].text, static_cast<int>(*v)))
+    return error(lineNo, "the store refused the key \"" + echoText(a[1].text) + "\" (not valid UTF-8)");
+  return 0;
+}
+
+int Console::cmdScene(const Args&, int) {
+  out_ << "scene = " << game_.engine().sceneName() << "\n";
+  return 0;
+}
+
+int Console::cmdRig(const Args& a, int lineNo) {
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    auto v = a[i].quoted ? std::nullopt : parseInt(a[i].text);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX) return syntax(lineNo, "rig takes integers");
+    game_.world().random.rig(static_cast<int>(*v));
+  }
+  return 0;
+}
+
+int Console::cmdLog(const Args&, int) {
+  for (auto& l : game_.world().log.takeRecent()) out_ << l << "\n";
+  return 0;
+}
+
+int Console::cmdQuit(const Args&, int) {
+  quit_ = true;
+  return 0;
+}
+
+int Console::cmdSettle(const Args& a, int lineNo) {
+  double seconds = 10;
+  if (a.size() == 2) {
+    auto s = parseNumber(a[1].text);
+    if (!s || *s < 0) return syntax(lineNo, "settle takes seconds");
+    seconds = *s;
+  }
+  World& w = game_.world();
+  auto inFlight = [&] { return w.services ? w.services->http().inFlight() : std::size_t{0}; };
+  if (inFlight() == 0) return 0;
+  // The network answers in real time: frames keep their fixed step, with a
+  // little real time between them for the answers to arrive.
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(std::min(seconds, 1e9)));
+  while (inFlight() > 0) {
+    if (Clock::now() >= end) {
+      out_ << "FAIL line " << lineNo << ": " << inFlight() << " network request(s) still in flight after " << seconds
+           << " s\n";
+      return 1;
+    }
+    if (!step()) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // One more frame: what the answers started runs from the next frame.
+  step();
+  return 0;
+}
+
+int Console::cmdNoScreenshot(const Args&, int lineNo) {
+  return error(lineNo, "screenshots need the window front end, which is not built in");
+}
+
 
 }  // namespace hd

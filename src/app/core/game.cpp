@@ -1,6 +1,12 @@
 #include "app/core/game.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "services/services.h"
 
@@ -32,6 +38,35 @@ std::filesystem::path defaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "harbour-days";
   if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/harbour-days";
   return std::filesystem::current_path() / "harbour-days-data";
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DataDirLock::acquire(const std::filesystem::path& dir, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "data folder " + dir.string() + ": " + why;
+    return false;
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail("cannot create it: " + ec.message());
+  const std::filesystem::path file = dir / "harbour-days.lock";
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return fail("cannot open " + file.filename().string() + ": " + std::strerror(errno));
+  int rc = 0;
+  while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return fail("in use by another harbour-days process");
+    return fail(std::string("cannot lock it: ") + std::strerror(err));
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  return true;
 }
 
 Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/controller.h"
 #include "engine/engine.h"
@@ -26,6 +27,24 @@ struct GameOptions {
 std::filesystem::path defaultDataDir();
 
 void registerAllControllers(Registry& r);
+
+// Keeps one process at a time on a data folder: two would overwrite each
+// other's saves. An advisory lock on a file in the folder, held while this
+// object lives and let go by the system when the process ends, however.
+class DataDirLock {
+ public:
+  DataDirLock() = default;
+  ~DataDirLock();
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+  // Creates the folder if needed. False with `error` set (naming the folder)
+  // when it cannot be made or another process holds it.
+  bool acquire(const std::filesystem::path& dir, std::string* error);
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 class Game {
  public:

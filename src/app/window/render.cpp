@@ -10,6 +10,7 @@
 #include "app/window/emoji.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "services/screenshots.h"
 
 namespace hd {
 
@@ -296,6 +297,12 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
           return nullptr;
         }
       p = assetsDir_ / p;
+    }
+    // The picture folder can hold anything: a huge one is never decoded.
+    if (const auto size = pngSize(p); size && pictureTooLarge(*size)) {
+      if (log_) log_->debug("sprite " + name + ": larger than " + std::to_string(kMaxPictureSide) + " x " +
+                            std::to_string(kMaxPictureSide) + ", not loaded");
+      return nullptr;
     }
     raw = IMG_Load(p.c_str());
     if (!raw && log_) log_->debug("sprite " + name + ": " + IMG_GetError());
@@ -651,17 +658,35 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
   if (o.label && (!o.label->debug || debugOverlay)) drawLabel(o, r, stateTint(white, o), angle, view, out);
 }
 
+namespace {
+constexpr SDL_Color kBackdrop{8, 16, 28, 150};
+}
+
 void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   out.clear();
   ++frame_;
   time_ = engine.time().time;
-  auto drawScene = [&](Scene* s) {
-    if (!s) return;
-    for (GameObject* o : s->objects())
-      if (o->activeInHierarchy() && !o->destroyed()) drawObject(*o, view, debugOverlay, out);
-  };
-  drawScene(engine.scene());
-  drawScene(&engine.persistent());
+  auto visible = [](const GameObject* o) { return o->activeInHierarchy() && !o->destroyed(); };
+  const GameObject* modal = engine.topModal();
+  for (GameObject* o : engine.screenOrder()) {
+    if (!visible(o)) continue;
+    if (o == modal) {
+      // The backdrop dims all beneath; what the modal keeps live shows above it.
+      const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
+      drawShape(Shape::Rect, all, kBackdrop, 0, 1, false, view, out);
+      for (GameObject* live : engine.liveUnderTopModal()) {
+        std::vector<GameObject*> stack{live};
+        while (!stack.empty()) {
+          GameObject* l = stack.back();
+          stack.pop_back();
+          if (!visible(l)) continue;
+          drawObject(*l, view, debugOverlay, out);
+          for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) stack.push_back(it->get());
+        }
+      }
+    }
+    drawObject(*o, view, debugOverlay, out);
+  }
   if (frame_ % 600 == 0) evictUnused();
 }
 

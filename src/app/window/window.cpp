@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/game.h"
+#include "app/core/scene_error.h"
 #include "app/window/capture.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
@@ -41,6 +42,8 @@ GameObject* closeButtonIn(GameObject& panel) {
 }  // namespace
 
 GameObject* topCloseButton(Engine& engine) {
+  // The top-most open modal is what the player sees on top; only it takes input.
+  if (GameObject* m = engine.topModal()) return closeButtonIn(*m);
   for (Scene* s : {&engine.persistent(), engine.scene()}) {
     if (!s) continue;
     const auto& objs = s->objects();
@@ -52,10 +55,6 @@ GameObject* topCloseButton(Engine& engine) {
   }
   return nullptr;
 }
-
-namespace {
-
-}  // namespace
 
 class GameWindow::Impl {
  public:
@@ -126,7 +125,7 @@ class GameWindow::Impl {
     Uint64 next = SDL_GetPerformanceCounter() + step;
     while (pumpEvents()) {
       engine_.frame();
-      noteScene();
+      afterFrame();
       if (engine_.quitRequested()) break;
       Uint64 now = SDL_GetPerformanceCounter();
       if (now < next) {
@@ -145,6 +144,20 @@ class GameWindow::Impl {
     if (s == lastScene_) return;
     lastScene_ = s;
     game_.world().log.debug("scene " + engine_.sceneName());
+  }
+
+  // A scene that could not be loaded would leave the loading screen up for
+  // good: say which file is at fault and offer the way back.
+  void noteSceneChangeFailure() {
+    if (engine_.sceneChangeFailures() == failuresShown_) return;
+    failuresShown_ = engine_.sceneChangeFailures();
+    game_.world().log.error("harbour-days: " + engine_.sceneChangeError());
+    showSceneChangeError(engine_, engine_.sceneChangeError());
+  }
+
+  void afterFrame() {
+    noteSceneChangeFailure();
+    noteScene();
   }
 
  private:
@@ -234,6 +247,7 @@ class GameWindow::Impl {
   std::uint64_t shownGeneration_ = 0;
   bool redraw_ = true;
   const Scene* lastScene_ = nullptr;
+  std::uint64_t failuresShown_ = 0;
   PointerInput pointer_;
   bool videoUp_ = false;
   bool running_ = true;
@@ -244,7 +258,7 @@ GameWindow::GameWindow(Game& game) : impl_(std::make_unique<Impl>(game)) {}
 GameWindow::~GameWindow() = default;
 int GameWindow::open(bool fullscreen) { return impl_->open(fullscreen); }
 bool GameWindow::pumpEvents() { return impl_->pumpEvents(); }
-void GameWindow::frameDone() { impl_->noteScene(); }
+void GameWindow::frameDone() { impl_->afterFrame(); }
 void GameWindow::redraw() { impl_->redraw(); }
 
 int runWindow(Game& game, bool fullscreen) {

@@ -1,0 +1,172 @@
+// Screen layers and modal objects: the order things are drawn and hit in,
+// whatever file they come from, and what an open modal leaves usable.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace hd {
+namespace {
+
+using testing::EngineHarness;
+
+class Tap : public ControllerOf<Tap> {
+ public:
+  static constexpr const char* kClassName = "Tap";
+  static void Describe(ClassBuilder<Tap>& b) { HD_OPS(b, Tap, Hit) }
+  void Hit() { world().log.debug("hit " + gameObject().name); }
+};
+
+std::vector<std::string> names(const std::vector<GameObject*>& list) {
+  std::vector<std::string> out;
+  for (const GameObject* o : list) out.push_back(o->name);
+  return out;
+}
+
+// A main file whose panel comes first, and an included part whose harbour
+// figure and hud button come after it: layers, not files, decide.
+void writeLayered(EngineHarness& h) {
+  h.writeScene("Part", R"({"objects": [
+    {"name": "Figure", "pos": [100, 100], "size": [80, 80], "collider": {}},
+    {"name": "Hud", "layer": "hud", "children": [
+      {"name": "HudButton", "pos": [100, 100], "size": [60, 60], "controllers": ["Tap"],
+       "button": {"onClick": ["HudButton/Tap.Hit"]}},
+      {"name": "Wallet", "pos": [600, 20], "size": [60, 30], "controllers": ["Tap"],
+       "button": {"onClick": ["Wallet/Tap.Hit"]}}
+    ]},
+    {"name": "Toast", "layer": "overlay", "pos": [500, 500], "size": [100, 40]}
+  ]})");
+  h.load("Main", R"({"include": ["Part.json"], "objects": [
+    {"name": "Taps", "controllers": ["Tap"]},
+    {"name": "Panel", "layer": "panel", "modal": {"live": ["Wallet"]}, "active": false,
+     "pos": [300, 300], "size": [500, 400], "image": {"shape": "rect"}, "children": [
+      {"name": "Inside", "pos": [0, 0], "size": [100, 50], "controllers": ["Tap"],
+       "button": {"onClick": ["Inside/Tap.Hit"]}},
+      {"name": "OwnLayer", "layer": "system", "pos": [0, 100], "size": [10, 10]}
+    ]},
+    {"name": "Ground", "pos": [640, 360], "size": [1280, 720]}
+  ]})");
+}
+
+TEST(ScreenLayers, OrderFollowsLayersThenTreeOrderAndChildrenInheritTheirParentsLayer) {
+  EngineHarness h;
+  h.add<Tap>();
+  writeLayered(h);
+  Engine& e = h.engine();
+  EXPECT_EQ(names(e.screenOrder()), (std::vector<std::string>{"Taps", "Ground", "Figure", "Hud", "HudButton",
+                                                               "Wallet", "Panel", "Inside", "Toast", "OwnLayer"}));
+  EXPECT_EQ(e.find("Inside")->screenLayer(), Layer::Panel);
+  EXPECT_EQ(e.find("HudButton")->screenLayer(), Layer::Hud);
+  EXPECT_EQ(e.find("OwnLayer")->screenLayer(), Layer::System);
+  // The order is sorted when the structure changes, not when things show or hide.
+  const auto* before = e.screenOrder().data();
+  e.find("Panel")->SetActive(true);
+  e.frames(3);
+  EXPECT_EQ(e.screenOrder().data(), before);
+  GameObject& late = e.createObject("Late");
+  late.layer = Layer::Hud;
+  e.scene()->structureChanged();
+  const auto order = names(e.screenOrder());
+  EXPECT_EQ(order[6], "Late") << "a new hud object joins the end of its layer";
+}
+
+TEST(ScreenLayers, AnOpenModalTakesEveryTapExceptWhatItKeepsLive) {
+  EngineHarness h;
+  h.add<Tap>();
+  writeLayered(h);
+  Engine& e = h.engine();
+  auto tapAt = [&](Vec2 p) {
+    e.mouseDown(p);
+    e.frame();
+    e.mouseUp(p);
+    e.frame();
+  };
+  EXPECT_EQ(e.topModal(), nullptr);
+  EXPECT_EQ(e.pointerTarget({100, 100}), e.find("HudButton"));
+  e.find("Panel")->SetActive(true);
+  EXPECT_EQ(e.topModal(), e.find("Panel"));
+  struct Case {
+    Vec2 at;
+    const char* target;  // null: nothing takes it
+  } cases[] = {
+      {{100, 100}, nullptr},   // a hud button outside the panel: under the backdrop
+      {{300, 300}, "Inside"},  // the panel's own button
+      {{600, 20}, "Wallet"},   // kept live by the panel
+      {{1200, 700}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target ? c.target : "nothing");
+    GameObject* t = e.pointerTarget(c.at);
+    EXPECT_EQ(t, c.target ? e.find(c.target) : nullptr);
+    h.world.log.takeRecent();
+    tapAt(c.at);
+    std::vector<std::string> hits;
+    for (const std::string& line : h.world.log.takeRecent())
+      if (line.find("hit ") != std::string::npos) hits.push_back(line.substr(line.find("hit ") + 4));
+    EXPECT_EQ(hits, c.target ? std::vector<std::string>{c.target} : std::vector<std::string>{});
+  }
+  EXPECT_FALSE(e.press(*e.find("HudButton"))) << "a press is a player's: it cannot reach beneath";
+  EXPECT_TRUE(e.press(*e.find("Wallet")));
+  // The physics ray ignores the screen's panels; callers gate on what is open.
+  EXPECT_EQ(e.raycast({100, 100}), e.find("Figure"));
+  e.find("Panel")->SetActive(false);
+  EXPECT_TRUE(e.press(*e.find("HudButton")));
+}
+
+TEST(ScreenLayers, TheTopMostOfSeveralOpenModalsRules) {
+  EngineHarness h;
+  h.add<Tap>();
+  h.load("Main", R"({"objects": [
+    {"name": "Taps", "controllers": ["Tap"]},
+    {"name": "Popup", "layer": "popup", "modal": true, "pos": [300, 300], "size": [200, 100], "children": [
+      {"name": "PopupButton", "size": [50, 50], "button": {"onClick": ["Tap.Hit"]}}]},
+    {"name": "Panel", "layer": "panel", "modal": true, "pos": [300, 300], "size": [600, 400], "children": [
+      {"name": "PanelButton", "pos": [-200, 0], "size": [50, 50], "button": {"onClick": ["Tap.Hit"]}}]}
+  ]})");
+  Engine& e = h.engine();
+  EXPECT_EQ(e.topModal(), e.find("Popup")) << "a later file position does not lift a panel over a popup";
+  EXPECT_FALSE(e.press(*e.find("PanelButton")));
+  EXPECT_TRUE(e.press(*e.find("PopupButton")));
+  e.find("Popup")->SetActive(false);
+  EXPECT_EQ(e.topModal(), e.find("Panel"));
+  EXPECT_TRUE(e.press(*e.find("PanelButton")));
+}
+
+TEST(ScreenLayers, BadLayerOrModalEntriesAreRejectedWithTheObjectsName) {
+  struct Case {
+    const char* object;
+    const char* message;
+  } cases[] = {
+      {R"({"name": "A", "layer": "top"})", R"(object "A": "layer" is world, hud, panel, popup, overlay or system)"},
+      {R"({"name": "A", "layer": 3})", R"(object "A": "layer" is world)"},
+      {R"({"name": "A", "modal": "yes"})", R"(object "A": "modal" is true, false or {"live": [object names]})"},
+      {R"({"name": "A", "modal": {"keep": []}})", R"(object "A" modal: unknown entry "keep")"},
+      {R"({"name": "A", "modal": {"live": "B"}})", R"(object "A" modal: "live" must be a list of object names)"},
+      {R"({"name": "A", "modal": {"live": ["Nobody"]}})", R"(object "A" modal: unknown object "Nobody")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    EngineHarness h;
+    h.writeScene("Bad", std::string(R"({"objects": [)") + c.object + "]}");
+    EXPECT_FALSE(h.engine().loadScene("Bad"));
+    EXPECT_NE(h.engine().lastError().find(c.message), std::string::npos) << h.engine().lastError();
+  }
+}
+
+TEST(ScreenLayers, ALayerInAStyleReachesEveryObjectOfThatStyle) {
+  EngineHarness h;
+  h.load("Main", R"({"styles": {"sheet": {"layer": "popup", "modal": {"live": ["Bar"]}}},
+    "objects": [{"name": "Bar", "layer": "hud"}, {"name": "S", "style": "sheet"},
+                {"name": "T", "style": "sheet", "modal": true}]})");
+  Engine& e = h.engine();
+  EXPECT_EQ(e.find("S")->screenLayer(), Layer::Popup);
+  ASSERT_TRUE(e.find("S")->modal);
+  EXPECT_EQ(e.find("S")->modal->live, std::vector<std::string>{"Bar"});
+  ASSERT_TRUE(e.find("T")->modal);
+  EXPECT_TRUE(e.find("T")->modal->live.empty()) << "the object's own entry replaces the style's";
+}
+
+}  // namespace
+}  // namespace hd

@@ -1,0 +1,47 @@
+// Log lines carry texts from outside (documents, file names, keys): each
+// stays one line, and no control byte reaches a terminal or the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine/log.h"
+
+namespace hd {
+namespace {
+
+TEST(Log, ControlBytesAreEscapedInEveryCopyOfALine) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain text, \"quoted\" and caf\xc3\xa9", "plain text, \"quoted\" and caf\xc3\xa9"},
+      {"update 2.0\n[error] forged line", "update 2.0\\n[error] forged line"},
+      {"tab\there\rback", "tab\\there\\rback"},
+      {"\x1b[2Jcleared\x07\x7f", "\\x1b[2Jcleared\\x07\\x7f"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+  };
+  const auto file = std::filesystem::temp_directory_path() / ("hd-log-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(file);
+  {
+    Log log;
+    log.openFile(file);
+    for (const auto& c : cases) {
+      EXPECT_EQ(escapeControl(c.in), c.out);
+      log.debug(c.in);
+      EXPECT_EQ(log.all().back(), c.out);
+    }
+  }
+  std::ifstream in(file);
+  std::string line;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, c.out);
+  }
+  EXPECT_FALSE(std::getline(in, line)) << "one line per message";
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace hd

@@ -1,0 +1,297 @@
+// Screen order on the hub: whatever is open on top takes the taps, nothing
+// beneath it reacts, and the harbour's gate stays shut while anything is open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/game.h"
+#include "engine/engine_fixture.h"
+#include "home/home_controller.h"
+#include "services/admanager.h"
+#include "services/local_services.h"
+#include "services/services.h"
+#include "state/world.h"
+
+namespace hd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A hub state: operations run in order after the scene starts. "Class.Op"
+// names another controller's operation; "@video" starts a rewarded video from
+// the coin shop, "@reward" is the ad service reporting the video watched.
+struct HubState {
+  const char* name;
+  std::vector<const char*> ops;
+  bool newGame = false;  // the welcome steps
+  int day = 0;           // only on this day (0: every weekday)
+};
+
+const std::vector<HubState> kStates = {
+    // The standard panels and their pages.
+    {"plant", {"PlantOpen"}},
+    {"plant page 2", {"PlantOpen", "PlantPageNext2"}},
+    {"shop", {"BuyItemOpen"}},
+    {"shop rods", {"BuyItemOpen", "BuyRod"}},
+    {"shop bait", {"BuyItemOpen", "BuyBait"}},
+    {"shop tanks", {"BuyItemOpen", "BuyTank"}},
+    {"shop hats", {"BuyItemOpen", "BuyHat"}},
+    {"collection", {"CollectionOpen"}},
+    {"collection 2", {"CollectionOpen", "Collection2"}},
+    {"collection 3", {"CollectionOpen", "Collection3"}},
+    {"collection 4", {"CollectionOpen", "Collection4"}},
+    {"collection wiki", {"CollectionOpen", "CollectionWikiOpen"}},
+    {"cook", {"CookOpen"}},
+    {"cook wiki", {"CookOpen", "wikiPage"}},
+    {"cook pantry", {"CookOpen", "IngredientsPage"}},
+    {"cook fish cage", {"CookOpen", "FishCagePage"}},
+    {"harvest", {"HarvestOpen"}},
+    {"harvest seeds", {"HarvestOpen", "HarvestSeedInfo"}},
+    {"harvest seeds 2", {"HarvestOpen", "HarvestSeedInfo2"}},
+    {"harvest floor 2", {"HarvestOpen", "ManageFloor2"}},
+    {"harvest floor 3", {"HarvestOpen", "ManageFloor3"}},
+    {"harvest seed choice", {"HarvestOpen", "HomePlantShop.ClickButtonFarm1"}},
+    {"kitchen", {"KitchenOpen"}},
+    {"delivery", {"DeliveryOpen"}},
+    {"exchange", {"ExchangeOpen"}},
+    {"diving", {"DivingOpen"}},
+    {"digging", {"MiningOpen"}},
+    {"craftsman", {"CraftManOpen"}},
+    {"crafting", {"CraftOpen"}},
+    {"awards", {"AwardOpen"}},
+    {"player", {"PlayerInfoOpen"}},
+    {"calendar", {"CalenderOpen"}},
+    {"settings", {"SettingOpen"}},
+    {"how to play", {"HowtoPlayOpen"}},
+    {"how to play 2", {"HowtoPlayOpen", "HowtoPage2"}},
+    {"how to play 3", {"HowtoPlayOpen", "HowtoPage3"}},
+    {"how to play 4", {"HowtoPlayOpen", "HowtoPage4"}},
+    {"how to play 5", {"HowtoPlayOpen", "HowtoPage5"}},
+    {"cat choice", {"CatChoose"}},
+    {"lottery", {"LoteryOpen"}},
+    // Popups and overlays.
+    {"main menu", {"MainMenuOpen"}},
+    {"not enough", {"CheckMoney"}},
+    {"coin shop", {"BuyMoney"}},
+    {"coin shop bundles", {"BuyMoney", "OpenBuyPage2"}},
+    {"coin shop gems", {"BuyMoney", "OpenBuyPage3"}},
+    {"coin shop free", {"OpenAds"}},
+    {"not enough over a panel", {"HarvestOpen", "CheckMoney"}},
+    {"coin shop over a panel", {"KitchenOpen", "CheckMoney", "BuyMoney"}},
+    {"coin shop closed over a panel", {"CookOpen", "BuyMoney", "CloseBuyMoney"}},
+    {"rate box", {"OpenRateBox"}},
+    {"pictures", {"ScreenshotOpen"}},
+    {"pictures closed", {"ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}},
+    {"rewarded video", {"@video"}},
+    {"rewarded video over a panel", {"CookOpen", "BuyMoney", "@video"}},
+    {"reward", {"@video", "@reward"}},
+    // The welcome steps of a new game.
+    {"welcome", {}, true},
+    {"welcome 1", {"FirstHomeCheck"}, true},
+    {"welcome 2", {"FirstHomeCheck", "FirstHomeCheck2"}, true},
+    {"welcome gift", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk"}, true},
+    {"welcome gift and pictures", {"FirstHomeCheck", "ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}, true},
+    // The festival steps.
+    {"festival 1", {}, false, 7},
+    {"festival 2", {"NextToPopupVegetableFestival2"}, false, 7},
+    {"festival choice", {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose"}, false, 7},
+    {"festival list",
+     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "ChooseVegetableButton"},
+     false,
+     7},
+    {"festival warning",
+     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "CheckVegetableInstall"},
+     false,
+     7},
+    {"festival ready",
+     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "ChooseVegetableButton",
+      "ChooseFestivalPepper", "CheckVegetableInstall"},
+     false,
+     7},
+};
+
+// Every file of the data folder with its contents.
+std::map<std::string, std::string> files(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+class HubLayers : public ::testing::Test {
+ protected:
+  void start(int day, bool newGame) {
+    if (!game_) {
+      GameOptions o;
+      o.dataDir = dir_.path();
+      o.settings.ads.video_seconds = 600;  // stays on screen for every tap
+      game_ = std::make_unique<Game>(o);
+    }
+    World& w = game_->world();
+    if (w.services->houseAds()) w.services->houseAds()->closeShown();  // the last state's video
+    w.prefs.setInt("Endofday", day);
+    w.prefs.setInt("FirstHome", newGame ? 0 : 1);
+    w.prefs.setInt("Money", 0);
+    w.prefs.flush();
+  }
+
+  void run(const char* op) {
+    Engine& e = game_->engine();
+    const std::string s = op;
+    if (s == "@video") {
+      home()->OpenAds();
+      ASSERT_TRUE(e.press(*e.find("AdsFoodButton")));
+      e.frame();
+      ASSERT_NE(game_->world().services->adScreen().showing, HouseAdKind::None);
+    } else if (s == "@reward") {
+      Admanager::instance(game_->world())->OnRewarded();
+    } else if (auto dot = s.find('.'); dot != std::string::npos) {
+      Controller* c = e.findController(s.substr(0, dot));
+      ASSERT_NE(c, nullptr) << s;
+      const OpInfo* info = c->classInfo().op(s.substr(dot + 1));
+      ASSERT_NE(info, nullptr) << s;
+      e.dispatch([&] { info->call(*c); });
+    } else {
+      e.dispatch([&] { EXPECT_TRUE(home()->Call(s)) << s; });
+    }
+  }
+
+  HomeController* home() { return game_->engine().findObjectOfType<HomeController>(); }
+
+  // What a stray tap could change: which modal things are open, the scene.
+  std::string snapshot() {
+    Engine& e = game_->engine();
+    std::ostringstream out;
+    out << e.sceneName() << ':';
+    for (GameObject* o : e.screenOrder())
+      if (o->modal || o->name == "SelectButton" || o->name == "CatSelectButton" || o->name == "StartButton")
+        out << o->name << '=' << IsActive(o) << ' ';
+    return out.str();
+  }
+
+  // Taps the centre of every interactable thing beneath the top-most open
+  // modal (buttons and the harbour's tap targets); returns how many it tried.
+  int tapEverythingBeneath(const std::string& state) {
+    Engine& e = game_->engine();
+    const GameObject* top = e.topModal();
+    // The top-most group: the modal, what is drawn above it, what it keeps live.
+    auto inTopGroup = [&](const GameObject* o) {
+      if (o->screenIndex() >= top->screenIndex()) return true;
+      for (const GameObject* a = o; a; a = a->parent())
+        for (const std::string& n : top->modal->live)
+          if (a->name == n) return true;
+      return false;
+    };
+    std::vector<Vec2> points;
+    for (GameObject* o : e.screenOrder()) {
+      if (!IsActive(o) || inTopGroup(o)) continue;
+      const bool button = o->button && o->button->interactable;
+      const bool harbour = o->collider && !o->tag.empty();
+      if (!button && !harbour) continue;
+      const Vec2 p = o->worldPos() + (harbour && !button ? o->collider->offset : Vec2{});
+      // A point under the open group's own controls is theirs to take.
+      if (GameObject* t = e.pointerTarget(p); t && inTopGroup(t)) continue;
+      points.push_back(p);
+    }
+    const std::string before = snapshot();
+    const auto filesBefore = files(dir_.path());
+    // One press per frame: each release lands with the next press.
+    for (std::size_t i = 0; i <= points.size(); ++i) {
+      if (i > 0) e.mouseUp(points[i - 1]);
+      if (i < points.size()) e.mouseDown(points[i]);
+      e.frame();
+      EXPECT_FALSE(game_->world().HomeController.clickReady) << state << ": the gate opened";
+    }
+    e.touchBegin(points.empty() ? Vec2{640, 400} : points.front());
+    e.frame();
+    e.touchEnd(points.empty() ? Vec2{640, 400} : points.front());
+    e.frames(3);
+    EXPECT_EQ(snapshot(), before) << state << ": a tap beneath the top-most group changed what is open";
+    EXPECT_EQ(e.sceneName(), "Home") << state;
+    EXPECT_TRUE(files(dir_.path()) == filesBefore) << state << ": a tap beneath wrote a file";
+    return static_cast<int>(points.size());
+  }
+
+  ::hd::testing::TempDir dir_;
+  std::unique_ptr<Game> game_;
+};
+
+// One run per weekday layout.
+class HubLayersByDay : public HubLayers, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HubLayersByDay, NothingBeneathTheTopMostGroupReactsAndTheGateStaysShut) {
+  const int day = GetParam();
+  {
+    for (const HubState& s : kStates) {
+      if (s.day && s.day != day) continue;
+      if (s.newGame && day != 1) continue;
+      const std::string name = std::string(s.name) + " on day " + std::to_string(day);
+      SCOPED_TRACE(name);
+      start(day, s.newGame);
+      Engine& e = game_->engine();
+      ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
+      e.frame();
+      for (const char* op : s.ops) run(op);
+      e.frames(2);
+      ASSERT_TRUE(e.modalOpen()) << name << ": nothing open";
+      EXPECT_FALSE(game_->world().HomeController.clickReady) << name;
+      EXPECT_GT(tapEverythingBeneath(name), 5) << name << ": the harbour and its menus should lie beneath";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Week, HubLayersByDay, ::testing::Range(1, 8));
+
+TEST_F(HubLayers, TheWalletsShopStaysLiveAbovePanelsAndClosingItReturnsToThePanel) {
+  start(2, false);
+  Engine& e = game_->engine();
+  ASSERT_TRUE(e.loadScene("Home"));
+  e.frame();
+  run("HarvestOpen");
+  e.frame();
+  GameObject* shop = e.find("BuyMoneyButton");
+  ASSERT_TRUE(e.reachable(*shop));
+  EXPECT_EQ(e.pointerTarget(shop->worldPos()), shop);
+  e.mouseDown(shop->worldPos());
+  e.frame();
+  e.mouseUp(shop->worldPos());
+  e.frame();
+  EXPECT_TRUE(IsActive(e.find("MoneyUI")));
+  EXPECT_FALSE(e.reachable(*shop)) << "the coin shop above has no live controls";
+  ASSERT_TRUE(e.press(*e.find("CloseBuyMoneyButton")));
+  e.frame();
+  EXPECT_TRUE(IsActive(e.find("HarvestUI")));
+  EXPECT_EQ(e.topModal(), e.find("HarvestUI"));
+  EXPECT_FALSE(game_->world().HomeController.clickReady);
+  ASSERT_TRUE(e.press(*e.find("HarvestUICloseButton")));
+  e.frame();
+  EXPECT_FALSE(e.modalOpen());
+  EXPECT_TRUE(game_->world().HomeController.clickReady);
+}
+
+TEST_F(HubLayers, LeavingTheLotteryAlwaysGoesThroughItsClose) {
+  start(3, false);
+  Engine& e = game_->engine();
+  ASSERT_TRUE(e.loadScene("Home"));
+  e.frame();
+  game_->world().Wheels.Ball = 2;
+  run("LoteryOpen");
+  e.frame();
+  EXPECT_FALSE(e.press(*e.find("StartButton"))) << "Go fishing lies beneath the lottery";
+  ASSERT_TRUE(e.press(*e.find("LoteryCloseButton")));
+  e.frame();
+  EXPECT_EQ(game_->world().Wheels.Ball, 0);
+  for (const char* o : {"LeftMenu", "Menu", "IconLoteryButton"}) EXPECT_TRUE(IsActive(e.find(o))) << o;
+}
+
+}  // namespace
+}  // namespace hd
