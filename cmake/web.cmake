@@ -14,8 +14,8 @@ file(GLOB_RECURSE HD_WEB_SOURCES CONFIGURE_DEPENDS
   src/farm/*.cpp src/kitchen/*.cpp src/diving/*.cpp src/lottery/*.cpp src/services/*.cpp
   src/app/core/*.cpp src/app/window/*.cpp src/app/web/*.cpp)
 # Whatever else joins src/services later is shared; only the libcurl client
-# and the system's URL opener are replaced.
-list(FILTER HD_WEB_SOURCES EXCLUDE REGEX "/src/services/(http|url_open)\\.cpp$")
+# and the system's URL opener are replaced, and the mixer (src/app/web/no_sound.cpp).
+list(FILTER HD_WEB_SOURCES EXCLUDE REGEX "/src/services/(http|url_open)\\.cpp$|/src/app/window/sound_output\\.cpp$")
 
 add_executable(harbour-days ${HD_WEB_SOURCES})
 target_include_directories(harbour-days BEFORE PRIVATE src/app/web/compat)
