@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/window/emoji.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "services/screenshots.h"
@@ -61,21 +62,6 @@ bool isThai(const std::string& s) {
         (static_cast<unsigned char>(s[i + 1]) == 0xB8 || static_cast<unsigned char>(s[i + 1]) == 0xB9))
       return true;
   return false;
-}
-
-// Without a shaper, selectors and joiners only draw as boxes.
-std::string stripJoiners(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    if (s.compare(i, 3, "\xEF\xB8\x8F") == 0 || s.compare(i, 3, "\xEF\xB8\x8E") == 0 ||
-        s.compare(i, 3, "\xE2\x80\x8D") == 0) {
-      i += 3;
-      continue;
-    }
-    out += s[i++];
-  }
-  return out;
 }
 
 bool endsWithPng(const std::string& s) {
@@ -156,7 +142,7 @@ void blendRect(SDL_Surface* s, const SDL_FRect& r, const SDL_Rect& clip, SDL_Col
 
 }  // namespace
 
-std::optional<FontFiles> findFonts(std::string* error) {
+std::optional<FontFiles> findFonts(std::string* error, const std::filesystem::path& assetsDir) {
   const FontWanted sans{
       "the text font", "DejaVu Sans", "fonts-dejavu-core", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
   const FontWanted thai{"the Thai text font",
@@ -171,6 +157,11 @@ std::optional<FontFiles> findFonts(std::string* error) {
   std::string missing;
   for (auto [want, slot] : {std::pair{&sans, &f.sans}, {&thai, &f.thai}, {&emoji, &f.emoji}}) {
     *slot = findFont(*want);
+    // Where the emoji font is not installed, pictures drawn from it may stand in.
+    if (slot == &f.emoji && slot->empty() && !assetsDir.empty() && readable(assetsDir / kEmojiAtlasIndex)) {
+      f.emojiAtlas = assetsDir / kEmojiAtlasIndex;
+      continue;
+    }
     if (slot->empty()) {
       if (!missing.empty()) missing += "; ";
       missing += std::string(want->what) + " \"" + want->family + "\" (Debian package " + want->package + ")";
@@ -235,6 +226,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontFiles fonts, std::files
     SDL_FreeSurface(s);
   }
   cmds_.reserve(1024);
+  emoji_ = fonts_.emojiAtlas.empty() ? openEmojiFont(fonts_.emoji, log_) : openEmojiAtlas(fonts_.emojiAtlas, log_);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -255,12 +247,10 @@ SceneRenderer::~SceneRenderer() {
 TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
   auto key = std::pair{static_cast<int>(kind), pixelSize};
   if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
-  const std::filesystem::path& file = kind == FontKind::Sans   ? fonts_.sans
-                                      : kind == FontKind::Thai ? fonts_.thai
-                                                               : fonts_.emoji;
+  const std::filesystem::path& file = kind == FontKind::Sans ? fonts_.sans : fonts_.thai;
   TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
   if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
-  if (f && kind != FontKind::Emoji) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fontCache_[key] = f;
   return f;
 }
@@ -317,11 +307,10 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
     raw = IMG_Load(p.c_str());
     if (!raw && log_) log_->debug("sprite " + name + ": " + IMG_GetError());
   } else {
-    TTF_Font* f = font(FontKind::Emoji, 109);  // the colour strike of the emoji font
-    if (!f) return nullptr;
+    if (!emoji_) return nullptr;
     std::string text = stripJoiners(name);
     if (text.empty()) return nullptr;
-    raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    raw = emoji_->render(text);
     if (!raw && log_) log_->debug("sprite " + name + ": " + TTF_GetError());
   }
   if (!raw) return nullptr;
@@ -389,18 +378,6 @@ const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float s
 
 namespace {
 
-// Next code point of UTF-8 text (a bad byte reads as itself).
-char32_t nextCodePoint(const std::string& s, std::size_t& i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  if (i + len > s.size()) len = 1;
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
-  i += len;
-  return cp;
-}
-
 SDL_Surface* tex2surface(SDL_Surface* s) {
   if (!s) return nullptr;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -420,7 +397,7 @@ std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& t
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = nextCodePoint(text, i);
     if (cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp))
-      if (TTF_Font* e = font(FontKind::Emoji, 109); e && TTF_GlyphIsProvided32(e, cp)) return std::nullopt;
+      if (emoji_ && emoji_->has(cp)) return std::nullopt;
   }
   const SDL_Color ink{color.r, color.g, color.b, 255};
   int w = 0, h = 0;
@@ -454,7 +431,7 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
   ++textureGeneration_;
   const std::string text = stripJoiners(raw);
   TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
-  TTF_Font* e = font(FontKind::Emoji, 109);
+  EmojiFace* e = emoji_.get();
   if (!f || !e) return t;
   const int lineH = TTF_FontHeight(f);
   const SDL_Color ink{color.r, color.g, color.b, 255};
@@ -463,8 +440,7 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
   bool runEmoji = false;
   auto flush = [&] {
     if (run.empty()) return;
-    SDL_Surface* s = tex2surface(runEmoji ? TTF_RenderUTF8_Blended(e, run.c_str(), SDL_Color{255, 255, 255, 255})
-                                          : TTF_RenderUTF8_Blended(f, run.c_str(), ink));
+    SDL_Surface* s = tex2surface(runEmoji ? e->render(run) : TTF_RenderUTF8_Blended(f, run.c_str(), ink));
     if (s && runEmoji && s->h != lineH) {
       int w = std::max(1, s->w * lineH / std::max(s->h, 1));
       SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, lineH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -486,7 +462,7 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
       lines.emplace_back();
       continue;
     }
-    bool emoji = cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp) && TTF_GlyphIsProvided32(e, cp);
+    bool emoji = cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp) && e->has(cp);
     if (emoji != runEmoji) flush();
     runEmoji = emoji;
     run.append(text, start, i - start);
@@ -846,7 +822,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, std::filesystem::pat
     error_ = libs_.error();
     return;
   }
-  auto fonts = findFonts(&error_);
+  auto fonts = findFonts(&error_, assetsDir);
   if (!fonts) return;
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
