@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "home/hub_fixture.h"
+#include "support/home.h"
 #include "state/world.h"
 
-namespace hd::test {
+namespace hd::testing {
 namespace {
 
 using Prefs = std::vector<std::pair<const char*, int>>;
@@ -17,7 +17,7 @@ using Prefs = std::vector<std::pair<const char*, int>>;
 // A hub past the welcome, entered with these stored values.
 void enter(Hub& hub, const Prefs& prefs) {
   for (auto& [k, v] : prefs) hub.world().prefs.setInt(k, v);
-  hub.load();
+  hub.enterHome();
   hub.engine().frames(2);
 }
 
@@ -56,7 +56,7 @@ TEST(HubBadges, EachBadgeShowsExactlyWhileItsThingWaits) {
 
     Hub off({{"FirstHome", 1}});
     enter(off, c.notDue);
-    GameObject* badge = off.obj(c.badge);
+    GameObject* badge = off.find(c.badge);
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(IsActive(badge->parent())) << "the icon is there";
     EXPECT_FALSE(off.shown(c.badge));
@@ -96,9 +96,9 @@ TEST(HubBadges, CatReadyMarkSitsOnTheCatThatIsShown) {
   Hub hub({{"FirstHome", 1}});
   enter(hub, {{"Survey3", 1}, {"GetItem", 1}, {"Diving1Day", 2}});
   ASSERT_TRUE(hub.shown("CatReadyMark"));
-  GameObject* cat = hub.obj("CatDig");
+  GameObject* cat = hub.find("CatDig");
   ASSERT_TRUE(IsActive(cat));
-  const Vec2 m = hub.obj("CatReadyMark")->worldPos();
+  const Vec2 m = hub.find("CatReadyMark")->worldPos();
   const Vec2 c = cat->worldPos();
   EXPECT_LE(std::abs(m.x - c.x), cat->size.x / 2) << "over the cat, not beside it";
   EXPECT_LT(m.y, c.y) << "above its middle";
@@ -212,7 +212,7 @@ TEST(HubDeadEnds, BundleButtonsShowTheirPriceOrAClosedStore) {
   for (bool open : {false, true}) {
     Hub hub({{"FirstHome", 1}});
     hub.world().settings.store_test_purchases = open;
-    hub.load();
+    hub.enterHome();
     for (const char* b : {"StarterButton", "GemPackButton", "Lv3Button", "Lv4Button", "Lv5Button"}) {
       const std::string t = hub.text(b);
       EXPECT_EQ(t.rfind(open ? "Buy · US$ " : "Store closed", 0), 0u) << b << ": " << t;
@@ -230,4 +230,4 @@ TEST(HubDeadEnds, ShopOffersOnlyTabsWithSomethingBehindThem) {
 }
 
 }  // namespace
-}  // namespace hd::test
+}  // namespace hd::testing
