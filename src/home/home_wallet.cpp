@@ -125,6 +125,7 @@ Routine HomeController::HideLater(int family) {
 void HomeController::CheckMoney() {
   SetText(CheckMoneyText, "Not enough!");
   SetActive(CheckMoneyUI, true);
+  world().events.emit(GameEvent::NotEnough);
 }
 
 void HomeController::NotEnough(int price, bool food) {
@@ -136,6 +137,7 @@ void HomeController::NotEnough(int price, bool food) {
   else
     SetText(CheckMoneyText, "Not enough!");
   SetActive(CheckMoneyUI, true);
+  world().events.emit(GameEvent::NotEnough);
 }
 
 void HomeController::CloseCheckMoney() { SetActive(CheckMoneyUI, false); }
@@ -157,6 +159,7 @@ void HomeController::DiamondChange() {
   if (h.Money < 9999) return;
   AddTo(h.Money, -9999);
   AddTo(h.Diamond, 10);
+  world().events.emit(GameEvent::Purchase);
   ShowCounter(IconFamily::AddGem, 5);
   ShowCounter(IconFamily::DelMoney, 18);
   StartDelay(IconFamily::AddGem);
@@ -168,13 +171,17 @@ void HomeController::GoldChange() {
   if (h.Diamond < 10) return;
   AddTo(h.Diamond, -10);
   AddTo(h.Money, 10000);
+  world().events.emit(GameEvent::CoinsGained);
   ShowCounter(IconFamily::AddMoney, 18);
   ShowCounter(IconFamily::DelGem, 5);
   StartDelay(IconFamily::AddMoney);
   StartDelay(IconFamily::DelGem);
 }
 
-void HomeController::MakeMoney() { AddTo(world().HomeController.Money, 100); }
+void HomeController::MakeMoney() {
+  AddTo(world().HomeController.Money, 100);
+  world().events.emit(GameEvent::CoinsGained);
+}
 
 void HomeController::TestGameMakeAll() {
   auto& h = world().HomeController;
@@ -196,6 +203,7 @@ void GrantBundle(World& w, HomeController* home, int bundle) {
   AddTo(h.Money, g.coins);
   AddTo(h.Diamond, g.gems);
   AddTo(h.Food, g.food);
+  w.events.emit(GameEvent::RewardCollected);
   if (g.starter) {
     auto& d = w.DataSave;
     d.Rod2 = d.RodChange = d.Tank2 = d.TankChange = d.Engine2 = d.EngineChange = 1;
@@ -223,6 +231,7 @@ std::string_view grantForwarder(int bundle) {
 void HomeController::Collect(int row) {
   const Achievement& a = kAchievements[row];
   AddTo(world().HomeController.Money, a.coins);
+  world().events.emit(GameEvent::RewardCollected);
   this->*a.flag = 1;
   ShowCounter(IconFamily::AddMoney, a.icon);
   SetActive(this->*a.row, false);
