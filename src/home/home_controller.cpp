@@ -57,6 +57,8 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             FarmLVText, BuyFarm, BuySeedUI, NoteBuyFarm)
   HD_FIELDS(b, H, SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood, RodBoat,
             RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI)
+  HD_FIELDS(b, H, AwardBadge, HarvestBadge, CatBadge, CookBadge, DeliveryBadge, ExchangeBadge, FarmMark, CatReadyMark,
+            DeliveryButtons, ExchangeButtons, CookDoneButtons, Go200mNote, CheckMoneyText)
 
   HD_OPS(b, H, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain, CheckMoney, CloseCheckMoney, BuyMoney,
          CloseBuyMoney, DiamondChange, GoldChange, MakeMoney, TestGameMakeAll, MainMenuOpen, MainMenuClose, Startgame,
@@ -208,6 +210,7 @@ void HomeController::Update() {
   refreshEquipment();
   refreshCrafting();
   refreshAchievements();
+  refreshBadges();
 }
 
 void HomeController::refreshLabels() {

@@ -35,7 +35,7 @@ const Prize* prizeAt(int angle) {
 
 void Wheels::Describe(ClassBuilder<Wheels>& b) {
   HD_FIELDS(b, Wheels, randomValue, timeInterval, finalAngle, a, winText, finalAngletext, CloseButton, Button1,
-            IconDelTrash, IconAddMoney5, IconAddMoney50)
+            IconDelTrash, IconAddMoney5, IconAddMoney50, NoTrashText)
   HD_OPS(b, Wheels, UseSpin1)
 }
 
@@ -70,6 +70,7 @@ void Wheels::Start() {
 void Wheels::Update() {
   std::snprintf(angleText_, sizeof angleText_, "%d", finalAngle);
   SetText(finalAngletext, angleText_);
+  SetActive(NoTrashText, a == 1 && world().Player.TrashScore <= 0);
 }
 
 void Wheels::UseSpin1() {

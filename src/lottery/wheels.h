@@ -30,6 +30,8 @@ class Wheels : public ControllerOf<Wheels> {
   ObjectRef IconDelTrash;
   ObjectRef IconAddMoney5;
   ObjectRef IconAddMoney50;
+  // Shown while there is no trash to pay with, so the knob's silence is explained.
+  ObjectRef NoTrashText;
 
   void Start() override;
   void Update() override;
