@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/art.h"
-#include "hub_fixture.h"
+#include "support/home.h"
 
 namespace hd {
 namespace {
 
-using test::Hub;
+using testing::Hub;
 
 const Art& artOf(Hub& hub, const char* key) {
   const Art* a = hub.engine().art().find(key);
@@ -53,8 +53,8 @@ TEST(ArtOnScreens, ShopsStocksSurveysOrdersAndCountersDrawTheTablesThings) {
   };
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.object);
-    const GameObject* o = hub.obj(p.object);
-    ASSERT_TRUE(o && o->image);
+    const GameObject* o = &hub.object(p.object);
+    ASSERT_TRUE(o->image);
     const Art& a = artOf(hub, p.key);
     EXPECT_EQ(o->image->sprite, a.sprite);
     EXPECT_EQ(o->image->badge, a.badge);
@@ -76,8 +76,8 @@ TEST(ArtOnScreens, ShopsStocksSurveysOrdersAndCountersDrawTheTablesThings) {
   };
   for (const auto& n : names) EXPECT_EQ(hub.text(n.object), named(hub, n.key, n.text)) << n.object;
   // Alike things stay apart on screen.
-  EXPECT_NE(hub.obj("ItemDigSet1[0]")->image->sprite, hub.obj("ItemDigSet1[2]")->image->sprite);
-  EXPECT_NE(hub.obj("ItemSet1[3]")->image->sprite, hub.obj("ItemSet1[5]")->image->sprite);
+  EXPECT_NE(hub.object("ItemDigSet1[0]").image->sprite, hub.object("ItemDigSet1[2]").image->sprite);
+  EXPECT_NE(hub.object("ItemSet1[3]").image->sprite, hub.object("ItemSet1[5]").image->sprite);
 }
 
 struct Box {
@@ -96,11 +96,11 @@ TEST(HarbourStaging, PeopleSitInTheBoatAndBuildingsStandOnLandEveryWeekday) {
   for (int day = 1; day <= 7; ++day) {
     SCOPED_TRACE("day " + std::to_string(day));
     Hub hub({{"FirstHome", 1}, {"Endofday", day}, {"Farm", 3}, {"Stove", 1}});
-    const Box shore = box(*hub.obj("Shore"));
-    const Box boat = box(*hub.obj("Boat"));
+    const Box shore = box(hub.object("Shore"));
+    const Box boat = box(hub.object("Boat"));
     for (const char* name : {"HomePlayer", "CatPlayer"}) {
       if (!hub.shown(name)) continue;
-      const Box b = box(*hub.obj(name));
+      const Box b = box(hub.object(name));
       const float middle = (b.left + b.right) / 2;
       EXPECT_GT(middle, boat.left) << name;
       EXPECT_LT(middle, boat.right) << name;
@@ -112,7 +112,7 @@ TEST(HarbourStaging, PeopleSitInTheBoatAndBuildingsStandOnLandEveryWeekday) {
     for (const char* name : onLand) {
       if (!hub.shown(name)) continue;
       ++standing;
-      const Box b = box(*hub.obj(name));
+      const Box b = box(hub.object(name));
       EXPECT_GE(b.bottom, shore.top) << name;
       EXPECT_LE(b.bottom, shore.bottom) << name;
     }
@@ -146,8 +146,8 @@ TEST(HarbourStaging, CropsAreDrawnByGrowthStageWithTheDaysLeft) {
     Hub hub({{"FirstHome", 1}, {"Farm", 1}, {"PlantMushroom1", 1}, {"Farm1Plant", 1}, {"Farm1Day", c.day}});
     hub.call("HarvestOpen");
     hub.engine().frame();
-    const GameObject* crop = hub.obj("MushroomObjectUI1");
-    ASSERT_TRUE(crop && crop->image);
+    const GameObject* crop = &hub.object("MushroomObjectUI1");
+    ASSERT_TRUE(crop->image);
     EXPECT_EQ(crop->image->sprite == artOf(hub, "Mushroom").sprite, !c.seedling);
     EXPECT_FLOAT_EQ(crop->size.x, 150 * c.scale);
     EXPECT_EQ(hub.text("MushroomObjectUI1Note"), c.note);
@@ -168,15 +168,15 @@ TEST(CapsuleWheel, ThePrizeUnderThePointerIsThePrizePaid) {
     // The mark nearest the pointer at the top of the wheel.
     const GameObject* top = nullptr;
     for (int k = 0; k < 8; ++k) {
-      const GameObject* m = hub.obj("WheelPrize[" + std::to_string(k) + "]");
+      const GameObject* m = &hub.object("WheelPrize[" + std::to_string(k) + "]");
       if (m && (!top || m->worldPos().y < top->worldPos().y)) top = m;
     }
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->label->text(), ball == 1 ? "50" : "5");
     golds += ball == 1;
     // The capsule that came out is the one shown under the outlet.
-    EXPECT_GT(hub.obj(ball == 1 ? "LoteryBallGold" : "LoteryBallSilver")->image->color.a, 0);
-    EXPECT_EQ(hub.obj(ball == 1 ? "LoteryBallSilver" : "LoteryBallGold")->image->color.a, 0);
+    EXPECT_GT(hub.object(ball == 1 ? "LoteryBallGold" : "LoteryBallSilver").image->color.a, 0);
+    EXPECT_EQ(hub.object(ball == 1 ? "LoteryBallSilver" : "LoteryBallGold").image->color.a, 0);
   }
   EXPECT_GT(golds, 0);
 }
