@@ -92,7 +92,7 @@ TEST(HarbourStaging, PeopleSitInTheBoatAndBuildingsStandOnLandEveryWeekday) {
   const char* onLand[] = {"KitchenBase", "Kitchen[0]",        "Craftsman",          "FarmBase",
                           "FarmBaseLv3", "PeopleHome",        "PeopleHome2",        "PeopleHome3",
                           "PeopleHome4", "PeopleHomeGardener", "PeopleHomeLotery",  "PeopleHomeCook",
-                          "PeopleExchange", "FestivalMake",   "FestivalVegetibleGirl", "HomePlayer2"};
+                          "PeopleExchange", "FestivalMake",   "FestivalVegetibleGirl", "HomePlayer2", "FestivalGovernor"};
   for (int day = 1; day <= 7; ++day) {
     SCOPED_TRACE("day " + std::to_string(day));
     Hub hub({{"FirstHome", 1}, {"Endofday", day}, {"Farm", 3}, {"Stove", 1}});
