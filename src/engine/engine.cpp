@@ -218,6 +218,7 @@ void Engine::awake(Controller& c) {
 }
 
 void Engine::objectActivated(GameObject& obj, bool active) {
+  if (obj.modal) ++shownEpoch_;  // a modal's own visibility changes only here
   if (active) {
     // Index loop: Awake may add controllers to this object.
     for (std::size_t i = 0; i < obj.controllers_.size(); ++i) awake(*obj.controllers_[i]);
@@ -469,6 +470,7 @@ Controller* Engine::addController(GameObject& obj, std::string_view className) {
 
 void Engine::destroy(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
+  ++shownEpoch_;
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -650,6 +652,7 @@ const Engine::ScreenList& Engine::screen() const {
     return c;
   c.list.clear();
   c.modals.clear();
+  topValid_ = false;
   const Scene* parts[2] = {scene_.get(), persistent_.get()};
   for (int l = 0; l < kLayerCount; ++l)
     for (const Scene* s : parts) {
@@ -677,9 +680,13 @@ const std::vector<GameObject*>& Engine::screenOrder() const { return screen().li
 
 const Engine::ModalEntry* Engine::topModalEntry() const {
   const auto& modals = screen().modals;
-  for (auto it = modals.rbegin(); it != modals.rend(); ++it)
-    if (it->object->activeInHierarchy() && !it->object->destroyed()) return &*it;
-  return nullptr;
+  if (topValid_ && topEpoch_ == shownEpoch_) return top_;
+  top_ = nullptr;
+  for (auto it = modals.rbegin(); it != modals.rend() && !top_; ++it)
+    if (it->object->activeInHierarchy() && !it->object->destroyed()) top_ = &*it;
+  topEpoch_ = shownEpoch_;
+  topValid_ = true;
+  return top_;
 }
 
 GameObject* Engine::topModal() const {

@@ -258,6 +258,12 @@ class Engine {
   mutable ScreenList screen_;
   const ScreenList& screen() const;
   const ModalEntry* topModalEntry() const;
+  // The top-most open modal is looked up again only after something was
+  // shown, hidden or destroyed, or the screen order changed.
+  std::uint64_t shownEpoch_ = 0;
+  mutable std::uint64_t topEpoch_ = 0;
+  mutable bool topValid_ = false;
+  mutable const ModalEntry* top_ = nullptr;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
   std::uint64_t sceneFrame_ = 0;  // the frame count when the current scene came in
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);

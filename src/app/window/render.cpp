@@ -361,11 +361,15 @@ const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
   return &e.sizes.back().tex;
 }
 
+namespace {
+// Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
+int cornerRadius(int w, int h, float scale) {
+  return static_cast<int>(std::lround(std::clamp(static_cast<float>(std::min(w, h)) * 0.22f, 1.0f, 22.0f * scale)));
+}
+}  // namespace
+
 const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float scale, SDL_Color c) {
-  // Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
-  const int r = kind == Shape::Rounded
-                    ? static_cast<int>(std::lround(std::clamp(static_cast<float>(std::min(w, h)) * 0.22f, 1.0f, 22.0f * scale)))
-                    : 0;
+  const int r = kind == Shape::Rounded ? cornerRadius(w, h, scale) : 0;
   const std::pair<std::uint64_t, std::uint32_t> key{
       (static_cast<std::uint64_t>(kind) << 56) | (static_cast<std::uint64_t>(r & 0xFF) << 48) |
           (static_cast<std::uint64_t>(w & 0xFFFFFF) << 24) | static_cast<std::uint64_t>(h & 0xFFFFFF),
@@ -541,6 +545,28 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
     cmd.texture = t->texture;
     cmd.src = {0, 0, t->w, t->h};
     cmd.color = {255, 255, 255, 255};
+    const int k = cornerRadius(w, h, view.scale) + 1;
+    if (kind == Shape::Rounded && c.a == 255 && angle == 0 && fill >= 1 && w * h >= 40000 && w > 2 * k &&
+        h > 2 * k) {
+      // A large opaque card: plain fills, and only the four corners blended
+      // (a software renderer blends a whole card's pixels slowly).
+      const float x = std::round(r.x), y = std::round(r.y);
+      const float fw = static_cast<float>(w), fh = static_cast<float>(h), fk = static_cast<float>(k);
+      DrawCmd fillCmd;
+      fillCmd.color = c;
+      for (SDL_FRect band : {SDL_FRect{x + fk, y, fw - 2 * fk, fk}, SDL_FRect{x, y + fk, fw, fh - 2 * fk},
+                             SDL_FRect{x + fk, y + fh - fk, fw - 2 * fk, fk}}) {
+        fillCmd.dst = band;
+        out.push_back(fillCmd);
+      }
+      for (SDL_Point at : {SDL_Point{0, 0}, SDL_Point{w - k, 0}, SDL_Point{0, h - k}, SDL_Point{w - k, h - k}}) {
+        DrawCmd corner = cmd;
+        corner.src = {at.x, at.y, k, k};
+        corner.dst = {x + static_cast<float>(at.x), y + static_cast<float>(at.y), fk, fk};
+        out.push_back(corner);
+      }
+      return;
+    }
   }
   if (fill < 1) {
     if (vertical) {
@@ -692,20 +718,52 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
   time_ = engine.time().time;
   auto visible = [](const GameObject* o) { return o->activeInHierarchy() && !o->destroyed(); };
   const GameObject* modal = engine.topModal();
+  // The part of the screen the open modal hides for certain: its opaque card
+  // less the corners. Pictures wholly inside it need not be drawn beneath.
+  SDL_FRect cover{0, 0, 0, 0};
+  if (modal && modal->image && modal->image->color.a == 255 && modal->image->fill >= 1 && modal->image->sprite.empty() &&
+      (modal->image->shape == Shape::Rect || modal->image->shape == Shape::Rounded)) {
+    bool turned = false;
+    for (const GameObject* a = modal; a; a = a->parent()) turned = turned || a->rotation != 0;
+    const Vec2 p = modal->worldPos();
+    const float inset = modal->image->shape == Shape::Rounded ? 24.0f * view.scale : 0.0f;
+    if (!turned)
+      cover = {view.x + (p.x - modal->size.x / 2) * view.scale + inset,
+               view.y + (p.y - modal->size.y / 2) * view.scale + inset, modal->size.x * view.scale - 2 * inset,
+               modal->size.y * view.scale - 2 * inset};
+  }
+  auto hidden = [&](const GameObject& o) {
+    if (cover.w <= 0 || cover.h <= 0 || o.label || o.screenIndex() >= modal->screenIndex()) return false;
+    const Vec2 p = o.worldPos();
+    const float bob = 4;  // an animated picture moves a little
+    const float l = view.x + (p.x - o.size.x / 2) * view.scale - bob, t = view.y + (p.y - o.size.y / 2) * view.scale - bob;
+    const float r = l + o.size.x * view.scale + 2 * bob, b = t + o.size.y * view.scale + 2 * bob;
+    for (const GameObject* a = &o; a; a = a->parent())
+      if (a->rotation != 0) return false;
+    return l >= cover.x && t >= cover.y && r <= cover.x + cover.w && b <= cover.y + cover.h;
+  };
   for (GameObject* o : engine.screenOrder()) {
-    if (!visible(o)) continue;
+    if (!visible(o) || hidden(*o)) continue;
     if (o == modal) {
-      // The backdrop dims all beneath; what the modal keeps live shows above it.
-      const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
-      drawShape(Shape::Rect, all, kBackdrop, 0, 1, false, view, out);
+      // The backdrop dims all beneath (around the card, which hides the rest);
+      // what the modal keeps live shows above it.
+      const float x0 = view.x, y0 = view.y, x1 = view.x + kRefWidth * view.scale, y1 = view.y + kRefHeight * view.scale;
+      if (cover.w > 0 && cover.h > 0) {
+        const float cl = cover.x, ct = cover.y, cr = cover.x + cover.w, cb = cover.y + cover.h;
+        for (SDL_FRect part : {SDL_FRect{x0, y0, x1 - x0, ct - y0}, SDL_FRect{x0, cb, x1 - x0, y1 - cb},
+                               SDL_FRect{x0, ct, cl - x0, cb - ct}, SDL_FRect{cr, ct, x1 - cr, cb - ct}})
+          if (part.w > 0 && part.h > 0) drawShape(Shape::Rect, part, kBackdrop, 0, 1, false, view, out);
+      } else {
+        drawShape(Shape::Rect, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, kBackdrop, 0, 1, false, view, out);
+      }
       for (GameObject* live : engine.liveUnderTopModal()) {
-        std::vector<GameObject*> stack{live};
-        while (!stack.empty()) {
-          GameObject* l = stack.back();
-          stack.pop_back();
+        liveStack_.assign(1, live);
+        while (!liveStack_.empty()) {
+          GameObject* l = liveStack_.back();
+          liveStack_.pop_back();
           if (!visible(l)) continue;
           drawObject(*l, view, debugOverlay, out);
-          for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) stack.push_back(it->get());
+          for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) liveStack_.push_back(it->get());
         }
       }
     }

@@ -165,6 +165,7 @@ class SceneRenderer {
   std::uint64_t textRenders_ = 0;
   std::uint64_t textureGeneration_ = 0;
   std::vector<DrawCmd> cmds_;
+  std::vector<GameObject*> liveStack_;
 };
 
 // A scene renderer drawing into a picture in memory (SDL software renderer on
