@@ -30,6 +30,7 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
             FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1,
             CatPlayer, CatDiving, CatDig)
+  HD_FIELDS(b, H, CalenderDayText)
   HD_FIELDS(b, H, EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText,
             TrashShowText, MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText,
             FestivalVegetableChooseText, RankingVegetableText, Trophy1Text, SeasonText)
@@ -113,6 +114,7 @@ struct IntLabel {
 };
 constexpr IntLabel kIntLabels[] = {
     {&HomeController::EndofDayText, [](const World& w) { return w.HomeController.Endofday; }},
+    {&HomeController::CalenderDayText, [](const World& w) { return w.HomeController.Endofday; }},
     {&HomeController::YearText, [](const World& w) { return w.HomeController.Year; }},
     {&HomeController::ScoreText, [](const World& w) { return w.HomeController.Score; }},
     {&HomeController::MoneyText, [](const World& w) { return w.HomeController.Money; }},

@@ -87,6 +87,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
              BirdDeliveryPage1, BirdDeliveryPage2, FestivalMake, FestivalOk,
              Brigd, FestivalGovernor, FestivalVegetibleGirl,
              PopupVegetableFestival1, CatPlayer, CatDiving, CatDig;
+  // The calendar icon's page shows the game's day.
+  ObjectRef CalenderDayText;
   // Labels.
   ObjectRef EndofDayText, YearText, ShowDateText, ScoreText,
              MoneyText, DimondText, FoodText, TrashText,
