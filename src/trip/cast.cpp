@@ -207,16 +207,22 @@ void BaitOnFish::OnTriggerEnter2D(GameObject& other) {
 
 // ---------------------------------------------------------------- float
 
-void Float::Describe(ClassBuilder<Float>& b) { HD_FIELDS(b, Float, FloatAnim) }
+void Float::Describe(ClassBuilder<Float>& b) { HD_FIELDS(b, Float, FloatAnim, bob, dip) }
 
 void Float::Start() {
   FloatAnim = &gameObject();
   FloatAnim->SetBool("FloatTringger", false);
+  home_ = gameObject().localPos;
 }
 
 void Float::Update() {
   const World& w = world();
   const int state = w.Player.PlayerMovement;
+  // Rides the swell, and goes under while a fish tugs at the bait.
+  const auto t = static_cast<float>(engine().time().time);
+  const bool biting = w.HookClick.CheckHook == 0;
+  const float tug = biting ? dip * (0.75f + 0.25f * std::sin(t * 18.0f)) : 0.0f;
+  gameObject().localPos.y = home_.y + bob * std::sin(t * 2.4f) + tug;
   if (state == 6 || state == 7) {
     FloatAnim->SetBool("FloatOut", true);
     FloatAnim->SetBool("FloatTringger", false);
