@@ -41,6 +41,12 @@ int& speciesEndday(World& w, int species);
 std::string_view speciesLevelKey(int species);
 std::string_view speciesWeightKey(int species);
 
+// A fish is tugging at the bait at the float (the strike window). CheckHook
+// alone reads 0 before the first bite of a process too.
+inline bool BiteShowing(const World& w) {
+  return w.HookClick.CheckHook == 0 && w.HookClick.FishOn == 1 && w.GameController.ChangeRodButton == 1;
+}
+
 // Why a cast failed, as Player.FailCause holds it.
 enum FailCause : int { kNoFailure = 0, kMissedBite = 1, kGotAway = 2, kLineBroke = 3 };
 // The player-facing message for a failure cause; empty for none.

@@ -34,13 +34,13 @@ void TripSplashes::Describe(ClassBuilder<TripSplashes>& b) { HD_FIELDS(b, TripSp
 void TripSplashes::Start() {
   const World& w = world();
   stage_ = w.GameController.ChangeRodButton;
-  check_ = w.HookClick.CheckHook;
+  check_ = BiteShowing(w) ? 0 : 2;
   movement_ = w.Player.PlayerMovement;
 }
 
 void TripSplashes::Update() {
   const World& w = world();
-  const int stage = w.GameController.ChangeRodButton, check = w.HookClick.CheckHook,
+  const int stage = w.GameController.ChangeRodButton, check = BiteShowing(w) ? 0 : 2,
             movement = w.Player.PlayerMovement;
   const bool baitIn = stage == 1 && stage_ != 1;
   const bool bite = check == 0 && check_ != 0;

@@ -48,9 +48,8 @@ void BarScript::Update() {
 
 void Frame::Describe(ClassBuilder<Frame>& b) { HD_FIELDS(b, Frame, animator, ring) }
 void Frame::Update() {
-  const bool biting = world().HookClick.CheckHook == 0;
-  animator->SetBool("FrameFishHook", biting);
-  SetActive(ring, biting);
+  animator->SetBool("FrameFishHook", world().HookClick.CheckHook == 0);
+  SetActive(ring, BiteShowing(world()));
 }
 
 void Effect::Describe(ClassBuilder<Effect>& b) { HD_FIELDS(b, Effect, animator, popup, seconds) }
