@@ -170,7 +170,17 @@ void Engine::unloadCurrent() {
   ++sceneEpoch_;
 }
 
+void Engine::objectToggled(GameObject& obj, bool shown) {
+  // A scene setting up its panels in its first frame is not the player opening them.
+  if (time_.frameCount <= sceneFrame_ + 1) return;
+  const std::string_view n = obj.name;
+  const bool panel = (n.size() > 2 && n.ends_with("UI")) || n.starts_with("Popup") ||
+                     (!obj.children().empty() && obj.image && obj.image->raycastTarget);
+  if (panel) emit(shown ? GameEvent::PanelOpen : GameEvent::PanelClose);
+}
+
 void Engine::switchTo(std::unique_ptr<Scene> next) {
+  sceneFrame_ = time_.frameCount;
   unloadCurrent();
   pendingImmediate_.clear();
   async_.reset();
@@ -465,7 +475,7 @@ void Engine::destroy(GameObject* obj) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroyed_ = true;
-    if (o->slots_) o->slots_->retire(o->slot_);
+    if (o->slot_) ObjectSlots::retire(*o->slot_);
     for (auto& c : o->controllers_) {
       c->destroyed_ = true;
       scheduler_.stopAll(c.get());
@@ -733,6 +743,7 @@ void Engine::pointerUpOn(GameObject& obj, bool click) {
   if (!obj.button) return;
   for (std::size_t k = 0; obj.button && k < obj.button->onUp.size(); ++k) obj.button->onUp[k]();
   if (!click || !obj.activeInHierarchy() || obj.destroyed() || !obj.button->interactable) return;
+  if (!obj.button->onClick.empty()) emit(GameEvent::ButtonTap);
   // Index loop: a handler may add listeners; handlers never remove them.
   for (std::size_t k = 0; k < obj.button->onClick.size(); ++k) obj.button->onClick[k]();
 }

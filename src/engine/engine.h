@@ -14,6 +14,7 @@
 
 #include "engine/art.h"
 #include "engine/controller.h"
+#include "engine/game_events.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -76,6 +77,7 @@ struct EngineConfig {
   double fixedStep = 0.02;
   std::filesystem::path assetsDir;
   Log* log = nullptr;
+  const GameEvents* events = nullptr;  // button taps and panels shown or hidden
 };
 
 class Engine {
@@ -200,6 +202,11 @@ class Engine {
 
   // Called when an object becomes hidden/shown in the hierarchy.
   void objectActivated(GameObject& obj, bool active);
+  // Called when a SetActive showed or hid the object itself (not through a parent).
+  void objectToggled(GameObject& obj, bool shown);
+  void emit(GameEvent e, float value = 0) const {
+    if (config_.events) config_.events->emit(e, value);
+  }
 
  private:
   friend class SceneReader;
@@ -252,6 +259,7 @@ class Engine {
   const ScreenList& screen() const;
   const ModalEntry* topModalEntry() const;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
+  std::uint64_t sceneFrame_ = 0;  // the frame count when the current scene came in
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
   std::vector<GameObject*> liveScratch_;
   std::vector<ColliderBox> boxScratch_;

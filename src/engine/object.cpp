@@ -72,18 +72,25 @@ Controller* Listener::target() const { return target_.get(); }
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
-  if (slots_) slots_->release(slot_);
+  if (slots_) slots_->release(*slot_);
 }
 
 void GameObject::changeActive(bool active) {
   activeSelf_ = active;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
+  const bool was = activeInHierarchy_;
   // Controllers woken or hidden here may destroy objects of this subtree:
   // that waits until the whole subtree is refreshed.
-  if (scene_ && scene_->engine)
-    scene_->engine->dispatch([&] { refreshActive(parentActive); });
-  else
+  if (scene_ && scene_->engine) {
+    Engine* engine = scene_->engine;
+    // Told inside the dispatch: the object may be gone once it returns.
+    engine->dispatch([&] {
+      refreshActive(parentActive);
+      if (was != activeInHierarchy_) engine->objectToggled(*this, activeInHierarchy_);
+    });
+  } else {
     refreshActive(parentActive);
+  }
 }
 
 void GameObject::refreshActive(bool parentActive) {

@@ -212,6 +212,7 @@ void GameController::Keep() {
   World& w = world();
   if (!CatchDecidable(w)) return;
   decisionReset();
+  w.events.emit(GameEvent::CatchKept);
   w.TankIconBar.TankGetFish = 1;
   const int p = w.GameController.PlayerTank;
   if (p < 0 || p >= kSlots) return;  // no slot left: the fish is lost
@@ -239,6 +240,7 @@ void GameController::Keep() {
 void GameController::Release() {
   if (!CatchDecidable(world())) return;
   decisionReset();
+  world().events.emit(GameEvent::CatchReleased);
 }
 
 void GameController::Trash() {
@@ -248,6 +250,7 @@ void GameController::Trash() {
   AddTo(w.Player.TrashScore, 1);
   storeWrite(w, "TrashScore");
   decisionReset();
+  w.events.emit(GameEvent::CatchTrash);
 }
 
 void GameController::BackEndgame() {

@@ -74,6 +74,7 @@ void CatHarth::Describe(ClassBuilder<CatHarth>& b) { HD_FIELDS(b, CatHarth, anim
 void CatHarth::Update() {
   int& on = world().CatHarth.CatHarthOn;
   animator->SetBool("Harth", on == 1);
+  if (on == 1) world().events.emit(GameEvent::Cat);
   if (on == 1) on = 0;  // the signal lasts one frame
 }
 
@@ -85,8 +86,10 @@ void Rod::Update() {
     std::string_view flag;
     bool value;
   };
+  GameObject* anim = animator;  // looked up once for the frame's flags
+  if (!anim) return;
   auto apply = [&](std::initializer_list<Set> sets) {
-    for (const Set& s : sets) animator->SetBool(s.flag, s.value);
+    for (const Set& s : sets) anim->SetBool(s.flag, s.value);
   };
   switch (state) {
     case 1: apply({{"Hold", true}, {"Broken", false}}); return;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/core/game.h"
-#include "engine/engine_fixture.h"
 #include "engine/scene.h"
+#include "support/temp_dir.h"
 #include "support/scene_dump.h"
 
 namespace hd {
@@ -55,7 +55,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1726);
+  EXPECT_EQ(all, 1735);  // with the Settings panel's nine sound controls
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {

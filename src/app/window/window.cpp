@@ -13,6 +13,8 @@
 #include "app/window/capture.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
+#include "app/window/sound_output.h"
+#include "services/audio.h"
 
 namespace hd {
 
@@ -63,6 +65,8 @@ class Window {
   Window(Game& game) : game_(game), engine_(game.engine()), capture_(game) {}
   ~Window() {
     engine_.onRender = nullptr;
+    if (sound_) game_.world().audio->setOutput(nullptr);
+    sound_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -105,6 +109,7 @@ class Window {
     fonts_ = *fonts;
     scene_ = std::make_unique<SceneRenderer>(renderer_, fonts_, engine_.config().assetsDir, &game_.world().log);
     engine_.onRender = [this] { render(); };
+    openSound();
     loop();
     return 0;
   }
@@ -114,6 +119,26 @@ class Window {
     std::cerr << "harbour-days: no display to open the window on (" << why
               << "); use --headless to run the automation console\n";
     return 1;
+  }
+
+  // No sound device is no reason to stop: the game plays silently.
+  void openSound() {
+    World& w = game_.world();
+    if (!w.settings.audio.enabled) {
+      w.log.debug("sound is off in the settings");
+      return;
+    }
+    std::string why;
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    sound_ = MixerOutput::open(&why);
+    if (!sound_) {
+      w.log.debug("no sound device (" + why + "); playing silently");
+      return;
+    }
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    w.log.debug("sound device open (" + std::to_string(static_cast<int>(ms)) + " ms)");
+    w.audio->setOutput(sound_.get());
   }
 
   int fail(const std::string& message) {
@@ -230,6 +255,7 @@ class Window {
   Engine& engine_;
   SdlLibraries libs_;
   OffscreenCapture capture_;
+  std::unique_ptr<MixerOutput> sound_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   FontFiles fonts_;
