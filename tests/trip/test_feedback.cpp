@@ -5,9 +5,9 @@
 
 #include "trip/feedback.h"
 #include "trip/props.h"
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 // Casts (42 of the 90 frames: a plain cast) and waits for the bite.
@@ -194,4 +194,4 @@ TEST(TripFeedback, MotionFollowsGameTimeAlone) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing
