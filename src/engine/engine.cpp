@@ -347,6 +347,7 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
   o->button = src.button;
   o->animator = src.animator;
   o->collider = src.collider;
+  o->line = src.line;
   o->layer = src.layer;
   o->modal = src.modal;
   o->activeSelf_ = src.activeSelf_;

@@ -252,6 +252,16 @@ class ObjectRef {
   std::uint32_t generation_ = 0;
 };
 
+// A straight line drawn from one object's centre to another's (a fishing
+// line), named in scene data; both ends are looked up by name when drawn.
+struct LinePart {
+  std::string from, to;
+  Color color{40, 40, 40, 220};
+  float width = 2;
+  // Where the ends were found last (the names stay the truth).
+  mutable ObjectRef fromRef, toRef;
+};
+
 class GameObject {
  public:
   explicit GameObject(std::string objectName);
@@ -273,6 +283,7 @@ class GameObject {
   std::optional<Button> button;
   std::optional<Animator> animator;
   std::optional<Collider2D> collider;
+  std::optional<LinePart> line;
   std::shared_ptr<const Modal> modal;  // shared by copies of the scene
 
   // The layer the object is drawn on (its own or its parent's), and its place

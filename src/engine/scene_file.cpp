@@ -355,6 +355,7 @@ class SceneReader {
         {"button", &SceneReader::readButton},
         {"animator", &SceneReader::readAnimator},
         {"collider", &SceneReader::readCollider},
+        {"line", &SceneReader::readLine},
         {"controllers", &SceneReader::readControllers},
         {"layer", &SceneReader::readLayer},
         {"modal", &SceneReader::readModal},
@@ -536,6 +537,24 @@ class SceneReader {
     if (c.contains("offset")) col.offset = vec(c["offset"], w + " offset");
     col.isTrigger = num<bool>(c, "trigger", true, w);
     o.collider = col;
+  }
+
+  // "line": {"from": NAME, "to": NAME, "color", "width"}, drawn between the two objects.
+  void readLine(const json& l, GameObject& o, const std::string& where) {
+    const std::string w = where + " line";
+    if (!l.is_object()) fail(w, "must be an object");
+    for (auto& [k, v] : l.items())
+      if (!scene_keys::kLine.count(k)) fail(w, "unknown entry \"" + k + "\"");
+    LinePart line;
+    for (auto [key, slot] : {std::pair{"from", &line.from}, std::pair{"to", &line.to}}) {
+      if (!l.contains(key) || !l[key].is_string() || l[key].get<std::string>().empty())
+        fail(w, std::string("\"") + key + "\" must name an object");
+      *slot = l[key].get<std::string>();
+    }
+    if (l.contains("color")) line.color = color(l["color"], w);
+    line.width = num<float>(l, "width", 2.f, w);
+    if (!(line.width > 0)) fail(w, "\"width\" must be above 0");
+    o.line = std::move(line);
   }
 
   void readControllers(const json& cs, GameObject& o, const std::string& where) {

@@ -14,7 +14,7 @@ inline const std::set<std::string> kPartTop = {"objects", "templates", "styles",
 inline const std::set<std::string> kObject = {"name",     "tag",      "active",   "pos",         "size",
                                               "rotation", "label",    "slider",   "image",       "button",
                                               "animator", "collider", "children", "controllers", "comment",
-                                              "layer",    "modal"};
+                                              "layer",    "modal",    "line"};
 inline const std::set<std::string> kButton = {"interactable", "onClick", "onDown", "onUp"};
 inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.
@@ -23,6 +23,7 @@ inline const std::set<std::string> kSlider = {"min", "max", "vertical", "value"}
 inline const std::set<std::string> kImage = {"art",   "badge", "sprite",       "color",
                                              "shape", "fill",  "fillVertical", "raycast"};
 inline const std::set<std::string> kAnimator = {"flags"};
+inline const std::set<std::string> kLine = {"from", "to", "color", "width"};
 inline const std::set<std::string> kCollider = {"size", "offset", "trigger"};
 inline const std::set<std::string> kRepeat = {"count", "first", "step", "texts"};
 

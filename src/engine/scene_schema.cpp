@@ -105,6 +105,12 @@ json sceneSchema(const Registry& registry) {
                                                 {"offset", defRef("vec2")},
                                                 {"trigger", boolean}}));
 
+  defs["line"] = closed(properties(scene_keys::kLine, {{"from", described(text, "the object the line starts at")},
+                                                       {"to", described(text, "the object the line ends at")},
+                                                       {"color", defRef("color")},
+                                                       {"width", number}}));
+  defs["line"]["required"] = {"from", "to"};
+
   json ops = json::array();
   for (const ClassInfo* c : classes)
     for (const OpInfo& op : c->ops) ops.push_back(c->name + "." + op.name);
@@ -146,6 +152,7 @@ json sceneSchema(const Registry& registry) {
       {"button", defRef("button")},
       {"animator", defRef("animator")},
       {"collider", defRef("collider")},
+      {"line", described(defRef("line"), "a straight line drawn between two named objects")},
       {"children", {{"type", "array"}, {"items", defRef("object")}}},
       {"controllers", {{"type", "array"}, {"items", defRef("controller")}}},
       {"comment", text},

@@ -96,7 +96,10 @@
   /* 1 once the catch on the line has reached the angler and been weighed */                            \
   X(O, int, FishWeighed, 0, 0)                                                                            \
   /* 1 when that weighing beat the species record as it stood before the catch */                        \
-  X(O, int, FishNewRecord, 0, 0)
+  X(O, int, FishNewRecord, 0, 0)                                                                          \
+  /* why the last cast failed (1 missed bite, 2 got away, 3 line broke); Failures counts them, */        \
+  /* so a listener (a message, a sound) sees each failure once */                                       \
+  X(O, int, FailCause, 0, 0) X(O, int, Failures, 0, 0)
 
 #define HD_FIELDS_GameController(X, O)                                                                   \
   X(O, int, ChangeRodButton, 0, 0) X(O, int, PlayerTank, 0, 0) X(O, int, SumScoreFish, 0, 0)               \

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "state/world.h"
+#include "trip/catalog.h"
 
 namespace hd {
 
@@ -209,16 +210,22 @@ void BaitOnFish::OnTriggerEnter2D(GameObject& other) {
 
 // ---------------------------------------------------------------- float
 
-void Float::Describe(ClassBuilder<Float>& b) { HD_FIELDS(b, Float, FloatAnim) }
+void Float::Describe(ClassBuilder<Float>& b) { HD_FIELDS(b, Float, FloatAnim, bob, dip) }
 
 void Float::Start() {
   FloatAnim = &gameObject();
   FloatAnim->SetBool("FloatTringger", false);
+  home_ = gameObject().localPos;
 }
 
 void Float::Update() {
   const World& w = world();
   const int state = w.Player.PlayerMovement;
+  // Rides the swell, and goes under while a fish tugs at the bait.
+  const auto t = static_cast<float>(engine().time().time);
+  const bool biting = BiteShowing(w);
+  const float tug = biting ? dip * (0.8f + 0.2f * std::sin(t * 18.0f)) : 0.0f;
+  gameObject().localPos.y = home_.y + bob * std::sin(t * 2.4f) + tug;
   if (state == 6 || state == 7) {
     FloatAnim->SetBool("FloatOut", true);
     FloatAnim->SetBool("FloatTringger", false);

@@ -83,9 +83,14 @@ class Float : public ControllerOf<Float> {
   static constexpr const char* kClassName = "Float";
   static void Describe(ClassBuilder<Float>& b);
   ObjectRef FloatAnim;
+  float bob = 0;  // pixels up and down on the swell
+  float dip = 0;  // pixels under while a fish bites
   void Start() override;
   void Update() override;
   void OnTriggerEnter2D(GameObject& other) override;
+
+ private:
+  Vec2 home_;
 };
 
 class FollowThePath : public ControllerOf<FollowThePath> {

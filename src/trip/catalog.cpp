@@ -85,4 +85,13 @@ int& speciesEndday(World& w, int species) { return w.GameController.*kEndday[spe
 std::string_view speciesLevelKey(int species) { return kLevelKeys[speciesIndex(species)]; }
 std::string_view speciesWeightKey(int species) { return kWeightKeys[speciesIndex(species)]; }
 
+std::string_view failureText(int cause) {
+  switch (cause) {
+    case kMissedBite: return "Missed the bite";
+    case kGotAway: return "It got away";
+    case kLineBroke: return "The line broke";
+    default: return {};
+  }
+}
+
 }  // namespace hd

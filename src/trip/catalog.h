@@ -41,4 +41,22 @@ int& speciesEndday(World& w, int species);
 std::string_view speciesLevelKey(int species);
 std::string_view speciesWeightKey(int species);
 
+// A fish is tugging at the bait at the float (the strike window). CheckHook
+// alone reads 0 before the first bite of a process too.
+inline bool BiteShowing(const World& w) {
+  return w.HookClick.CheckHook == 0 && w.HookClick.FishOn == 1 && w.GameController.ChangeRodButton == 1;
+}
+
+// Why a cast failed, as Player.FailCause holds it.
+enum FailCause : int { kNoFailure = 0, kMissedBite = 1, kGotAway = 2, kLineBroke = 3 };
+// The player-facing message for a failure cause; empty for none.
+std::string_view failureText(int cause);
+// Records one failure: a repeat while the angler is still in the failure state is
+// the same failure (the fight keeps stepping until its controls hide).
+inline void noteFailure(World& w, int cause) {
+  if (w.Player.PlayerMovement == 7) return;
+  w.Player.FailCause = cause;
+  AddTo(w.Player.Failures, 1);
+}
+
 }  // namespace hd

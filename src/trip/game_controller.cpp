@@ -137,7 +137,10 @@ void GameController::refreshLabels() {
 void GameController::showRodStage() {
   const World& w = world();
   const int stage = w.GameController.ChangeRodButton;
-  SetActive(HoldRod, stage != 1 && stage != 2 && stage != 3 && stage != 4);
+  // A failure sets the stage to 0 a frame before the angler holds it at 4:
+  // the failing angler keeps the cast controls away meanwhile.
+  const bool failing = w.Player.PlayerMovement == 7;
+  SetActive(HoldRod, stage != 1 && stage != 2 && stage != 3 && stage != 4 && !failing);
   SetActive(HookRod, stage == 1);
   SetActive(FishingRod, stage == 2);
   SetActive(NoneRod, stage == 3);

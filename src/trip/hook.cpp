@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "state/world.h"
+#include "trip/catalog.h"
 
 namespace hd {
 
@@ -67,6 +68,7 @@ void HookClick::Update() {
   if (h.FishTimeHook <= 0) {
     // The bite was missed: back to the cast.
     w.GameController.ChangeRodButton = 0;
+    noteFailure(w, kMissedBite);
     w.Player.PlayerMovement = 7;
     w.LongClickButton.EffectNumber = 0;
     w.LongClickButton.LongBar = 0;

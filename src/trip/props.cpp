@@ -35,18 +35,40 @@ void FishBar::Update() {
   if (c == 0 || c == 1) animator->SetBool("FishOn", c == 0);
 }
 
-void BarScript::Describe(ClassBuilder<BarScript>& b) { HD_FIELDS(b, BarScript, animator) }
+void BarScript::Describe(ClassBuilder<BarScript>& b) { HD_FIELDS(b, BarScript, animator, strong, weak, critical) }
 void BarScript::Update() {
   const float line = world().SpinClick.lineTime;
-  animator->SetBool("Color2", line < 0.3f);
-  animator->SetBool("Color1", line >= 0.7f);
+  const bool red = line < 0.3f, full = line >= 0.7f;
+  animator->SetBool("Color2", red);
+  animator->SetBool("Color1", full);
+  GameObject& o = gameObject();
+  if (!o.image) return;
+  if (auto c = parseColor(red ? critical : full ? strong : weak)) o.image->color = *c;
 }
 
-void Frame::Describe(ClassBuilder<Frame>& b) { HD_FIELDS(b, Frame, animator) }
-void Frame::Update() { animator->SetBool("FrameFishHook", world().HookClick.CheckHook == 0); }
+void Frame::Describe(ClassBuilder<Frame>& b) { HD_FIELDS(b, Frame, animator, ring) }
+void Frame::Update() {
+  animator->SetBool("FrameFishHook", world().HookClick.CheckHook == 0);
+  SetActive(ring, BiteShowing(world()));
+}
 
-void Effect::Describe(ClassBuilder<Effect>& b) { HD_FIELDS(b, Effect, animator) }
-void Effect::Update() { animator->SetBool("Effect", world().LongClickButton.EffectNumber == 1); }
+void Effect::Describe(ClassBuilder<Effect>& b) { HD_FIELDS(b, Effect, animator, popup, seconds) }
+void Effect::Start() {
+  animator = &gameObject();
+  SetActive(popup, false);
+}
+void Effect::Update() {
+  const bool on = world().LongClickButton.EffectNumber == 1;
+  animator->SetBool("Effect", on);
+  const double now = engine().time().time;
+  if (on && !on_) {
+    SetActive(popup, true);
+    hideAt_ = now + seconds;
+  } else if (!on || now >= hideAt_) {
+    SetActive(popup, false);
+  }
+  on_ = on;
+}
 
 void CatHarth::Describe(ClassBuilder<CatHarth>& b) { HD_FIELDS(b, CatHarth, animator) }
 void CatHarth::Update() {

@@ -1,6 +1,7 @@
 #pragma once
 // Small trip actors that turn the world state into animation, the pull-back
 // control and the drifting clouds.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,12 +35,47 @@ class FishBadge : public ControllerOf<FishBadge<N>> {
     void Update() override;                                  \
   };
 HD_FLAG_PROP(FishBar)
-HD_FLAG_PROP(BarScript)
-HD_FLAG_PROP(Frame)
-HD_FLAG_PROP(Effect)
 HD_FLAG_PROP(CatHarth)
 HD_FLAG_PROP(Rod)
 #undef HD_FLAG_PROP
+
+// The line strength bar: its flags, and its colour going amber and then red
+// as the line weakens ("#rrggbb" texts; a malformed one leaves the colour).
+class BarScript : public ControllerOf<BarScript> {
+ public:
+  static constexpr const char* kClassName = "BarScript";
+  static void Describe(ClassBuilder<BarScript>& b);
+  ObjectRef animator;
+  std::string strong = "#f2f2f2", weak = "#f2a93b", critical = "#e8412c";
+  void Start() override { animator = &gameObject(); }
+  void Update() override;
+};
+
+// The bite frame: its flag, and `ring` shown while a bite is showing.
+class Frame : public ControllerOf<Frame> {
+ public:
+  static constexpr const char* kClassName = "Frame";
+  static void Describe(ClassBuilder<Frame>& b);
+  ObjectRef animator, ring;
+  void Start() override { animator = &gameObject(); }
+  void Update() override;
+};
+
+// The perfect-cast effect: its flag, and `popup` shown for `seconds` from the
+// moment a cast turns out perfect.
+class Effect : public ControllerOf<Effect> {
+ public:
+  static constexpr const char* kClassName = "Effect";
+  static void Describe(ClassBuilder<Effect>& b);
+  ObjectRef animator, popup;
+  float seconds = 1.5f;
+  void Start() override;
+  void Update() override;
+
+ private:
+  bool on_ = false;
+  double hideAt_ = 0;
+};
 
 class Giftbox : public ControllerOf<Giftbox> {
  public:

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "state/world.h"
+#include "trip/catalog.h"
 
 namespace hd {
 
@@ -232,8 +233,9 @@ Routine SpinClick::RunStrength(StrengthRef ref) {
   }
 }
 
-void SpinClick::failureReset() {
+void SpinClick::failureReset(int cause) {
   World& w = world();
+  noteFailure(w, cause);
   w.GameController.ChangeRodButton = 0;
   w.Player.PlayerMovement = 7;
   w.LongClickButton.EffectNumber = 0;
@@ -326,8 +328,7 @@ void SpinClick::FixedUpdate() {
     }
     w.GameController.ChangeRodButton = 3;
   } else if (s.Meter >= kEscape) {
-    w.Player.PlayerMovement = 7;
-    failureReset();
+    failureReset(kGotAway);
   }
 
   text_.at(lineText).add("พลังเส้นเอ็น : ").fixed(s.lineTime, 2).done();
@@ -337,7 +338,7 @@ void SpinClick::FixedUpdate() {
   } else if (s.lineTime <= 0) {
     s.lineTime = 0;
     w.events.emit(GameEvent::LineBreak);
-    failureReset();
+    failureReset(kLineBroke);
   }
 
   if (w.fishTriggerScript.c == 1) {

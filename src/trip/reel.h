@@ -81,7 +81,7 @@ class SpinClick : public ControllerOf<SpinClick> {
   static bool DrawCatch(World& w, int grade);
 
  private:
-  void failureReset();
+  void failureReset(int cause);
   void spawnCatch();
   void setFishBar(float v);
   void soundTheLine(World& w, float dt);

@@ -1,5 +1,6 @@
 #include "engine/controller.h"
 #include "trip/cast.h"
+#include "trip/feedback.h"
 #include "trip/game_controller.h"
 #include "trip/hook.h"
 #include "trip/outcome.h"
@@ -42,5 +43,10 @@ void registerTrip(Registry& r) {
   r.add<BackClick>();
   r.add<CloudGeneratorScript>();
   r.add<CloudScript>();
+  r.add<TripNotice>();
+  r.add<TripSplashes>();
+  r.add<Fade>();
+  r.add<Sway>();
+  r.add<Tumble>();
 }
 }  // namespace hd

@@ -9,12 +9,15 @@ namespace hd::testing {
 namespace {
 
 TEST(Props, LineBarColourBands) {
+  // Strong line white, weakening amber, about to break red.
+  const Color white{0xf2, 0xf2, 0xf2, 255}, amber{0xf2, 0xa9, 0x3b, 255}, red{0xe8, 0x41, 0x2c, 255};
   struct Case {
     float line;
     bool color1, color2;
+    Color shown;
   };
-  const Case cases[] = {{0.0f, false, true},  {0.2999f, false, true}, {0.3f, false, false},
-                        {0.6999f, false, false}, {0.7f, true, false},  {1.0f, true, false}};
+  const Case cases[] = {{0.0f, false, true, red},       {0.2999f, false, true, red}, {0.3f, false, false, amber},
+                        {0.6999f, false, false, amber}, {0.7f, true, false, white},  {1.0f, true, false, white}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Trip t;
@@ -26,6 +29,7 @@ TEST(Props, LineBarColourBands) {
     script->Update();
     EXPECT_EQ(bar.animator->GetBool("Color1"), c.color1);
     EXPECT_EQ(bar.animator->GetBool("Color2"), c.color2);
+    EXPECT_EQ(bar.image->color, c.shown);
   }
 }
 

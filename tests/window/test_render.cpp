@@ -150,7 +150,12 @@ class FixtureSceneTest : public ::testing::Test {
          ]},
         {"name": "Popup", "active": false, "size": [100, 100], "image": {"shape": "rect", "raycast": true},
          "children": [{"name": "PopupCloseButton", "button": {}}]},
-        {"name": "Toolbar", "size": [100, 100], "children": [{"name": "CloseAllButton", "button": {}}]}
+        {"name": "Toolbar", "size": [100, 100], "children": [{"name": "CloseAllButton", "button": {}}]},
+        {"name": "Tip", "pos": [200, 650]},
+        {"name": "Bob", "pos": [600, 650]},
+        {"name": "Kite", "pos": [700, 550]},
+        {"name": "Cord", "line": {"from": "Tip", "to": "Bob", "color": "#ffffff", "width": 6}},
+        {"name": "String", "line": {"from": "Bob", "to": "Kite", "color": "#ff0000", "width": 6}}
       ]
     })";
     GameOptions opts;
@@ -173,6 +178,23 @@ class FixtureSceneTest : public ::testing::Test {
   std::unique_ptr<Game> game_;
   std::unique_ptr<OffscreenRenderer> r_;
 };
+
+TEST_F(FixtureSceneTest, LinesRunBetweenTheirEndsAndGoWithThem) {
+  draw();
+  const Color back{0x20, 0x40, 0x60}, white{255, 255, 255}, red{255, 0, 0};
+  EXPECT_TRUE(near(r_->pixel(400, 650), white)) << "middle of a flat line";
+  EXPECT_TRUE(near(r_->pixel(400, 640), back)) << "beside a flat line";
+  EXPECT_TRUE(near(r_->pixel(170, 650), back)) << "past its start";
+  EXPECT_TRUE(near(r_->pixel(650, 600), red)) << "middle of a slanted line";
+  EXPECT_TRUE(near(r_->pixel(640, 560), back)) << "off a slanted line";
+  // An end that moves takes the line along; a hidden end takes it away.
+  find("Bob")->localPos = {600, 680};
+  draw();
+  EXPECT_TRUE(near(r_->pixel(400, 665), white));
+  find("Kite")->SetActive(false);
+  draw();
+  EXPECT_TRUE(near(r_->pixel(650, 615), back));
+}
 
 TEST_F(FixtureSceneTest, PartsLandWhereTheyBelong) {
   draw();

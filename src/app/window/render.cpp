@@ -626,14 +626,43 @@ void SceneRenderer::drawBadge(const std::string& name, const SDL_FRect& pic, dou
   out.push_back(cmd);
 }
 
-void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
+Vec2 SceneRenderer::drawnPos(const GameObject& o) const {
   Vec2 p = o.worldPos();
+  // A running animation shows as a gentle bob; the clips themselves are art.
+  if (o.animator && o.animator->anyOn()) p.y += 3.0f * static_cast<float>(std::sin(p.x * 0.05 + time_ * 3.0));
+  return p;
+}
+
+// A line between two objects as one thin rotated quad, from centre to centre
+// as they are drawn this frame.
+void SceneRenderer::drawLine(Engine& engine, const LinePart& line, const View& view, std::vector<DrawCmd>& out) {
+  auto end = [&](ObjectRef& ref, const std::string& name) -> GameObject* {
+    if (!ref) ref = engine.find(name);
+    GameObject* o = ref;
+    return o && o->activeInHierarchy() ? o : nullptr;
+  };
+  GameObject* a = end(line.fromRef, line.from);
+  GameObject* b = end(line.toRef, line.to);
+  if (!a || !b || !white_.texture) return;
+  const Vec2 pa = drawnPos(*a), pb = drawnPos(*b);
+  const float dx = pb.x - pa.x, dy = pb.y - pa.y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length < 0.5f) return;
+  DrawCmd cmd;
+  cmd.texture = white_.texture;
+  cmd.src = {0, 0, white_.w, white_.h};
+  const float cx = (pa.x + pb.x) / 2, cy = (pa.y + pb.y) / 2;
+  cmd.dst = {view.x + (cx - length / 2) * view.scale, view.y + (cy - line.width / 2) * view.scale, length * view.scale,
+             line.width * view.scale};
+  cmd.angle = std::atan2(dy, dx) * 180.0 / 3.14159265358979323846;
+  cmd.color = toSdl(line.color);
+  out.push_back(cmd);
+}
+
+void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
+  const Vec2 p = drawnPos(o);
   double angle = 0;
   for (const GameObject* a = &o; a; a = a->parent()) angle -= a->rotation;  // counter-clockwise, y down
-  if (o.animator) {
-    // A running animation shows as a gentle bob; the clips themselves are art.
-    if (o.animator->anyOn()) p.y += 3.0f * static_cast<float>(std::sin(p.x * 0.05 + time_ * 3.0));
-  }
   SDL_FRect r{view.x + (p.x - o.size.x / 2) * view.scale, view.y + (p.y - o.size.y / 2) * view.scale,
               o.size.x * view.scale, o.size.y * view.scale};
   const SDL_Color white{255, 255, 255, 255};
@@ -743,6 +772,7 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
         }
       }
     }
+    if (o->line) drawLine(engine, *o->line, view, out);
     drawObject(*o, view, debugOverlay, out);
   }
   if (frame_ % 600 == 0) evictUnused();

@@ -134,6 +134,8 @@ class SceneRenderer {
   enum class FontKind { Sans, Thai };
 
   void drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
+  void drawLine(Engine& engine, const LinePart& line, const View& view, std::vector<DrawCmd>& out);
+  Vec2 drawnPos(const GameObject& o) const;
   void drawBadge(const std::string& name, const SDL_FRect& pic, double angle, SDL_Color tint,
                  std::vector<DrawCmd>& out);
   void drawShape(Shape shape, const SDL_FRect& r, SDL_Color c, double angle, float fill, bool vertical,
