@@ -80,10 +80,12 @@ void GameObject::changeActive(bool active) {
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
   // Controllers woken or hidden here may destroy objects of this subtree:
   // that waits until the whole subtree is refreshed.
-  if (scene_ && scene_->engine)
+  if (scene_ && scene_->engine) {
     scene_->engine->dispatch([&] { refreshActive(parentActive); });
-  else
+    scene_->engine->objectToggled(*this, active);
+  } else {
     refreshActive(parentActive);
+  }
 }
 
 void GameObject::refreshActive(bool parentActive) {

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/motion.h"
 #include "services/screenshots.h"
 
 namespace hd {
@@ -686,18 +687,49 @@ namespace {
 constexpr SDL_Color kBackdrop{8, 16, 28, 150};
 }
 
+namespace {
+constexpr SDL_Color kFocusRing{255, 210, 63, 255};
+constexpr float kFocusGap = 6, kFocusWidth = 4;
+
+// The commands from `first` on, drawn with a look: scaled and shifted in
+// reference space, faded by its alpha.
+void applyLook(std::vector<DrawCmd>& out, std::size_t first, const Look& look, const View& view) {
+  if (look.scale == 1 && look.shift.x == 0 && look.shift.y == 0 && look.alpha == 1) return;
+  const float s = look.scale;
+  const float ox = (1 - s) * view.x + look.shift.x * view.scale, oy = (1 - s) * view.y + look.shift.y * view.scale;
+  for (std::size_t i = first; i < out.size(); ++i) {
+    DrawCmd& c = out[i];
+    c.dst = {c.dst.x * s + ox, c.dst.y * s + oy, c.dst.w * s, c.dst.h * s};
+    c.color.a = clamp8(static_cast<float>(c.color.a) * look.alpha);
+  }
+}
+}  // namespace
+
 void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   out.clear();
   ++frame_;
   time_ = engine.time().time;
+  const Motion& motion = engine.motion();
+  const GameObject* held1 = engine.pointerHeld();
+  const GameObject* held2 = engine.keyHeld();
+  // Without motion or a held button every object looks as it is.
+  const bool moving = !motion.idle(time_) || held1 || held2;
   auto visible = [](const GameObject* o) { return o->activeInHierarchy() && !o->destroyed(); };
+  const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
   const GameObject* modal = engine.topModal();
   for (GameObject* o : engine.screenOrder()) {
-    if (!visible(o)) continue;
+    Look look;
+    if (moving) {
+      look = motion.look(*o, time_, held1, held2);
+      if (!look.shown) continue;
+    } else if (!visible(o)) {
+      continue;
+    }
     if (o == modal) {
       // The backdrop dims all beneath; what the modal keeps live shows above it.
-      const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
-      drawShape(Shape::Rect, all, kBackdrop, 0, 1, false, view, out);
+      SDL_Color dim = kBackdrop;
+      if (moving) dim.a = clamp8(static_cast<float>(dim.a) * look.alpha);
+      drawShape(Shape::Rect, all, dim, 0, 1, false, view, out);
       for (GameObject* live : engine.liveUnderTopModal()) {
         std::vector<GameObject*> stack{live};
         while (!stack.empty()) {
@@ -708,8 +740,27 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
           for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) stack.push_back(it->get());
         }
       }
+    } else if (moving && o->modal && !visible(o)) {
+      // A modal fading out takes its backdrop with it.
+      SDL_Color dim = kBackdrop;
+      dim.a = clamp8(static_cast<float>(dim.a) * look.alpha);
+      drawShape(Shape::Rect, all, dim, 0, 1, false, view, out);
     }
+    const std::size_t first = out.size();
     drawObject(*o, view, debugOverlay, out);
+    if (moving) applyLook(out, first, look, view);
+  }
+  if (GameObject* f = engine.focusTarget()) {
+    // The focus ring: a frame just outside the button, on top of everything.
+    const Vec2 c = f->worldPos();
+    const float w = f->size.x + 2 * kFocusGap, h = f->size.y + 2 * kFocusGap;
+    const float x = view.x + (c.x - w / 2) * view.scale, y = view.y + (c.y - h / 2) * view.scale;
+    const float t = kFocusWidth * view.scale, ww = w * view.scale, hh = h * view.scale;
+    const std::size_t first = out.size();
+    for (const SDL_FRect& r : {SDL_FRect{x, y, ww, t}, SDL_FRect{x, y + hh - t, ww, t}, SDL_FRect{x, y + t, t, hh - 2 * t},
+                               SDL_FRect{x + ww - t, y + t, t, hh - 2 * t}})
+      drawShape(Shape::Rect, r, kFocusRing, 0, 1, false, view, out);
+    if (moving) applyLook(out, first, motion.look(*f, time_, held1, held2), view);
   }
   if (frame_ % 600 == 0) evictUnused();
 }
