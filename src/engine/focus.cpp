@@ -209,8 +209,10 @@ void Engine::applyKey(Key k, bool down) {
 }
 
 void Engine::objectToggled(GameObject& obj, bool active) {
-  // Panels set up while a scene starts simply are there.
-  if (!sceneStarted_ || obj.destroyed() || !obj.scene() || !movesWhenToggled(obj)) return;
+  // Panels set up while a scene starts simply are there; so is what a test
+  // or tool sets from outside the game's own frames and handlers.
+  if (!sceneStarted_ || (!inFrame_ && dispatchDepth_ == 0)) return;
+  if (obj.destroyed() || !obj.scene() || !movesWhenToggled(obj)) return;
   if (obj.parent() && !obj.parent()->activeInHierarchy()) return;
   motion_.add(obj, active ? MotionKind::Open : MotionKind::Close, time_.time);
 }

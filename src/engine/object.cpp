@@ -81,8 +81,8 @@ void GameObject::changeActive(bool active) {
   // Controllers woken or hidden here may destroy objects of this subtree:
   // that waits until the whole subtree is refreshed.
   if (scene_ && scene_->engine) {
+    scene_->engine->objectToggled(*this, active);  // first: the dispatch may end with this object gone
     scene_->engine->dispatch([&] { refreshActive(parentActive); });
-    scene_->engine->objectToggled(*this, active);
   } else {
     refreshActive(parentActive);
   }
