@@ -473,7 +473,7 @@ void Engine::destroy(GameObject* obj) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroyed_ = true;
-    if (o->slots_) o->slots_->retire(o->slot_);
+    if (o->slot_) ObjectSlots::retire(*o->slot_);
     for (auto& c : o->controllers_) {
       c->destroyed_ = true;
       scheduler_.stopAll(c.get());

@@ -72,7 +72,7 @@ Controller* Listener::target() const { return target_.get(); }
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
-  if (slots_) slots_->release(slot_);
+  if (slots_) slots_->release(*slot_);
 }
 
 void GameObject::changeActive(bool active) {

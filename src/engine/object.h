@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -204,21 +205,21 @@ class ObjectSlots {
   // Gives the object a slot (once); the table must outlive the object.
   void enroll(GameObject& o);
   // The object is gone for references (destroyed, freed later).
-  void retire(std::uint32_t i) {
-    if (!slots_[i].object) return;
-    slots_[i].object = nullptr;
-    ++slots_[i].generation;
+  static void retire(Slot& s) {
+    if (!s.object) return;
+    s.object = nullptr;
+    ++s.generation;
   }
-  void release(std::uint32_t i) {
-    retire(i);
-    free_.push_back(i);
+  void release(Slot& s) {
+    retire(s);
+    free_.push_back(&s);
   }
-  const Slot& operator[](std::uint32_t i) const { return slots_[i]; }
   std::size_t size() const { return slots_.size() - free_.size(); }
 
  private:
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> free_;
+  // A deque: slots never move, so a reference keeps its slot's address.
+  std::deque<Slot> slots_;
+  std::vector<Slot*> free_;
 };
 
 // A reference to an object that notices when it is destroyed or its scene
@@ -230,22 +231,24 @@ class ObjectRef {
   ObjectRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   ObjectRef(GameObject* o);     // NOLINT(google-explicit-constructor)
   ObjectRef(GameObject& o) : ObjectRef(&o) {}  // NOLINT(google-explicit-constructor)
+  // The object is read from the reference itself, so its load need not
+  // wait for the slot's (the generation check is almost always true).
   GameObject* get() const {
-    if (!slots_) return nullptr;
-    const ObjectSlots::Slot& s = (*slots_)[index_];
-    return s.generation == generation_ ? s.object : nullptr;
+    if (__builtin_expect(object_ != nullptr && slot_->generation == generation_, 1)) return object_;
+    return nullptr;
   }
   operator GameObject*() const { return get(); }  // NOLINT(google-explicit-constructor)
   GameObject* operator->() const { return get(); }
   void reset() { *this = ObjectRef(); }
+  // Names this live object: the cheap pointer test first, so a search over
+  // many references reads only the slot of the one that matches.
+  bool is(const GameObject* o) const { return o && object_ == o && slot_->generation == generation_; }
   // The same object, even once it is gone (no dereference).
-  bool sameAs(const ObjectRef& o) const {
-    return slots_ == o.slots_ && index_ == o.index_ && generation_ == o.generation_;
-  }
+  bool sameAs(const ObjectRef& o) const { return slot_ && slot_ == o.slot_ && generation_ == o.generation_; }
 
  private:
-  const ObjectSlots* slots_ = nullptr;
-  std::uint32_t index_ = 0;
+  GameObject* object_ = nullptr;
+  const ObjectSlots::Slot* slot_ = nullptr;
   std::uint32_t generation_ = 0;
 };
 
@@ -332,31 +335,30 @@ class GameObject {
   Scene* scene_ = nullptr;
   std::uint64_t id_ = 0;
   ObjectSlots* slots_ = nullptr;  // set once an engine knows the object
-  std::uint32_t slot_ = 0;
+  ObjectSlots::Slot* slot_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
 };
 
 inline void ObjectSlots::enroll(GameObject& o) {
   if (o.slots_) return;
-  std::uint32_t i;
+  Slot* s;
   if (free_.empty()) {
-    i = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back(Slot{});
+    s = &slots_.emplace_back();
   } else {
-    i = free_.back();
+    s = free_.back();
     free_.pop_back();
   }
-  slots_[i].object = &o;
+  s->object = &o;
   o.slots_ = this;
-  o.slot_ = i;
+  o.slot_ = s;
 }
 
 inline ObjectRef::ObjectRef(GameObject* o) {
-  if (!o || !o->slots_ || o->destroyed_) return;
-  slots_ = o->slots_;
-  index_ = o->slot_;
-  generation_ = (*slots_)[index_].generation;
+  if (!o || !o->slot_ || o->destroyed_) return;
+  object_ = o;
+  slot_ = o->slot_;
+  generation_ = slot_->generation;
 }
 
 // Objects a controller keeps in a list field.

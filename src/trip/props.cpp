@@ -63,8 +63,10 @@ void Rod::Update() {
     std::string_view flag;
     bool value;
   };
+  GameObject* anim = animator;  // looked up once for the frame's flags
+  if (!anim) return;
   auto apply = [&](std::initializer_list<Set> sets) {
-    for (const Set& s : sets) animator->SetBool(s.flag, s.value);
+    for (const Set& s : sets) anim->SetBool(s.flag, s.value);
   };
   switch (state) {
     case 1: apply({{"Hold", true}, {"Broken", false}}); return;

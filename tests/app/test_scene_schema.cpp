@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/core/game.h"
-#include "engine/engine_fixture.h"
+#include "support/engine_harness.h"
 #include "engine/scene_schema.h"
 
 namespace hd {

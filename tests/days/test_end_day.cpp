@@ -1,7 +1,7 @@
 #include <array>
 
 #include "days/end_day.h"
-#include "days_fixture.h"
+#include "support/days.h"
 
 namespace hd::testing {
 namespace {
@@ -10,9 +10,9 @@ class EndOfDaySceneTest : public DaysTest {
  protected:
   // The end-of-day scene from the greeting to the shown next-day button.
   void playSheet() {
-    load("Endday");
-    ASSERT_TRUE(e().press(obj("PopupNextButton")));
-    ASSERT_TRUE(runUntil([&] { return active("NextDayButton"); }, 20));
+    enterScene("Endday");
+    ASSERT_TRUE(engine().press(object("PopupNextButton")));
+    ASSERT_TRUE(runUntil([&] { return shown("NextDayButton"); }, 20));
   }
 };
 
@@ -29,14 +29,14 @@ TEST_F(EndOfDaySceneTest, SaleAndRatingByScore) {
   };
   for (const SaleCase& c : cases) {
     SCOPED_TRACE(c.score);
-    w().GameController.SumScoreFish = c.score;
-    w().EndDayScript.ScoreAnim = 0;
+    world().GameController.SumScoreFish = c.score;
+    world().EndDayScript.ScoreAnim = 0;
     playSheet();
-    EXPECT_EQ(w().EndDayScript.TotolScore, c.score);
-    EXPECT_EQ(w().EndDayScript.TotolMoney, c.money);
-    EXPECT_EQ(w().EndDayScript.ScoreAnim, c.rating);
-    EXPECT_EQ(active("StarEffect"), c.star);
-    EXPECT_TRUE(obj("EnddayPlayer").animator->GetBool(c.flag));
+    EXPECT_EQ(world().EndDayScript.TotolScore, c.score);
+    EXPECT_EQ(world().EndDayScript.TotolMoney, c.money);
+    EXPECT_EQ(world().EndDayScript.ScoreAnim, c.rating);
+    EXPECT_EQ(shown("StarEffect"), c.star);
+    EXPECT_TRUE(object("EnddayPlayer").animator->GetBool(c.flag));
     EXPECT_EQ(text("ShowScoreText"), c.score ? std::to_string(c.score) : "0");
     EXPECT_EQ(text("ShowMoneyText"), std::to_string(c.money));
     EXPECT_EQ(text("TotolMoneyText"), std::to_string(c.money));
@@ -44,23 +44,23 @@ TEST_F(EndOfDaySceneTest, SaleAndRatingByScore) {
 }
 
 TEST_F(EndOfDaySceneTest, MoneyCountWaitsForTheScoreAndNextDayWaitsForBoth) {
-  w().GameController.SumScoreFish = 1000;  // 2 s of score, then 0.4 s of money
-  load("Endday");
-  EXPECT_TRUE(active("PopupUI"));
-  EXPECT_FALSE(active("NextDayButton"));
-  e().press(obj("PopupNextButton"));
-  e().frames(30);  // inside the 1-second pause
+  world().GameController.SumScoreFish = 1000;  // 2 s of score, then 0.4 s of money
+  enterScene("Endday");
+  EXPECT_TRUE(shown("PopupUI"));
+  EXPECT_FALSE(shown("NextDayButton"));
+  engine().press(object("PopupNextButton"));
+  engine().frames(30);  // inside the 1-second pause
   EXPECT_EQ(text("ShowScoreText"), "0");
-  e().frames(60 + 60);
-  auto* sheet = e().findObjectOfType<EndDayScript>();
+  engine().frames(60 + 60);
+  auto* sheet = engine().findObjectOfType<EndDayScript>();
   EXPECT_GT(sheet->ShowScore, 0);
   EXPECT_LT(sheet->ShowScore, 1000);
   EXPECT_EQ(sheet->ShowMoney, 0);
-  EXPECT_EQ(w().EndDayScript.ScoreAnim, 0);
+  EXPECT_EQ(world().EndDayScript.ScoreAnim, 0);
   ASSERT_TRUE(runUntil([&] { return sheet->CheckMoney == 1; }));
-  EXPECT_EQ(w().EndDayScript.ScoreAnim, 2);
-  EXPECT_FALSE(active("NextDayButton"));
-  ASSERT_TRUE(runUntil([&] { return active("NextDayButton"); }));
+  EXPECT_EQ(world().EndDayScript.ScoreAnim, 2);
+  EXPECT_FALSE(shown("NextDayButton"));
+  ASSERT_TRUE(runUntil([&] { return shown("NextDayButton"); }));
   EXPECT_EQ(sheet->ShowMoney, 200);
 }
 
@@ -74,35 +74,35 @@ TEST_F(EndOfDaySceneTest, BestFishPictureIsTheHighestSpeciesKept) {
       {{3, 1, 1, 1, 1, 1, 1}, 7}, {{0, 0, 0, 0, 0, -1, 0}, 0},
   };
   for (const Case& c : cases) {
-    auto& g = w().GameController;
+    auto& g = world().GameController;
     int* t[7] = {&g.FishEndday1, &g.FishEndday2, &g.FishEndday3, &g.FishEndday4,
                  &g.FishEndday5, &g.FishEndday6, &g.FishEndday7};
     for (int i = 0; i < 7; ++i) *t[i] = c.tallies[i];
-    load("Endday");
+    enterScene("Endday");
     for (int k = 0; k < 8; ++k)
-      EXPECT_EQ(obj("Getfish[" + std::to_string(k) + "]").activeSelf(), k == c.picture)
+      EXPECT_EQ(object("Getfish[" + std::to_string(k) + "]").activeSelf(), k == c.picture)
           << "picture " << k << " of case " << c.picture;
     EXPECT_EQ(text("FishEndday5Text"), std::to_string(c.tallies[4]));
   }
 }
 
 TEST_F(EndOfDaySceneTest, NextDayPressedTwiceCreditsOnce) {
-  auto& h = w().HomeController;
-  auto& d = w().DataSave;
+  auto& h = world().HomeController;
+  auto& d = world().DataSave;
   h.Endofday = 5;
   h.Money = 70;
   h.Score = 30;
   d.Farm1Day = 2;
   d.Diving2Day = 1;
-  w().GameController.SumScoreFish = 600;
-  w().GameController.FishEndday3 = 2;
-  w().GameController.ChangeRodButton = 3;
-  w().Collection.Fish6Number = 2;
+  world().GameController.SumScoreFish = 600;
+  world().GameController.FishEndday3 = 2;
+  world().GameController.ChangeRodButton = 3;
+  world().Collection.Fish6Number = 2;
   playSheet();
-  GameObject& next = obj("NextDayButton");
-  EXPECT_TRUE(e().press(next));
-  e().press(next);
-  e().findObjectOfType<LoadEndgame>()->BackHome();
+  GameObject& next = object("NextDayButton");
+  EXPECT_TRUE(engine().press(next));
+  engine().press(next);
+  engine().findObjectOfType<LoadEndgame>()->BackHome();
 
   EXPECT_EQ(h.Endofday, 6);
   EXPECT_EQ(h.Money, 70 + 120);
@@ -110,26 +110,26 @@ TEST_F(EndOfDaySceneTest, NextDayPressedTwiceCreditsOnce) {
   EXPECT_EQ(d.Farm1Day, 3);
   EXPECT_EQ(d.Farm2Day, 1);
   EXPECT_EQ(d.Diving2Day, 2);
-  EXPECT_EQ(w().GameController.FishEndday3, 0);
-  EXPECT_EQ(w().GameController.ChangeRodButton, 0);
+  EXPECT_EQ(world().GameController.FishEndday3, 0);
+  EXPECT_EQ(world().GameController.ChangeRodButton, 0);
   for (auto [key, value] : {std::pair{"Endofday", 6}, {"Money", 190}, {"Score", 630}, {"Farm1Day", 3},
                             {"Farm3Day", 1}, {"Diving1Day", 1}, {"Diving2Day", 2}, {"Fish6Number", 2}})
     EXPECT_EQ(stored(key), value) << key;
-  EXPECT_FALSE(w().prefs.has("Season"));
-  EXPECT_FALSE(active("EndGameUI"));
+  EXPECT_FALSE(world().prefs.has("Season"));
+  EXPECT_FALSE(shown("EndGameUI"));
   ASSERT_TRUE(reach("Home"));
-  EXPECT_EQ(e().loadCount("Home"), 1);
+  EXPECT_EQ(engine().loadCount("Home"), 1);
   EXPECT_EQ(h.Money, 190);
 }
 
 TEST_F(EndOfDaySceneTest, WayHomeFadesWaitsAndShowsProgress) {
   playSheet();
-  e().press(obj("NextDayButton"));
-  EXPECT_EQ(obj("Transition").animator->triggerCount("Start"), 1);
-  e().frames(30);
-  EXPECT_EQ(e().sceneName(), "Endday");
-  EXPECT_FALSE(active("LoadingScreen"));
-  ASSERT_TRUE(runUntil([&] { return active("LoadingScreen"); }, 2));
+  engine().press(object("NextDayButton"));
+  EXPECT_EQ(object("Transition").animator->triggerCount("Start"), 1);
+  engine().frames(30);
+  EXPECT_EQ(engine().sceneName(), "Endday");
+  EXPECT_FALSE(shown("LoadingScreen"));
+  ASSERT_TRUE(runUntil([&] { return shown("LoadingScreen"); }, 2));
   ASSERT_TRUE(reach("Home", 3));
 }
 
@@ -150,24 +150,24 @@ TEST_F(EndOfDaySceneTest, DecorFollowsTheSavedEquipment) {
        {"FarmBaseLv2", "Kitchen[0]", "Kitchen[1]", "SeasonIcon[2]"}},
   };
   for (const Case& c : cases) {
-    auto& d = w().DataSave;
+    auto& d = world().DataSave;
     d.Farm = c.farm;
     d.Stove = c.stove;
     d.RodChange = c.rod;
     d.TankChange = c.tank;
     d.EngineChange = c.engine;
-    w().HomeController.Season = c.season;
-    load("Endday");
-    for (const char* n : c.shown) EXPECT_TRUE(active(n)) << n << " farm " << c.farm;
-    for (const char* n : c.hidden) EXPECT_FALSE(active(n)) << n << " farm " << c.farm;
+    world().HomeController.Season = c.season;
+    enterScene("Endday");
+    for (const char* n : c.shown) EXPECT_TRUE(shown(n)) << n << " farm " << c.farm;
+    for (const char* n : c.hidden) EXPECT_FALSE(shown(n)) << n << " farm " << c.farm;
   }
 }
 
 TEST_F(EndOfDaySceneTest, FestivalDecorOnlyOnTheEve) {
   for (int day = 1; day <= 29; ++day) {
-    w().HomeController.Endofday = day;
-    load("Endday");
-    EXPECT_EQ(active("FestivalMake"), day % 7 == 6 && day < 28) << day;
+    world().HomeController.Endofday = day;
+    enterScene("Endday");
+    EXPECT_EQ(shown("FestivalMake"), day % 7 == 6 && day < 28) << day;
     EXPECT_EQ(text("EndofDayText"), std::to_string(day));
   }
 }

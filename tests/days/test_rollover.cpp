@@ -4,7 +4,7 @@
 #include "days/end_day.h"
 #include "days/festival.h"
 #include "days/sleep.h"
-#include "days_fixture.h"
+#include "support/days.h"
 
 namespace hd::testing {
 namespace {
@@ -23,21 +23,21 @@ const Advance kAdvances[] = {
 class DayRolloverTest : public DaysTest, public ::testing::WithParamInterface<Advance> {};
 
 TEST_P(DayRolloverTest, DayTwentyEightOfTheRainySeasonStartsANewYear) {
-  auto& h = w().HomeController;
+  auto& h = world().HomeController;
   h.Endofday = 28;
   h.Season = 3;
   h.Year = 4;
-  w().DataSave.Farm2Day = 5;
-  w().DataSave.Diving1Day = 2;
-  load(GetParam().scene);
-  GetParam().press(e());
-  GetParam().press(e());
+  world().DataSave.Farm2Day = 5;
+  world().DataSave.Diving1Day = 2;
+  enterScene(GetParam().scene);
+  GetParam().press(engine());
+  GetParam().press(engine());
   EXPECT_EQ(h.Endofday, 29);
   EXPECT_EQ(stored("Endofday"), 29);
   EXPECT_EQ(stored("Farm2Day"), 6);
   EXPECT_EQ(stored("Diving1Day"), 3);
   // Only sleep saves the season and year, and it saves them unwrapped.
-  if (w().prefs.has("Season")) {
+  if (world().prefs.has("Season")) {
     EXPECT_EQ(stored("Season"), 3);
     EXPECT_EQ(stored("Year"), 4);
   }
@@ -45,8 +45,8 @@ TEST_P(DayRolloverTest, DayTwentyEightOfTheRainySeasonStartsANewYear) {
   EXPECT_EQ(h.Endofday, 1);
   EXPECT_EQ(h.Season, 1);
   EXPECT_EQ(h.Year, 5);
-  EXPECT_EQ(w().DataSave.Farm2Day, 6);
-  EXPECT_EQ(e().loadCount("Home"), 1);
+  EXPECT_EQ(world().DataSave.Farm2Day, 6);
+  EXPECT_EQ(engine().loadCount("Home"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachAdvance, DayRolloverTest, ::testing::ValuesIn(kAdvances),
@@ -55,13 +55,13 @@ INSTANTIATE_TEST_SUITE_P(EachAdvance, DayRolloverTest, ::testing::ValuesIn(kAdva
 class CalendarPanelTest : public DaysTest {
  protected:
   void openCalendar() {
-    obj("CalenderUI").SetActive(true);
-    e().frames(2);
+    object("CalenderUI").SetActive(true);
+    engine().frames(2);
   }
   int markedDay() {
     int marked = 0;
     for (int i = 0; i < 28; ++i)
-      if (active("CheckDate[" + std::to_string(i) + "]")) marked = marked ? -1 : i + 1;
+      if (shown("CheckDate[" + std::to_string(i) + "]")) marked = marked ? -1 : i + 1;
     return marked;
   }
 };
@@ -74,29 +74,29 @@ TEST_F(CalendarPanelTest, ReReadingTheUnwrappedDayBeforeASaveCountsTheSeasonOnce
   const Case cases[] = {{1, 0, 2, 0, "Summer"}, {3, 0, 1, 1, "Spring"}, {2, 7, 3, 7, "Rainy"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.season);
-    w().prefs.setInt("Endofday", 29);
-    w().prefs.setInt("Season", c.season);
-    w().prefs.setInt("Year", c.year);
-    load("Home");
-    EXPECT_EQ(w().HomeController.Endofday, 1);
+    world().prefs.setInt("Endofday", 29);
+    world().prefs.setInt("Season", c.season);
+    world().prefs.setInt("Year", c.year);
+    enterScene("Home");
+    EXPECT_EQ(world().HomeController.Endofday, 1);
     openCalendar();
-    auto& h = w().HomeController;
+    auto& h = world().HomeController;
     EXPECT_EQ(h.Endofday, 1);
     EXPECT_EQ(h.Season, c.wantSeason);
     EXPECT_EQ(h.Year, c.wantYear);
     EXPECT_EQ(markedDay(), 1);
     EXPECT_EQ(text("CalenderSeasonText"), c.name);
     EXPECT_EQ(text("CalenderYearText"), std::to_string(c.wantYear));
-    EXPECT_TRUE(active("CalenderSeasonIcon[" + std::to_string(c.wantSeason - 1) + "]"));
+    EXPECT_TRUE(shown("CalenderSeasonIcon[" + std::to_string(c.wantSeason - 1) + "]"));
   }
 }
 
 TEST_F(CalendarPanelTest, MarksTheStoredDayAndEachDateOperationMarksOne) {
-  w().prefs.setInt("Endofday", 17);
-  load("Home");
+  world().prefs.setInt("Endofday", 17);
+  enterScene("Home");
   openCalendar();
   EXPECT_EQ(markedDay(), 17);
-  auto* cal = e().findObjectOfType<Calender>();
+  auto* cal = engine().findObjectOfType<Calender>();
   for (int n = 1; n <= 28; ++n) {
     const OpInfo* op = cal->classInfo().op("Date" + std::to_string(n));
     ASSERT_NE(op, nullptr) << n;

@@ -1,5 +1,5 @@
 #include "days/sleep.h"
-#include "days_fixture.h"
+#include "support/days.h"
 
 namespace hd::testing {
 namespace {
@@ -7,45 +7,45 @@ namespace {
 class SleepSceneTest : public DaysTest {};
 
 TEST_F(SleepSceneTest, SleepAdvancesOnceAndSavesEverything) {
-  auto& h = w().HomeController;
+  auto& h = world().HomeController;
   h.Endofday = 6;
   h.Season = 2;
   h.Year = 3;
   h.Money = 11;
   h.Diamond = 4;
   h.Score = 90;
-  w().Player.TrashScore = 5;
-  w().DataSave.Farm3Day = 2;
-  w().DataSave.PepperNumber = 7;
-  w().GameController.FishEndday1 = 2;
-  load("Sleep");
-  EXPECT_TRUE(active("FestivalMake"));
-  e().press(obj("SleepButton"));
-  e().press(obj("SleepButton"));
-  e().findObjectOfType<SleepControler>()->Sleep();
+  world().Player.TrashScore = 5;
+  world().DataSave.Farm3Day = 2;
+  world().DataSave.PepperNumber = 7;
+  world().GameController.FishEndday1 = 2;
+  enterScene("Sleep");
+  EXPECT_TRUE(shown("FestivalMake"));
+  engine().press(object("SleepButton"));
+  engine().press(object("SleepButton"));
+  engine().findObjectOfType<SleepControler>()->Sleep();
   EXPECT_EQ(h.Endofday, 7);
-  EXPECT_EQ(w().DataSave.Farm3Day, 3);
+  EXPECT_EQ(world().DataSave.Farm3Day, 3);
   for (auto [key, value] : {std::pair{"Endofday", 7}, {"Season", 2}, {"Year", 3}, {"Score", 90}, {"Money", 11},
                             {"Diamond", 4}, {"TrashScore", 5}, {"Farm3Day", 3}, {"Diving2Day", 1},
                             {"PepperNumber", 7}})
     EXPECT_EQ(stored(key), value) << key;
   // Sleeping earns nothing and leaves the trip's tallies alone.
   EXPECT_EQ(h.Money, 11);
-  EXPECT_EQ(w().GameController.FishEndday1, 2);
+  EXPECT_EQ(world().GameController.FishEndday1, 2);
   ASSERT_TRUE(reach("Home"));
-  EXPECT_EQ(e().loadCount("Home"), 1);
+  EXPECT_EQ(engine().loadCount("Home"), 1);
 }
 
 TEST_F(SleepSceneTest, DecorWithoutTankOrSeason) {
-  w().DataSave.Farm = 1;
-  w().DataSave.Stove = 2;
-  w().DataSave.EngineChange = 1;
-  w().HomeController.Endofday = 7;
-  load("Sleep");
-  for (const char* n : {"FarmBase", "KitchenBase", "Kitchen[1]", "RodBoat[0]", "Engine[1]"}) EXPECT_TRUE(active(n)) << n;
+  world().DataSave.Farm = 1;
+  world().DataSave.Stove = 2;
+  world().DataSave.EngineChange = 1;
+  world().HomeController.Endofday = 7;
+  enterScene("Sleep");
+  for (const char* n : {"FarmBase", "KitchenBase", "Kitchen[1]", "RodBoat[0]", "Engine[1]"}) EXPECT_TRUE(shown(n)) << n;
   for (const char* n : {"FarmBaseLv2", "FarmBaseLv3", "Kitchen[0]", "Kitchen[2]", "RodBoat[1]", "Engine[0]",
                         "FestivalMake"})
-    EXPECT_FALSE(active(n)) << n;
+    EXPECT_FALSE(shown(n)) << n;
 }
 
 TEST_F(SleepSceneTest, TheDrawPicksTheLine) {
@@ -62,10 +62,10 @@ TEST_F(SleepSceneTest, TheDrawPicksTheLine) {
       {"Endday", "PeopleEnddayText", 5, "Thomas: Welcome Back, Change engine Will find good fish"},
   };
   for (const Case& c : cases) {
-    w().random.rig(c.draw);
-    load(c.scene);
+    world().random.rig(c.draw);
+    enterScene(c.scene);
     EXPECT_EQ(text(c.label), c.line);
-    EXPECT_EQ(w().random.riggedLeft(), 0u);
+    EXPECT_EQ(world().random.riggedLeft(), 0u);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/game.h"
+#include "support/game_harness.h"
 #include "home/home_controller.h"
 #include "state/world.h"
 
@@ -67,31 +67,19 @@ std::vector<std::string> differences(World& w, const DataSaveRecord& got, const 
 
 const char* const kSurveyButtons[] = {"SurveyButton1", "SurveyButton2", "SurveyButton3", "SurveyButton4"};
 
-class DivingTest : public ::testing::Test {
+class DivingTest : public ::testing::Test, public testing::GameHarness {
  protected:
   void SetUp() override { load(); }
 
   void load() {
     // Past the welcome: its card takes every tap while it shows.
-    game_.world().prefs.setInt("FirstHome", 1);
-    ASSERT_TRUE(game_.engine().loadScene("Home")) << game_.engine().lastError();
-    game_.engine().frame();
-    d_ = game_.engine().findObjectOfType<DivingScript>();
-    ASSERT_NE(d_, nullptr);
+    world().prefs.setInt("FirstHome", 1);
+    enterScene("Home");
+    d_ = &controller<DivingScript>();
   }
 
-  World& w() { return game_.world(); }
-  GameObject* obj(const std::string& name) {
-    GameObject* o = game_.engine().find(name);
-    EXPECT_NE(o, nullptr) << name;
-    return o;
-  }
   // Shown by its own flag (its panel may be closed).
-  bool shown(const std::string& name) {
-    GameObject* o = obj(name);
-    return o && o->activeSelf();
-  }
-  void frames(int n) { game_.engine().frames(n); }
+  bool shown(const std::string& name) { return object(name).activeSelf(); }
   std::array<Counter, 5> slotsOf(const SurveyCase& c) { return c.diving ? kSeaSlots : kDigSlots; }
   // The element of a group that is shown, -1 for none, -2 for several.
   int shownIn(const std::string& group, int size) {
@@ -100,35 +88,30 @@ class DivingTest : public ::testing::Test {
       if (shown(group + "[" + std::to_string(i) + "]")) found = found == -1 ? i : -2;
     return found;
   }
-  void callOp(const std::string& name) {
-    const OpInfo* op = d_->classInfo().op(name);
-    ASSERT_NE(op, nullptr) << name;
-    op->call(*d_);
-  }
+  void callOp(const std::string& name) { call(*d_, name); }
 
-  Game game_;
   DivingScript* d_ = nullptr;
 };
 
 TEST_F(DivingTest, CommissioningWithExactlyTheCostStartsTheSurvey) {
   for (const SurveyCase& c : kCases) {
     SCOPED_TRACE("survey " + std::to_string(c.survey));
-    w().DataSave = DataSaveRecord{};
+    world().DataSave = DataSaveRecord{};
     load();
-    w().HomeController.Food = c.cost;
+    world().HomeController.Food = c.cost;
     d_->OkSurvey(c.survey);
-    EXPECT_EQ(w().HomeController.Food, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(w().DataSave.*kFlags[static_cast<std::size_t>(i)], i + 1 == c.survey ? 1 : 0);
-    EXPECT_EQ(w().DataSave.*c.counter, 1);
-    EXPECT_EQ(w().DataSave.GetItem, 1);
+    EXPECT_EQ(world().HomeController.Food, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(world().DataSave.*kFlags[static_cast<std::size_t>(i)], i + 1 == c.survey ? 1 : 0);
+    EXPECT_EQ(world().DataSave.*c.counter, 1);
+    EXPECT_EQ(world().DataSave.GetItem, 1);
     EXPECT_TRUE(shown(c.cat));
     EXPECT_TRUE(shown(c.bar));
     EXPECT_FALSE(shown(c.pickupButton));
     for (const char* b : kSurveyButtons) EXPECT_FALSE(shown(b)) << b;
     EXPECT_TRUE(shown(c.costFlash));
-    game_.engine().frames(50);  // under a second
+    engine().frames(50);  // under a second
     EXPECT_TRUE(shown(c.costFlash));
-    game_.engine().frames(12);
+    engine().frames(12);
     EXPECT_FALSE(shown(c.costFlash));
     // Still away, so the buttons stay hidden.
     for (const char* b : kSurveyButtons) EXPECT_FALSE(shown(b)) << b;
@@ -136,21 +119,21 @@ TEST_F(DivingTest, CommissioningWithExactlyTheCostStartsTheSurvey) {
 }
 
 TEST_F(DivingTest, TooLittleFoodShowsThePopupAndChangesNothing) {
-  HomeController* home = game_.engine().findObjectOfType<HomeController>();
+  HomeController* home = engine().findObjectOfType<HomeController>();
   ASSERT_NE(home, nullptr);
   ASSERT_NE(home->CheckMoneyUI, nullptr);
   GameObject& popup = *home->CheckMoneyUI;
   for (const SurveyCase& c : kCases) {
     SCOPED_TRACE("survey " + std::to_string(c.survey));
     popup.SetActive(false);
-    w().HomeController.Food = c.cost - 1;
+    world().HomeController.Food = c.cost - 1;
     d_->OkSurvey(c.survey);
     EXPECT_TRUE(popup.activeSelf());
-    EXPECT_EQ(w().HomeController.Food, c.cost - 1);
-    EXPECT_EQ(w().DataSave.GetItem, 0);
-    EXPECT_EQ(w().DataSave.*c.counter, 0);
-    for (Counter f : kFlags) EXPECT_EQ(w().DataSave.*f, 0);
-    for (Counter s : slotsOf(c)) EXPECT_EQ(w().DataSave.*s, 0);
+    EXPECT_EQ(world().HomeController.Food, c.cost - 1);
+    EXPECT_EQ(world().DataSave.GetItem, 0);
+    EXPECT_EQ(world().DataSave.*c.counter, 0);
+    for (Counter f : kFlags) EXPECT_EQ(world().DataSave.*f, 0);
+    for (Counter s : slotsOf(c)) EXPECT_EQ(world().DataSave.*s, 0);
     EXPECT_FALSE(shown(c.costFlash));
   }
 }
@@ -171,11 +154,11 @@ TEST_F(DivingTest, RiggedDrawsLandInTheirSlots) {
     SCOPED_TRACE("survey " + std::to_string(r.survey));
     load();
     const SurveyCase& c = kCases[r.survey - 1];
-    for (int v : r.draws) w().random.rig(v);
-    w().HomeController.Food = 100;
+    for (int v : r.draws) world().random.rig(v);
+    world().HomeController.Food = 100;
     d_->OkSurvey(r.survey);
-    EXPECT_EQ(w().random.riggedLeft(), 0u);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(w().DataSave.*slotsOf(c)[i], r.slots[i]) << "slot " << i + 1;
+    EXPECT_EQ(world().random.riggedLeft(), 0u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(world().DataSave.*slotsOf(c)[i], r.slots[i]) << "slot " << i + 1;
     d_->Pickup1();
   }
 }
@@ -197,9 +180,9 @@ TEST_F(DivingTest, SeededDrawsCoverExactlyTheirRanges) {
     const SurveyCase& c = kCases[r.survey - 1];
     std::array<std::set<int>, 5> seen;
     for (int round = 0; round < 300; ++round) {
-      w().HomeController.Food = c.cost;
+      world().HomeController.Food = c.cost;
       d_->OkSurvey(r.survey);
-      for (std::size_t i = 0; i < 5; ++i) seen[i].insert(w().DataSave.*slotsOf(c)[i]);
+      for (std::size_t i = 0; i < 5; ++i) seen[i].insert(world().DataSave.*slotsOf(c)[i]);
       d_->Pickup1();
     }
     for (std::size_t i = 0; i < 5; ++i) {
@@ -239,11 +222,11 @@ TEST_F(DivingTest, CollectingGrantsOneItemPerFilledSlot) {
     SCOPED_TRACE("survey " + std::to_string(g.survey));
     load();
     const SurveyCase& c = kCases[g.survey - 1];
-    w().DataSave = DataSaveRecord{};
-    w().DataSave.*kFlags[static_cast<std::size_t>(g.survey - 1)] = 1;
-    w().DataSave.GetItem = 1;
-    w().DataSave.*c.counter = c.ready;
-    for (std::size_t i = 0; i < 5; ++i) w().DataSave.*slotsOf(c)[i] = g.slots[i];
+    world().DataSave = DataSaveRecord{};
+    world().DataSave.*kFlags[static_cast<std::size_t>(g.survey - 1)] = 1;
+    world().DataSave.GetItem = 1;
+    world().DataSave.*c.counter = c.ready;
+    for (std::size_t i = 0; i < 5; ++i) world().DataSave.*slotsOf(c)[i] = g.slots[i];
     DataSaveRecord expected{};
     for (auto [counter, n] : g.gains) expected.*counter += n;
     expected.FirstDive = 1;
@@ -251,7 +234,7 @@ TEST_F(DivingTest, CollectingGrantsOneItemPerFilledSlot) {
     d_->Pickup1();
 
     // Everything else, the survey included, is back to empty.
-    EXPECT_EQ(differences(w(), w().DataSave, expected), std::vector<std::string>{});
+    EXPECT_EQ(differences(world(), world().DataSave, expected), std::vector<std::string>{});
     // The flash of each filled slot shows its item, then the whole group goes.
     const std::string flash = c.diving ? "GetSet" : "GetDigSet";
     const int groupSize = c.diving ? 13 : 6;
@@ -265,25 +248,25 @@ TEST_F(DivingTest, CollectingGrantsOneItemPerFilledSlot) {
 TEST_F(DivingTest, CollectionClearsTheSurveyAndOffersTheButtonsAgain) {
   for (const SurveyCase& c : kCases) {
     SCOPED_TRACE("survey " + std::to_string(c.survey));
-    w().HomeController.Food = c.cost;
+    world().HomeController.Food = c.cost;
     d_->OkSurvey(c.survey);
-    w().DataSave.*c.counter += c.ready - 1;  // the days pass
+    world().DataSave.*c.counter += c.ready - 1;  // the days pass
     load();
     frames(1);
     EXPECT_TRUE(shown(c.popup));
     EXPECT_TRUE(shown(c.pickupButton));
     EXPECT_TRUE(shown("CatReadyMark"));
-    const int dives = w().DataSave.FirstDive;
+    const int dives = world().DataSave.FirstDive;
 
     d_->Pickup1();
     frames(1);
 
-    EXPECT_EQ(w().DataSave.*kFlags[static_cast<std::size_t>(c.survey - 1)], 0);
-    EXPECT_EQ(w().DataSave.*c.counter, 0);
-    EXPECT_EQ(w().DataSave.GetItem, 0);
-    EXPECT_EQ(w().DataSave.FirstDive, dives + 1);
-    for (Counter s : kSeaSlots) EXPECT_EQ(w().DataSave.*s, 0);
-    for (Counter s : kDigSlots) EXPECT_EQ(w().DataSave.*s, 0);
+    EXPECT_EQ(world().DataSave.*kFlags[static_cast<std::size_t>(c.survey - 1)], 0);
+    EXPECT_EQ(world().DataSave.*c.counter, 0);
+    EXPECT_EQ(world().DataSave.GetItem, 0);
+    EXPECT_EQ(world().DataSave.FirstDive, dives + 1);
+    for (Counter s : kSeaSlots) EXPECT_EQ(world().DataSave.*s, 0);
+    for (Counter s : kDigSlots) EXPECT_EQ(world().DataSave.*s, 0);
     EXPECT_FALSE(shown(c.cat));
     EXPECT_FALSE(shown(c.popup));
     EXPECT_FALSE(shown(c.pickupButton));
@@ -296,20 +279,20 @@ TEST_F(DivingTest, CounterPastReadyIsClampedAndStaysReady) {
   for (const SurveyCase& c : kCases) {
     for (int days : {c.ready, c.ready + 1, c.ready + 20}) {
       SCOPED_TRACE("survey " + std::to_string(c.survey) + ", counter " + std::to_string(days));
-      w().DataSave = DataSaveRecord{};
-      w().DataSave.*kFlags[static_cast<std::size_t>(c.survey - 1)] = 1;
-      w().DataSave.GetItem = 1;
-      w().DataSave.*c.counter = days;
+      world().DataSave = DataSaveRecord{};
+      world().DataSave.*kFlags[static_cast<std::size_t>(c.survey - 1)] = 1;
+      world().DataSave.GetItem = 1;
+      world().DataSave.*c.counter = days;
       load();
-      EXPECT_EQ(w().DataSave.*c.counter, c.ready);
+      EXPECT_EQ(world().DataSave.*c.counter, c.ready);
       EXPECT_TRUE(shown(c.cat));
       EXPECT_TRUE(shown(c.popup));
       EXPECT_TRUE(shown(c.pickupButton));
       EXPECT_FALSE(shown(c.bar));
       // Another day passes while the panel is up: the next frame clamps again.
-      w().DataSave.*c.counter += 3;
+      world().DataSave.*c.counter += 3;
       frames(1);
-      EXPECT_EQ(w().DataSave.*c.counter, c.ready);
+      EXPECT_EQ(world().DataSave.*c.counter, c.ready);
       EXPECT_TRUE(shown("CatReadyMark"));
       for (const char* b : kSurveyButtons) EXPECT_FALSE(shown(b)) << b;
     }
@@ -318,9 +301,9 @@ TEST_F(DivingTest, CounterPastReadyIsClampedAndStaysReady) {
 
 TEST_F(DivingTest, SurveyStillAwayShowsItsProgress) {
   const SurveyCase& c = kCases[1];
-  w().HomeController.Food = c.cost;
+  world().HomeController.Food = c.cost;
   d_->OkSurvey(2);
-  w().DataSave.Diving2Day = 2;  // one of two days passed
+  world().DataSave.Diving2Day = 2;  // one of two days passed
   load();
   frames(1);
   EXPECT_TRUE(shown(c.bar));
@@ -329,36 +312,36 @@ TEST_F(DivingTest, SurveyStillAwayShowsItsProgress) {
   EXPECT_FALSE(shown(c.pickupButton));
   EXPECT_FALSE(shown("CatReadyMark"));
   for (const char* b : kSurveyButtons) EXPECT_FALSE(shown(b)) << b;
-  EXPECT_FLOAT_EQ(obj("slider2Diver")->slider->value(), 2.0f);
-  EXPECT_FLOAT_EQ(obj("slider2Dig")->slider->value(), 2.0f);
+  EXPECT_FLOAT_EQ(object("slider2Diver").slider->value(), 2.0f);
+  EXPECT_FLOAT_EQ(object("slider2Dig").slider->value(), 2.0f);
 }
 
 TEST_F(DivingTest, PickupWithNothingRunningOnlyRaisesFirstDive) {
-  w().HomeController.Food = 7;
-  w().DataSave.PickupRandom1 = 2;  // stale slot of no running survey
-  w().DataSave.Diving1Day = 4;
-  const DataSaveRecord before = w().DataSave;
+  world().HomeController.Food = 7;
+  world().DataSave.PickupRandom1 = 2;  // stale slot of no running survey
+  world().DataSave.Diving1Day = 4;
+  const DataSaveRecord before = world().DataSave;
   d_->Pickup1();
   d_->Pickup1();
   DataSaveRecord want = before;
   want.FirstDive += 2;
-  EXPECT_EQ(differences(w(), w().DataSave, want), std::vector<std::string>{});
-  EXPECT_EQ(w().HomeController.Food, 7);
+  EXPECT_EQ(differences(world(), world().DataSave, want), std::vector<std::string>{});
+  EXPECT_EQ(world().HomeController.Food, 7);
 }
 
 TEST_F(DivingTest, OnlyOneSurveyRunsAtATime) {
-  w().HomeController.Food = 100;
-  w().random.rig(1);
-  w().random.rig(2);
-  w().random.rig(3);
+  world().HomeController.Food = 100;
+  world().random.rig(1);
+  world().random.rig(2);
+  world().random.rig(3);
   d_->OkSurvey(1);
   for (int other : {1, 2, 3, 4}) d_->OkSurvey(other);
-  EXPECT_EQ(w().HomeController.Food, 95);
-  EXPECT_EQ(w().DataSave.Survey1, 1);
-  EXPECT_EQ(w().DataSave.Survey2 + w().DataSave.Survey3 + w().DataSave.Survey4, 0);
-  EXPECT_EQ(w().DataSave.PickupRandom1, 2);
-  EXPECT_EQ(w().DataSave.PickupRandom2, 3);
-  EXPECT_EQ(w().DataSave.PickupRandom3, 4);
+  EXPECT_EQ(world().HomeController.Food, 95);
+  EXPECT_EQ(world().DataSave.Survey1, 1);
+  EXPECT_EQ(world().DataSave.Survey2 + world().DataSave.Survey3 + world().DataSave.Survey4, 0);
+  EXPECT_EQ(world().DataSave.PickupRandom1, 2);
+  EXPECT_EQ(world().DataSave.PickupRandom2, 3);
+  EXPECT_EQ(world().DataSave.PickupRandom3, 4);
 }
 
 TEST_F(DivingTest, SceneStartShowsThePreviewOfTheStoredPickups) {
@@ -377,11 +360,11 @@ TEST_F(DivingTest, SceneStartShowsThePreviewOfTheStoredPickups) {
   for (const Preview& p : cases) {
     SCOPED_TRACE("survey " + std::to_string(p.survey));
     const SurveyCase& c = kCases[p.survey - 1];
-    w().DataSave = DataSaveRecord{};
-    w().DataSave.*kFlags[static_cast<std::size_t>(p.survey - 1)] = 1;
-    w().DataSave.GetItem = 1;
-    w().DataSave.*c.counter = c.ready;
-    for (std::size_t i = 0; i < 5; ++i) w().DataSave.*slotsOf(c)[i] = p.slots[i];
+    world().DataSave = DataSaveRecord{};
+    world().DataSave.*kFlags[static_cast<std::size_t>(p.survey - 1)] = 1;
+    world().DataSave.GetItem = 1;
+    world().DataSave.*c.counter = c.ready;
+    for (std::size_t i = 0; i < 5; ++i) world().DataSave.*slotsOf(c)[i] = p.slots[i];
     load();
     const std::string group = c.diving ? "ItemSet" : "ItemDigSet";
     for (std::size_t i = 0; i < 5; ++i)
@@ -411,15 +394,15 @@ TEST_F(DivingTest, EveryPreviewOperationShowsOneIconOfItsSlot) {
 }
 
 TEST_F(DivingTest, PanelButtonsOpenAndCloseThePanels) {
-  w().HomeController.clickReady = true;
-  obj("PopupCatchooseUI")->SetActive(true);
-  ASSERT_TRUE(game_.engine().press(*obj("CatChooseMining")));
+  world().HomeController.clickReady = true;
+  object("PopupCatchooseUI").SetActive(true);
+  ASSERT_TRUE(engine().press(object("CatChooseMining")));
   EXPECT_FALSE(shown("PopupCatchooseUI"));
   EXPECT_TRUE(shown("MiningUI"));
-  EXPECT_FALSE(w().HomeController.clickReady);
-  ASSERT_TRUE(game_.engine().press(*obj("MiningCloseButton")));
+  EXPECT_FALSE(world().HomeController.clickReady);
+  ASSERT_TRUE(engine().press(object("MiningCloseButton")));
   EXPECT_FALSE(shown("MiningUI"));
-  EXPECT_TRUE(w().HomeController.clickReady);
+  EXPECT_TRUE(world().HomeController.clickReady);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "engine/art.h"
-#include "engine_fixture.h"
+#include "support/engine_harness.h"
 
 namespace hd {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "support/engine_harness.h"
 
 namespace hd {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine_fixture.h"
+#include "support/engine_harness.h"
 
 namespace hd {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/scene.h"
-#include "engine_fixture.h"
+#include "support/engine_harness.h"
 #include "support/scene_dump.h"
 
 namespace hd {

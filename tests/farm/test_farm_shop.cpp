@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "farm/home_fixture.h"
+#include "support/home.h"
 
 namespace hd::testing {
 namespace {
@@ -13,8 +13,8 @@ class FarmShopTest : public HomeFixture {
     openPanel = "PlantUI";
     farmLevel = 1;
   }
-  int& money() { return w().HomeController.Money; }
-  int& score() { return w().HomeController.Score; }
+  int& money() { return world().HomeController.Money; }
+  int& score() { return world().HomeController.Score; }
 };
 
 struct SeedBag {
@@ -44,7 +44,7 @@ TEST_F(FarmShopTest, SeedBagAtItsExactPriceAndOneBelow) {
     money() = b.price - 1;
     press(std::string(b.op) + "Button");
     EXPECT_EQ(money(), b.price - 1);
-    EXPECT_EQ(ds(b.seed), 0);
+    EXPECT_EQ(saved(b.seed), 0);
     EXPECT_TRUE(IsActive(popup)) << "short of money opens the not-enough popup";
     EXPECT_FALSE(shown(b.moneyIcon));
     call(*home, "CloseCheckMoney");
@@ -52,7 +52,7 @@ TEST_F(FarmShopTest, SeedBagAtItsExactPriceAndOneBelow) {
     money() = b.price;
     press(std::string(b.op) + "Button");
     EXPECT_EQ(money(), 0);
-    EXPECT_EQ(ds(b.seed), 3);
+    EXPECT_EQ(saved(b.seed), 3);
     EXPECT_FALSE(IsActive(popup));
     const std::string seedIcon = "IconSeeds[" + std::to_string(b.seedIcon) + "]";
     EXPECT_TRUE(shown(b.moneyIcon));
@@ -84,7 +84,7 @@ TEST_F(FarmShopTest, PlotLevelsCostNothingThenOneAndTwoThousand) {
   const Step steps[] = {{"BuySeedBed", 0, nullptr},
                         {"BuySeedBed1000", 1000, "FarmIconDelMoney[9]"},
                         {"BuySeedBed2000", 2000, "FarmIconDelMoney[10]"}};
-  ds("Farm") = 0;
+  saved("Farm") = 0;
   Enter();
   call(*home, "PlantPageNext2");
   EXPECT_FALSE(shown("PlantPage1"));
@@ -95,14 +95,14 @@ TEST_F(FarmShopTest, PlotLevelsCostNothingThenOneAndTwoThousand) {
     if (s.price > 0) {
       money() = s.price - 1;
       press(button);
-      EXPECT_EQ(ds("Farm"), level);
+      EXPECT_EQ(saved("Farm"), level);
       EXPECT_EQ(money(), s.price - 1);
       EXPECT_TRUE(IsActive(popup));
       call(*home, "CloseCheckMoney");
     }
     money() = s.price;
     press(button);
-    EXPECT_EQ(ds("Farm"), ++level);
+    EXPECT_EQ(saved("Farm"), ++level);
     EXPECT_EQ(money(), 0);
     EXPECT_FALSE(IsActive(popup));
     if (s.icon) {
@@ -124,7 +124,7 @@ TEST_F(FarmShopTest, HarbourDecorationFollowsThePlotLevel) {
                         {3, true, false, true},   {4, true, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    ds("Farm") = c.level;
+    saved("Farm") = c.level;
     Enter();
     EXPECT_EQ(shown("FarmBase"), c.base);
     EXPECT_EQ(shown("FarmBaseLv2"), c.lv2);
@@ -156,30 +156,30 @@ TEST_F(ExchangeTest, EachOrderNeedsAllItsVegetablesAndPaysAfterThreeSeconds) {
     money() = score() = 0;
     // Any one vegetable missing keeps the order closed.
     for (const char* missing : o.takes) {
-      for (const char* t : o.takes) ds(t) = (t == missing) ? 0 : 1;
-      game.engine().frame();
+      for (const char* t : o.takes) saved(t) = (t == missing) ? 0 : 1;
+      engine().frame();
       EXPECT_FALSE(enabled(button)) << missing;
       call(*shop, "Exchange" + n);
       EXPECT_FALSE(shown("SliderExchange" + n + "Object"));
     }
-    for (const char* t : o.takes) ds(t) = 1;
-    game.engine().frame();
+    for (const char* t : o.takes) saved(t) = 1;
+    engine().frame();
     press(button);
     EXPECT_TRUE(shown("SliderExchange" + n + "Object"));
     EXPECT_FALSE(shown("Exchange" + n + "OkButton"));
     seconds(2.9);
     EXPECT_EQ(money(), 0) << "nothing is paid before the bar is full";
-    EXPECT_EQ(ds(o.takes[0]), 1);
-    EXPECT_GT(obj("slider" + n + "Exchange")->slider->value(), 2.5f);
+    EXPECT_EQ(saved(o.takes[0]), 1);
+    EXPECT_GT(object("slider" + n + "Exchange").slider->value(), 2.5f);
     seconds(0.2);
     EXPECT_EQ(money(), o.reward);
     EXPECT_EQ(score(), o.reward);
-    for (const char* t : o.takes) EXPECT_EQ(ds(t), 0) << t;
+    for (const char* t : o.takes) EXPECT_EQ(saved(t), 0) << t;
     EXPECT_FALSE(shown("SliderExchange" + n + "Object"));
     EXPECT_TRUE(shown("Exchange" + n + "OkButton"));
     EXPECT_TRUE(shown("IconExchangeMoney[" + std::to_string(o.n - 1) + "]"));
     EXPECT_TRUE(shown("IconExchangeScore[" + std::to_string(o.n - 1) + "]"));
-    game.engine().frame();
+    engine().frame();
     EXPECT_FALSE(enabled(button));
     seconds(0.55);
     EXPECT_FALSE(shown("IconExchangeMoney[" + std::to_string(o.n - 1) + "]"));
@@ -187,77 +187,77 @@ TEST_F(ExchangeTest, EachOrderNeedsAllItsVegetablesAndPaysAfterThreeSeconds) {
 }
 
 TEST_F(ExchangeTest, TwoPressesWhilePendingPayOnceAndCountTwice) {
-  ds("CarrotNumber") = 2;
-  ds("BroccoliNumber") = 2;
-  game.engine().frame();
+  saved("CarrotNumber") = 2;
+  saved("BroccoliNumber") = 2;
+  engine().frame();
   press("ButtonExchange2");
   seconds(1);
   press("ButtonExchange2");
   seconds(3.2);
   EXPECT_EQ(money(), 200);
-  EXPECT_EQ(ds("CarrotNumber"), 1);
-  EXPECT_EQ(ds("BroccoliNumber"), 1);
-  EXPECT_EQ(ds("ExchangeFristTime"), 2);
+  EXPECT_EQ(saved("CarrotNumber"), 1);
+  EXPECT_EQ(saved("BroccoliNumber"), 1);
+  EXPECT_EQ(saved("ExchangeFristTime"), 2);
 }
 
 TEST_F(ExchangeTest, OrderThreeCompletesOnceWithOneTomato) {
-  ds("EggplantNumber") = 2;
-  ds("TomatoNumber") = 1;
-  ds("BellpepperNumber") = 5;
-  game.engine().frame();
+  saved("EggplantNumber") = 2;
+  saved("TomatoNumber") = 1;
+  saved("BellpepperNumber") = 5;
+  engine().frame();
   press("ButtonExchange3");
   seconds(3.2);
   EXPECT_EQ(money(), 300);
-  EXPECT_EQ(ds("EggplantNumber"), 1);
-  EXPECT_EQ(ds("BellpepperNumber"), 4);
+  EXPECT_EQ(saved("EggplantNumber"), 1);
+  EXPECT_EQ(saved("BellpepperNumber"), 4);
   EXPECT_FALSE(enabled("ButtonExchange3"));
 }
 
 TEST_F(ExchangeTest, PendingOrderWhoseVegetableWasCookedEndsUnpaid) {
-  ds("PepperNumber") = 1;
-  ds("MushroomNumber") = 1;
-  ds("ButterNumber") = 1;
-  ds("Stove") = 1;
-  game.engine().frame();
+  saved("PepperNumber") = 1;
+  saved("MushroomNumber") = 1;
+  saved("ButterNumber") = 1;
+  saved("Stove") = 1;
+  engine().frame();
   press("ButtonExchange1");
   seconds(1);
   call(*kitchen, "CookRoastedMushroom");  // takes the mushroom the order counts on
-  EXPECT_EQ(ds("MushroomNumber"), 0);
+  EXPECT_EQ(saved("MushroomNumber"), 0);
   seconds(2.5);
   EXPECT_FALSE(shop->ExchangeOk1);
-  EXPECT_EQ(ds("MushroomNumber"), 0) << "never below 0";
-  EXPECT_EQ(ds("PepperNumber"), 1) << "the other vegetable stays";
+  EXPECT_EQ(saved("MushroomNumber"), 0) << "never below 0";
+  EXPECT_EQ(saved("PepperNumber"), 1) << "the other vegetable stays";
   EXPECT_EQ(money(), 0);
   EXPECT_EQ(score(), 0);
   EXPECT_FALSE(shown("SliderExchange1Object"));
   EXPECT_TRUE(shown("Exchange1OkButton"));
   EXPECT_FALSE(shown("IconExchangeMoney[0]"));
-  EXPECT_EQ(ds("ExchangeFristTime"), 1);
+  EXPECT_EQ(saved("ExchangeFristTime"), 1);
 }
 
 TEST_F(ExchangeTest, PaymentStopsAtTheLargestBalance) {
-  ds("PepperNumber") = 1;
-  ds("MushroomNumber") = 1;
+  saved("PepperNumber") = 1;
+  saved("MushroomNumber") = 1;
   money() = 2147483600;
   score() = 2147483647;
-  game.engine().frame();
+  engine().frame();
   press("ButtonExchange1");
   seconds(3.2);
   EXPECT_EQ(money(), 2147483647) << "no wrap to a negative balance";
   EXPECT_EQ(score(), 2147483647);
-  EXPECT_EQ(ds("PepperNumber"), 0);
+  EXPECT_EQ(saved("PepperNumber"), 0);
 }
 
 TEST_F(ExchangeTest, LeavingTheSceneCancelsAPendingOrder) {
-  ds("PepperNumber") = 1;
-  ds("MushroomNumber") = 1;
-  game.engine().frame();
+  saved("PepperNumber") = 1;
+  saved("MushroomNumber") = 1;
+  engine().frame();
   press("ButtonExchange1");
   seconds(1);
   Enter();
   seconds(3.5);
   EXPECT_EQ(money(), 0);
-  EXPECT_EQ(ds("PepperNumber"), 1);
+  EXPECT_EQ(saved("PepperNumber"), 1);
   EXPECT_TRUE(enabled("ButtonExchange1"));
 }
 

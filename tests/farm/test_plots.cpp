@@ -1,7 +1,7 @@
 // Planting, growth over day advances, the scene-start restore and harvest.
 #include <string>
 
-#include "farm/home_fixture.h"
+#include "support/home.h"
 
 namespace hd::testing {
 namespace {
@@ -43,48 +43,48 @@ class PlotTest : public HomeFixture {
     farmLevel = 3;
   }
   void plantOn(int plot, const Crop& c) {
-    ds(c.seed) += 1;
+    saved(c.seed) += 1;
     call(*shop, "ClickButtonFarm" + std::to_string(plot));
     call(*shop, c.plantOp);
   }
   // A ripe planting as the save store would bring it back.
   void ripeOn(int plot, const Crop& c) {
-    ds(flagName(c, plot)) = 1;
-    ds(plantName(plot)) = c.number;
-    ds(dayName(plot)) = c.growthDays;
+    saved(flagName(c, plot)) = 1;
+    saved(plantName(plot)) = c.number;
+    saved(dayName(plot)) = c.growthDays;
     Enter();
-    game.engine().frame();
+    engine().frame();
   }
 };
 
 TEST_F(PlotTest, EachVegetableRipensAfterItsGrowthDaysAndStaysCapped) {
   for (const Crop& c : kCrops) {
     SCOPED_TRACE(c.stem);
-    for (const char* f : {"Farm1Day", "Farm1Plant"}) ds(f) = 0;
-    ds(flagName(c, 1)) = 0;
+    for (const char* f : {"Farm1Day", "Farm1Plant"}) saved(f) = 0;
+    saved(flagName(c, 1)) = 0;
     Enter();
     plantOn(1, c);
-    EXPECT_EQ(ds("Farm1Day"), 1);
-    EXPECT_EQ(ds("Farm1Plant"), c.number);
-    EXPECT_EQ(ds(flagName(c, 1)), 1);
-    EXPECT_EQ(ds(c.seed), 0);
+    EXPECT_EQ(saved("Farm1Day"), 1);
+    EXPECT_EQ(saved("Farm1Plant"), c.number);
+    EXPECT_EQ(saved(flagName(c, 1)), 1);
+    EXPECT_EQ(saved(c.seed), 0);
     EXPECT_TRUE(shown(objectName(c, 1)));
     EXPECT_FALSE(shown("PlantButton1"));
     for (int advance = 1; advance < c.growthDays - 1; ++advance) NextDay();
-    EXPECT_EQ(ds("Farm1Day"), c.growthDays - 1);
+    EXPECT_EQ(saved("Farm1Day"), c.growthDays - 1);
     EXPECT_TRUE(shown("DelayBar1"));
     EXPECT_FALSE(shown("HarvestButton1"));
     EXPECT_FALSE(shown("FarmMark"));
     NextDay();  // growth days - 1 advances in all
-    EXPECT_EQ(ds("Farm1Day"), c.growthDays);
+    EXPECT_EQ(saved("Farm1Day"), c.growthDays);
     EXPECT_TRUE(shown("HarvestButton1"));
     EXPECT_TRUE(shown("PerfectPlantUI1"));
     EXPECT_FALSE(shown("DelayBar1"));
-    game.engine().frame();
+    engine().frame();
     EXPECT_TRUE(shown("FarmMark"));
     NextDay();
-    EXPECT_EQ(ds("Farm1Day"), c.growthDays) << "a ripe plot's counter is capped";
-    EXPECT_EQ(obj("sliderFarm1")->slider->maxValue, static_cast<float>(c.growthDays));
+    EXPECT_EQ(saved("Farm1Day"), c.growthDays) << "a ripe plot's counter is capped";
+    EXPECT_EQ(object("sliderFarm1").slider->maxValue, static_cast<float>(c.growthDays));
     call(*shop, "HarvestProdect1");
   }
 }
@@ -94,8 +94,8 @@ TEST_F(PlotTest, PotatoDisplayWalksThroughAllTenStages) {
   plantOn(2, potato);
   for (int day = 1; day <= 10; ++day) {
     SCOPED_TRACE(day);
-    game.engine().frames(2);
-    const Animator& a = *obj("PotatoObjectUI2")->animator;
+    engine().frames(2);
+    const Animator& a = *object("PotatoObjectUI2").animator;
     EXPECT_TRUE(a.GetBool(std::to_string(day - 1)));
     if (day < 10) {
       EXPECT_FALSE(a.GetBool(std::to_string(day)));
@@ -118,27 +118,27 @@ TEST_F(PlotTest, SceneStartRestoresPlotsFromTheStore) {
   for (const Case& k : cases) {
     const Crop& c = kCrops[k.crop];
     SCOPED_TRACE(plotName(c.stem, k.plot));
-    ds(flagName(c, k.plot)) = 1;
-    ds(plantName(k.plot)) = c.number;
-    ds(dayName(k.plot)) = k.day;
+    saved(flagName(c, k.plot)) = 1;
+    saved(plantName(k.plot)) = c.number;
+    saved(dayName(k.plot)) = k.day;
     Enter();
-    game.engine().frame();
+    engine().frame();
     const std::string n = std::to_string(k.plot);
-    EXPECT_EQ(ds(dayName(k.plot)), k.shownDay);
+    EXPECT_EQ(saved(dayName(k.plot)), k.shownDay);
     EXPECT_EQ(text("Farm" + n + "DayText"), std::to_string(k.shownDay));
     EXPECT_EQ(shown("HarvestButton" + n), k.ripe);
     EXPECT_EQ(shown("DelayBar" + n), !k.ripe);
     EXPECT_EQ(shown("PlantButton" + n), false);
     EXPECT_TRUE(shown(objectName(c, k.plot)));
-    EXPECT_EQ(obj("sliderFarm" + n)->slider->maxValue, static_cast<float>(c.growthDays));
-    ds(flagName(c, k.plot)) = 0;
+    EXPECT_EQ(object("sliderFarm" + n).slider->maxValue, static_cast<float>(c.growthDays));
+    saved(flagName(c, k.plot)) = 0;
   }
 }
 
 TEST_F(PlotTest, TwoFlagsOnOnePlotRestoreAsEmpty) {
-  ds("PlantCarrot1") = 1;
-  ds("PlantOnion1") = 1;
-  ds("Farm1Day") = 9;
+  saved("PlantCarrot1") = 1;
+  saved("PlantOnion1") = 1;
+  saved("Farm1Day") = 9;
   Enter();
   EXPECT_TRUE(shown("PlantButton1"));
   EXPECT_FALSE(shown("HarvestButton1"));
@@ -147,75 +147,75 @@ TEST_F(PlotTest, TwoFlagsOnOnePlotRestoreAsEmpty) {
 
 // The flags are walked mushroom .. bell pepper, eggplant, broccoli, tomato.
 TEST_F(PlotTest, FlagOrderDecidesSliderAndMark) {
-  ds("PlantEggPlant1") = 1;
-  ds("PlantBroccoli1") = 1;
+  saved("PlantEggPlant1") = 1;
+  saved("PlantBroccoli1") = 1;
   Enter();
-  EXPECT_EQ(obj("sliderFarm1")->slider->maxValue, 5.f) << "broccoli comes after eggplant and wins";
+  EXPECT_EQ(object("sliderFarm1").slider->maxValue, 5.f) << "broccoli comes after eggplant and wins";
 
-  ds("PlantBroccoli1") = 0;
-  ds("Farm1Day") = 7;       // eggplant ripe on plot 1
-  ds("PlantBroccoli2") = 1;  // broccoli flagged on a harvested plot 2
-  ds("Farm2Day") = 0;
+  saved("PlantBroccoli1") = 0;
+  saved("Farm1Day") = 7;       // eggplant ripe on plot 1
+  saved("PlantBroccoli2") = 1;  // broccoli flagged on a harvested plot 2
+  saved("Farm2Day") = 0;
   Enter();
-  game.engine().frame();
+  engine().frame();
   EXPECT_FALSE(shown("FarmMark")) << "the later broccoli flag hides the mark again";
   EXPECT_FALSE(shown("BroccoliObjectUI2"));
 }
 
 TEST_F(PlotTest, SeedGoesToTheLowestPendingPlot) {
-  ds("CarrotSeed") = 1;
-  ds("MushroomSeed") = 1;
+  saved("CarrotSeed") = 1;
+  saved("MushroomSeed") = 1;
   call(*shop, "ClickButtonFarm1");
   call(*shop, "PopupPlant1Back");
   EXPECT_FALSE(shown("PopupPlant1"));
   call(*shop, "ClickButtonFarm2");
   EXPECT_TRUE(shown("PopupPlant1"));
   call(*shop, "PlantCarrotSeed");
-  EXPECT_EQ(ds("Farm1Plant"), 4);
-  EXPECT_EQ(ds("PlantCarrot1"), 1);
-  EXPECT_EQ(ds("Farm2Plant"), 0);
+  EXPECT_EQ(saved("Farm1Plant"), 4);
+  EXPECT_EQ(saved("PlantCarrot1"), 1);
+  EXPECT_EQ(saved("Farm2Plant"), 0);
   EXPECT_TRUE(shop->Farm2);
   EXPECT_FALSE(shown("PopupPlant1"));
 
   call(*shop, "ClickButtonFarm3");
   call(*shop, "PlantMushroomSeed1");
-  EXPECT_EQ(ds("Farm2Plant"), 1);
-  EXPECT_EQ(ds("PlantMushroom2"), 1);
-  EXPECT_EQ(ds("Farm2Day"), 1);
+  EXPECT_EQ(saved("Farm2Plant"), 1);
+  EXPECT_EQ(saved("PlantMushroom2"), 1);
+  EXPECT_EQ(saved("Farm2Day"), 1);
   EXPECT_TRUE(shop->Farm3);
 
   // No seed left: nothing changes and the popup stays open.
   call(*shop, "ClickButtonFarm3");
   call(*shop, "PlantCarrotSeed");
-  EXPECT_EQ(ds("Farm3Plant"), 0);
-  EXPECT_EQ(ds("Farm3Day"), 0);
-  EXPECT_EQ(ds("CarrotSeed"), 0);
-  EXPECT_EQ(ds("PlantCarrot3"), 0);
+  EXPECT_EQ(saved("Farm3Plant"), 0);
+  EXPECT_EQ(saved("Farm3Day"), 0);
+  EXPECT_EQ(saved("CarrotSeed"), 0);
+  EXPECT_EQ(saved("PlantCarrot3"), 0);
   EXPECT_TRUE(shop->Farm3);
   EXPECT_TRUE(shown("PopupPlant1"));
 }
 
 TEST_F(PlotTest, PlantingWithoutAPendingPlotDoesNothing) {
-  ds("TomatoSeed") = 3;
+  saved("TomatoSeed") = 3;
   call(*shop, "PlantTomatoSeed");
-  EXPECT_EQ(ds("TomatoSeed"), 3);
-  for (int p = 1; p <= 3; ++p) EXPECT_EQ(ds(plantName(p)), 0);
+  EXPECT_EQ(saved("TomatoSeed"), 3);
+  for (int p = 1; p <= 3; ++p) EXPECT_EQ(saved(plantName(p)), 0);
 }
 
 TEST_F(PlotTest, HarvestYieldDependsOnVegetableAndPlot) {
   for (const Crop& c : kCrops) {
     for (int plot = 1; plot <= 3; ++plot) {
       SCOPED_TRACE(plotName(c.stem, plot));
-      const int before = ds(c.stock);
-      const int harvests = ds("HarvestFristTime");
+      const int before = saved(c.stock);
+      const int harvests = saved("HarvestFristTime");
       ripeOn(plot, c);
       const std::string n = std::to_string(plot);
       press("HarvestButton" + n);
-      EXPECT_EQ(ds(c.stock) - before, c.yield[plot - 1]);
-      EXPECT_EQ(ds(dayName(plot)), 0);
-      EXPECT_EQ(ds(plantName(plot)), 0);
-      EXPECT_EQ(ds(flagName(c, plot)), 0);
-      EXPECT_EQ(ds("HarvestFristTime"), harvests + 1);
+      EXPECT_EQ(saved(c.stock) - before, c.yield[plot - 1]);
+      EXPECT_EQ(saved(dayName(plot)), 0);
+      EXPECT_EQ(saved(plantName(plot)), 0);
+      EXPECT_EQ(saved(flagName(c, plot)), 0);
+      EXPECT_EQ(saved("HarvestFristTime"), harvests + 1);
       EXPECT_TRUE(shown("PlantButton" + n));
       EXPECT_FALSE(shown("HarvestButton" + n));
       EXPECT_FALSE(shown("PerfectPlantUI" + n));
@@ -231,39 +231,39 @@ TEST_F(PlotTest, HarvestYieldDependsOnVegetableAndPlot) {
 }
 
 TEST_F(PlotTest, HarvestOfAnUnknownPlantOnlyCounts) {
-  ds("Farm2Plant") = 11;
-  ds("Farm2Day") = 4;
+  saved("Farm2Plant") = 11;
+  saved("Farm2Day") = 4;
   call(*shop, "HarvestProdect2");
-  EXPECT_EQ(ds("HarvestFristTime"), 1);
-  EXPECT_EQ(ds("Farm2Day"), 4);
-  EXPECT_EQ(ds("Farm2Plant"), 11);
+  EXPECT_EQ(saved("HarvestFristTime"), 1);
+  EXPECT_EQ(saved("Farm2Day"), 4);
+  EXPECT_EQ(saved("Farm2Plant"), 11);
 }
 
 TEST_F(PlotTest, MarkStaysWhileAnotherPlotIsRipe) {
-  ds("PlantOnion1") = 1;
-  ds("Farm1Plant") = 6;
-  ds("Farm1Day") = 7;
-  ds("PlantCarrot3") = 1;
-  ds("Farm3Plant") = 4;
-  ds("Farm3Day") = 5;
+  saved("PlantOnion1") = 1;
+  saved("Farm1Plant") = 6;
+  saved("Farm1Day") = 7;
+  saved("PlantCarrot3") = 1;
+  saved("Farm3Plant") = 4;
+  saved("Farm3Day") = 5;
   Enter();
-  game.engine().frame();
+  engine().frame();
   press("HarvestButton1");
   EXPECT_FALSE(shown("FarmMark"));
-  game.engine().frame();
+  engine().frame();
   EXPECT_TRUE(shown("FarmMark"));
-  EXPECT_EQ(ds("OnionNumber"), 2);
+  EXPECT_EQ(saved("OnionNumber"), 2);
 }
 
 TEST_F(PlotTest, ClearPlant1DropsFlagsOnly) {
-  ds("GarlicSeed") = 1;
+  saved("GarlicSeed") = 1;
   call(*shop, "ClickButtonFarm1");
   call(*shop, "PlantGarlicSeed");
   NextDay();
   call(*shop, "ClearPlant1");
-  EXPECT_EQ(ds("PlantGarlic1"), 0);
-  EXPECT_EQ(ds("Farm1Day"), 2);
-  EXPECT_EQ(ds("Farm1Plant"), 5);
+  EXPECT_EQ(saved("PlantGarlic1"), 0);
+  EXPECT_EQ(saved("Farm1Day"), 2);
+  EXPECT_EQ(saved("Farm1Plant"), 5);
   EXPECT_FALSE(shown("PlantButton1")) << "the display waits for the next scene start";
   Enter();
   EXPECT_TRUE(shown("PlantButton1"));

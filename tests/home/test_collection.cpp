@@ -2,10 +2,10 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "home/hub_fixture.h"
+#include "support/home.h"
 #include "state/world.h"
 
-namespace hd::test {
+namespace hd::testing {
 namespace {
 
 struct SpeciesCase {
@@ -37,8 +37,8 @@ TEST(CollectionBook, LabelsAndPicturesFollowTheRecords) {
     const std::string n = std::to_string(c.species);
     EXPECT_EQ(hub.text("Fish" + n + "Text"), c.numberText) << n;
     EXPECT_EQ(hub.text("Fish" + n + "WeightText"), c.weightText) << n;
-    EXPECT_EQ(hub.obj("Fish" + n)->activeSelf(), c.shown) << n;
-    EXPECT_EQ(hub.obj("FishName" + n)->activeSelf(), c.shown) << n;
+    EXPECT_EQ(hub.object("Fish" + n).activeSelf(), c.shown) << n;
+    EXPECT_EQ(hub.object("FishName" + n).activeSelf(), c.shown) << n;
   }
   EXPECT_EQ(w.Collection.Fish1Weight, 1234);
 
@@ -48,7 +48,7 @@ TEST(CollectionBook, LabelsAndPicturesFollowTheRecords) {
   hub.call("CollectionOpen");
   hub.engine().frame();
   EXPECT_EQ(hub.text("Fish2Text"), "0");
-  hub.load();
+  hub.enterHome();
   hub.call("CollectionOpen");
   hub.engine().frame();
   EXPECT_EQ(hub.text("Fish2Text"), "1");
@@ -74,4 +74,4 @@ TEST(CollectionBook, PagesAndTheInformationTab) {
 }
 
 }  // namespace
-}  // namespace hd::test
+}  // namespace hd::testing

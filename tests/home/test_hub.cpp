@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "home/hub_fixture.h"
+#include "support/home.h"
 #include "state/world.h"
 
-namespace hd::test {
+namespace hd::testing {
 namespace {
 
 int hits(World& w) {
@@ -29,7 +29,7 @@ TEST(HomeNewGame, WelcomeGatesTheHarbourUntilTheGiftAndTheStoreStaysEmpty) {
   EXPECT_EQ(hub.text("PeopleTipText").rfind("Thomas: Good morning", 0), 0u);
 
   // The boat does not answer while the welcome shows.
-  hub.engine().touchBegin(hub.obj("Boat")->worldPos());
+  hub.engine().touchBegin(hub.object("Boat").worldPos());
   hub.engine().frames(2);
   EXPECT_FALSE(hub.shown("SelectButton"));
   EXPECT_EQ(hits(w), 0);
@@ -133,8 +133,8 @@ TEST(HomeStart, BirdPagesFollowTheDeliveryDays) {
   } cases[] = {{6, true, true}, {13, true, true}, {20, true, false}, {27, true, false}};
   for (const Case& c : cases) {
     Hub hub({{"FirstHome", 1}, {"Endofday", c.day}});
-    SetActive(hub.obj("BirdDeliveryPage1"), false);
-    SetActive(hub.obj("BirdDeliveryPage2"), true);
+    SetActive(&hub.object("BirdDeliveryPage1"), false);
+    SetActive(&hub.object("BirdDeliveryPage2"), true);
     hub.home->LayoutDay();
     EXPECT_EQ(hub.shown("BirdDeliveryPage1"), c.day == 6 || c.day == 13) << c.day;
     EXPECT_EQ(hub.shown("BirdDeliveryPage2"), c.page2) << c.day;
@@ -152,7 +152,7 @@ TEST(HomeStart, SeasonWrapAndTipsFromTheSecondDay) {
 
   Hub day2({{"FirstHome", 1}, {"Endofday", 2}, {"Season", 2}});
   day2.world().random.rig(3);
-  day2.load();
+  day2.enterHome();
   EXPECT_EQ(day2.text("SeasonText"), "Summer");
   EXPECT_TRUE(day2.shown("SeasonIcon[1]"));
   EXPECT_EQ(day2.text("PeopleTipText"), "Thomas: For cooking, most of them use vegetables.");
@@ -316,7 +316,7 @@ TEST(HarbourTaps, OpenOnlyWhileTheGateIsOpen) {
         World& w = hub.world();
         w.HomeController.clickReady = gateOpen;
         w.log.takeRecent();
-        const Vec2 p = hub.obj(c.target)->worldPos();
+        const Vec2 p = hub.object(c.target).worldPos();
         if (touch)
           hub.engine().touchBegin(p);
         else
@@ -362,7 +362,7 @@ TEST(HarbourTaps, EachFigureOpensItsPanel) {
     hub.engine().frame();
     ASSERT_TRUE(hub.shown(c.figure));
     ASSERT_TRUE(w.HomeController.clickReady);
-    hub.engine().mouseDown(hub.obj(c.figure)->worldPos());
+    hub.engine().mouseDown(hub.object(c.figure).worldPos());
     hub.engine().frame();
     EXPECT_TRUE(hub.shown(c.panel));
     if (c.page) {
@@ -376,7 +376,7 @@ TEST(HarbourTaps, TouchAndMouseInOneFrameOpenTwice) {
   Hub hub({{"FirstHome", 1}});
   World& w = hub.world();
   w.log.takeRecent();
-  const Vec2 p = hub.obj("Craftsman")->worldPos();
+  const Vec2 p = hub.object("Craftsman").worldPos();
   hub.engine().touchBegin(p);
   hub.engine().mouseDown(p);
   hub.engine().frame();
@@ -389,7 +389,7 @@ TEST(HarbourTaps, EmptyWaterAndUntaggedDecorDoNothing) {
   Hub hub({{"FirstHome", 1}});
   World& w = hub.world();
   w.log.takeRecent();
-  for (Vec2 p : {Vec2{1200, 700}, hub.obj("Brigd")->worldPos()}) {
+  for (Vec2 p : {Vec2{1200, 700}, hub.object("Brigd").worldPos()}) {
     hub.engine().mouseDown(p);
     hub.engine().frame();
     hub.engine().mouseUp(p);
@@ -401,7 +401,7 @@ TEST(HarbourTaps, EmptyWaterAndUntaggedDecorDoNothing) {
 
 TEST(HarbourTaps, TheCatWakesForTheFestival) {
   Hub hub({{"FirstHome", 1}});
-  GameObject* cat = hub.obj("CatPlayer");
+  GameObject* cat = &hub.object("CatPlayer");
   hub.world().HomeController.StartFestivalGovernor = 1;
   hub.world().HomeController.clickReady = false;  // the flag follows whatever the gate
   hub.engine().frame();
@@ -439,4 +439,4 @@ TEST(HarbourTaps, EveryMemberIsRegisteredWithItsFields) {
 }
 
 }  // namespace
-}  // namespace hd::test
+}  // namespace hd::testing

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/core/game.h"
-#include "engine/engine_fixture.h"
+#include "support/engine_harness.h"
 #include "home/home_controller.h"
 #include "services/admanager.h"
 #include "services/local_services.h"

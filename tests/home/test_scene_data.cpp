@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/core/game.h"
-#include "engine/engine_fixture.h"
 #include "engine/scene.h"
+#include "support/temp_dir.h"
 #include "support/scene_dump.h"
 
 namespace hd {

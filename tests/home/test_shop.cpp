@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "home/hub_fixture.h"
+#include "support/home.h"
 #include "state/world.h"
 
-namespace hd::test {
+namespace hd::testing {
 namespace {
 
 struct ItemCase {
@@ -105,7 +105,7 @@ TEST(FarGround, FollowsTheSecondEngine) {
     World& w = hub.world();
     w.DataSave.Engine2 = c.owned;
     w.DataSave.EngineChange = c.inUse;
-    SetInteractable(hub.obj("Go200mButton"), c.before);
+    SetInteractable(&hub.object("Go200mButton"), c.before);
     hub.engine().frame();
     EXPECT_EQ(hub.enabled("Go200mButton"), c.after) << c.owned << c.inUse << c.before;
   }
@@ -276,4 +276,4 @@ TEST(Facilities, FarmLevelsDriveTheSeedShopAndThePlots) {
 }
 
 }  // namespace
-}  // namespace hd::test
+}  // namespace hd::testing

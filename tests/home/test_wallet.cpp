@@ -8,10 +8,10 @@
 
 #include "engine/engine.h"
 #include "home/data_manager.h"
-#include "home/hub_fixture.h"
+#include "support/home.h"
 #include "state/world.h"
 
-namespace hd::test {
+namespace hd::testing {
 namespace {
 
 struct ExchangeCase {
@@ -155,7 +155,7 @@ TEST(Wallet, OneDataManagerAtATime) {
   EXPECT_EQ(hub.engine().find("ExtraDataManager"), nullptr) << "a second instance removes itself";
   EXPECT_EQ(DataManager::Instance(hub.engine()), first);
   // A new visit of the hub brings its own instance; the old one went with its scene.
-  hub.load();
+  hub.enterHome();
   DataManager* again = DataManager::Instance(hub.engine());
   ASSERT_NE(again, nullptr);
   again->Add(0);
@@ -238,4 +238,4 @@ TEST(Achievements, CollectedRewardsStayCollectedAfterARestart) {
 }
 
 }  // namespace
-}  // namespace hd::test
+}  // namespace hd::testing

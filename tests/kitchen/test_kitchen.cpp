@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "farm/home_fixture.h"
+#include "support/home.h"
 
 namespace hd::testing {
 namespace {
@@ -14,9 +14,9 @@ class KitchenTest : public HomeFixture {
     openPanel = "KitchenUI";
     stoveLevel = 1;
   }
-  int& money() { return w().HomeController.Money; }
-  int& score() { return w().HomeController.Score; }
-  int& food() { return w().HomeController.Food; }
+  int& money() { return world().HomeController.Money; }
+  int& score() { return world().HomeController.Score; }
+  int& food() { return world().HomeController.Food; }
 };
 
 TEST_F(KitchenTest, StoveLevelsAreSetAtTheirPrice) {
@@ -28,7 +28,7 @@ TEST_F(KitchenTest, StoveLevelsAreSetAtTheirPrice) {
   const Step steps[] = {{"BuyStoveLv1", 1, 0, nullptr},
                         {"BuyStoveLv2", 2, 1000, "KitchenIconDelMoney[9]"},
                         {"BuyStoveLv3", 3, 2000, "KitchenIconDelMoney[10]"}};
-  ds("Stove") = 0;
+  saved("Stove") = 0;
   Enter();
   for (const Step& s : steps) {
     SCOPED_TRACE(s.op);
@@ -36,14 +36,14 @@ TEST_F(KitchenTest, StoveLevelsAreSetAtTheirPrice) {
     if (s.price > 0) {
       money() = s.price - 1;
       press(button);
-      EXPECT_EQ(ds("Stove"), s.level - 1);
+      EXPECT_EQ(saved("Stove"), s.level - 1);
       EXPECT_EQ(money(), s.price - 1);
       EXPECT_TRUE(IsActive(popup));
       call(*home, "CloseCheckMoney");
     }
     money() = s.price;
     press(button);
-    EXPECT_EQ(ds("Stove"), s.level);
+    EXPECT_EQ(saved("Stove"), s.level);
     EXPECT_EQ(money(), 0);
     if (s.icon) {
       EXPECT_TRUE(shown(s.icon));
@@ -51,9 +51,9 @@ TEST_F(KitchenTest, StoveLevelsAreSetAtTheirPrice) {
       EXPECT_FALSE(shown(s.icon));
     }
   }
-  ds("Stove") = 4;
+  saved("Stove") = 4;
   call(*kitchen, "BuyStoveLv1");
-  EXPECT_EQ(ds("Stove"), 1) << "a stove purchase sets the level, it does not add";
+  EXPECT_EQ(saved("Stove"), 1) << "a stove purchase sets the level, it does not add";
 }
 
 TEST_F(KitchenTest, PantryGoodsCostOneHundredEach) {
@@ -76,13 +76,13 @@ TEST_F(KitchenTest, PantryGoodsCostOneHundredEach) {
     money() = 100;
     press(std::string(g.op) + "Button");
     EXPECT_EQ(money(), 0);
-    EXPECT_EQ(ds(g.counter), 1);
+    EXPECT_EQ(saved(g.counter), 1);
     EXPECT_TRUE(shown("KitchenIconDelMoney[0]"));
     for (int i = 0; i <= 10; ++i)
       EXPECT_EQ(shown("IconBuygarnish[" + std::to_string(i) + "]"), i == g.icon) << i;
     press(std::string(g.op) + "Button");
     EXPECT_TRUE(IsActive(popup)) << "a second unit at 0 money opens the not-enough popup";
-    EXPECT_EQ(ds(g.counter), 1);
+    EXPECT_EQ(saved(g.counter), 1);
     seconds(0.55);
     EXPECT_FALSE(shown("KitchenIconDelMoney[0]"));
     if (g.icon >= 0) {
@@ -124,30 +124,30 @@ class CookTest : public KitchenTest {
   }
   void stock(const Dish& d, int shortOf = -1) {
     for (std::size_t i = 0; i < d.needs.size(); ++i)
-      ds(d.needs[i].first) = d.needs[i].second - (static_cast<int>(i) == shortOf ? 1 : 0);
+      saved(d.needs[i].first) = d.needs[i].second - (static_cast<int>(i) == shortOf ? 1 : 0);
   }
 };
 
 TEST_F(CookTest, EachRecipeNeedsAndTakesItsIngredients) {
-  ds("Stove") = 1;
+  saved("Stove") = 1;
   for (const Dish& d : kDishes) {
     SCOPED_TRACE(d.cookOp);
     Enter();
     // One short of any ingredient: the button is off and the operation does nothing.
     for (std::size_t i = 0; i < d.needs.size(); ++i) {
       stock(d, static_cast<int>(i));
-      game.engine().frame();
+      engine().frame();
       EXPECT_FALSE(enabled(d.button)) << d.needs[i].first;
       call(*kitchen, d.cookOp);
-      EXPECT_EQ(ds(d.dish), 0) << d.needs[i].first;
+      EXPECT_EQ(saved(d.dish), 0) << d.needs[i].first;
       EXPECT_FALSE(shown(d.popup));
     }
     stock(d);
-    game.engine().frame();
+    engine().frame();
     EXPECT_TRUE(enabled(d.button));
     press(d.button);
-    for (const auto& [counter, amount] : d.needs) EXPECT_EQ(ds(counter), 0) << counter;
-    EXPECT_EQ(ds(d.dish), 1) << "the dish is counted at once";
+    for (const auto& [counter, amount] : d.needs) EXPECT_EQ(saved(counter), 0) << counter;
+    EXPECT_EQ(saved(d.dish), 1) << "the dish is counted at once";
     EXPECT_TRUE(shown(d.popup));
     EXPECT_FALSE(shown(d.ok));
     seconds(3.1);
@@ -156,7 +156,7 @@ TEST_F(CookTest, EachRecipeNeedsAndTakesItsIngredients) {
     press(d.ok);
     EXPECT_EQ(food() - before, d.food);
     EXPECT_FALSE(shown(d.popup));
-    EXPECT_EQ(ds("CookFristTime"), 1);
+    EXPECT_EQ(saved("CookFristTime"), 1);
     const std::string dishIcon = "DishIcon[" + std::to_string(d.icon) + "]";
     const std::string foodIcon = "KitchenIconAddFood[" + std::to_string(d.icon) + "]";
     EXPECT_TRUE(shown(dishIcon));
@@ -171,17 +171,17 @@ TEST_F(CookTest, EachRecipeNeedsAndTakesItsIngredients) {
 
 TEST_F(CookTest, NoStoveDisablesEveryCookButton) {
   for (const Dish& d : kDishes) stock(d);
-  ds("FishNumber1") = 9;
-  ds("RiceNumber") = ds("WasabiNumber") = 9;
-  game.engine().frame();
+  saved("FishNumber1") = 9;
+  saved("RiceNumber") = saved("WasabiNumber") = 9;
+  engine().frame();
   for (const Dish& d : kDishes) EXPECT_FALSE(enabled(d.button)) << d.button;
-  ds("Stove") = 1;
-  game.engine().frame();
+  saved("Stove") = 1;
+  engine().frame();
   for (const Dish& d : kDishes) EXPECT_TRUE(enabled(d.button)) << d.button;
 }
 
 TEST_F(CookTest, OneOkClosesEveryDishCookingEvenUnfinished) {
-  ds("Stove") = 1;
+  saved("Stove") = 1;
   stock(kDishes[0]);
   stock(kDishes[2]);
   call(*kitchen, "CookRiceBall");
@@ -199,13 +199,13 @@ TEST_F(CookTest, OneOkClosesEveryDishCookingEvenUnfinished) {
 }
 
 TEST_F(CookTest, CookingTwiceCountsTwoDishesButCreditsFoodOnce) {
-  ds("Stove") = 1;
-  ds("RiceNumber") = 2;
-  ds("SeaweedNumber") = 2;
+  saved("Stove") = 1;
+  saved("RiceNumber") = 2;
+  saved("SeaweedNumber") = 2;
   call(*kitchen, "CookRiceBall");
   seconds(1);
   call(*kitchen, "CookRiceBall");
-  EXPECT_EQ(ds("RiceBall"), 2);
+  EXPECT_EQ(saved("RiceBall"), 2);
   seconds(2.1);
   call(*kitchen, "CookOk");
   EXPECT_EQ(food(), 5);
@@ -234,19 +234,19 @@ TEST_F(DeliveryTest, EachOrderTakesOneDishAndPaysAfterThreeSeconds) {
     SCOPED_TRACE(d.op);
     const std::string n = std::to_string(d.n);
     money() = score() = 0;
-    game.engine().frame();
+    engine().frame();
     EXPECT_FALSE(enabled(d.button));
     call(*kitchen, d.op);
     EXPECT_FALSE(shown("SliderDelivery" + n + "Object"));
-    ds(d.dish) = 1;
-    game.engine().frame();
+    saved(d.dish) = 1;
+    engine().frame();
     press(d.button);
     EXPECT_TRUE(shown("SliderDelivery" + n + "Object"));
     EXPECT_FALSE(shown("Delivery" + n + "OkButton"));
     seconds(2.9);
-    EXPECT_EQ(ds(d.dish), 1);
+    EXPECT_EQ(saved(d.dish), 1);
     seconds(0.2);
-    EXPECT_EQ(ds(d.dish), 0);
+    EXPECT_EQ(saved(d.dish), 0);
     EXPECT_EQ(money(), d.reward);
     EXPECT_EQ(score(), d.reward);
     EXPECT_TRUE(shown("Delivery" + n + "OkButton"));
@@ -256,19 +256,19 @@ TEST_F(DeliveryTest, EachOrderTakesOneDishAndPaysAfterThreeSeconds) {
     seconds(0.55);
     EXPECT_FALSE(shown("IconDeliveryScore[" + std::to_string(d.n - 1) + "]"));
   }
-  EXPECT_EQ(ds("DeliveryFristTime"), 3);
+  EXPECT_EQ(saved("DeliveryFristTime"), 3);
 }
 
 TEST_F(DeliveryTest, TwoPressesWhilePendingDeliverOneDish) {
-  ds("RiceBall") = 3;
-  game.engine().frame();
+  saved("RiceBall") = 3;
+  engine().frame();
   press("RiceBallDeliveryButton");
   seconds(0.5);
   press("RiceBallDeliveryButton");
   seconds(3);
-  EXPECT_EQ(ds("RiceBall"), 2);
+  EXPECT_EQ(saved("RiceBall"), 2);
   EXPECT_EQ(money(), 100);
-  EXPECT_EQ(ds("DeliveryFristTime"), 2);
+  EXPECT_EQ(saved("DeliveryFristTime"), 2);
 }
 
 }  // namespace

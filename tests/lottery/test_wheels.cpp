@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/game.h"
+#include "support/game_harness.h"
 #include "state/world.h"
 
 namespace hd {
@@ -18,38 +18,29 @@ GameOptions stepOptions() {
   return o;
 }
 
-class WheelsTest : public ::testing::Test {
+class WheelsTest : public ::testing::Test, public testing::GameHarness {
  protected:
+  WheelsTest() : GameHarness(stepOptions()) {}
   void SetUp() override { open(0.0f); }
 
   // Loads the home scene and opens the machine with the wheel standing at `angle`.
   void open(float angle) {
     // Past the welcome: its card takes every tap while it shows.
-    game_.world().prefs.setInt("FirstHome", 1);
-    ASSERT_TRUE(e().loadScene("Home")) << e().lastError();
-    e().frame();
-    wheel_ = e().find("LoteryWheel");
-    ASSERT_NE(wheel_, nullptr);
+    world().prefs.setInt("FirstHome", 1);
+    enterScene("Home");
+    wheel_ = &object("LoteryWheel");
     wheel_->rotation = angle;
-    e().find("LoteryUI")->SetActive(true);
-    e().frame();
+    object("LoteryUI").SetActive(true);
+    frames(1);
     w_ = wheel_->get<Wheels>();
     ASSERT_NE(w_, nullptr);
     ASSERT_TRUE(w_->started());
   }
 
-  Engine& e() { return game_.engine(); }
-  World& world() { return game_.world(); }
-  GameObject* obj(const char* name) {
-    GameObject* o = e().find(name);
-    EXPECT_NE(o, nullptr) << name;
-    return o;
-  }
-  bool shown(const char* name) { return IsActive(obj(name)); }
-  bool turning() { return game_.world().Wheels.SpinKnob == 1; }
+  bool turning() { return world().Wheels.SpinKnob == 1; }
   // Frames until the turn ends (at most ten seconds).
   void finishTurn() {
-    for (int i = 0; i < 200 && turning(); ++i) e().frame();
+    for (int i = 0; i < 200 && turning(); ++i) frames(1);
     ASSERT_FALSE(turning());
   }
   // Pays and turns n steps.
@@ -59,7 +50,6 @@ class WheelsTest : public ::testing::Test {
     ASSERT_EQ(world().random.riggedLeft(), 0u);
   }
 
-  Game game_{stepOptions()};
   GameObject* wheel_ = nullptr;
   Wheels* w_ = nullptr;
 };
@@ -72,16 +62,16 @@ TEST_F(WheelsTest, OnePieceOfTrashBuysOneTurn) {
   EXPECT_EQ(world().Wheels.SpinKnob, 1);
   EXPECT_EQ(world().Wheels.Ball, 0);
   EXPECT_TRUE(shown("LoteryIconDelTrash"));
-  EXPECT_FALSE(obj("LoterySpinButton")->button->interactable);
-  EXPECT_FALSE(obj("LoteryCloseButton")->button->interactable);
-  e().frames(10);
+  EXPECT_FALSE(object("LoterySpinButton").button->interactable);
+  EXPECT_FALSE(object("LoteryCloseButton").button->interactable);
+  engine().frames(10);
   EXPECT_FALSE(shown("LoteryIconDelTrash"));
   finishTurn();
   const int money = world().HomeController.Money;
   const float rotation = wheel_->rotation;
 
   w_->UseSpin1();  // no trash left
-  e().frames(5);
+  engine().frames(5);
   EXPECT_EQ(world().Player.TrashScore, 0);
   EXPECT_EQ(world().Wheels.SpinKnob, 0);
   EXPECT_EQ(w_->a, 1);
@@ -93,7 +83,7 @@ TEST_F(WheelsTest, OnePieceOfTrashBuysOneTurn) {
 TEST_F(WheelsTest, APressDuringATurnIsIgnored) {
   world().Player.TrashScore = 3;
   spin(9);
-  e().frames(3);
+  engine().frames(3);
   world().random.rig(5);
   w_->UseSpin1();
   EXPECT_EQ(world().random.riggedLeft(), 1u);  // no second turn drawn
@@ -139,13 +129,13 @@ TEST_F(WheelsTest, WhereTheWheelStopsDecidesThePrize) {
     EXPECT_EQ(w_->finalAngle, c.finalAngle);
     EXPECT_EQ(world().Wheels.Ball, c.ball);
     EXPECT_EQ(world().HomeController.Money, c.money);
-    EXPECT_EQ(obj("LoteryWinText")->label->text(), c.text);
+    EXPECT_EQ(object("LoteryWinText").label->text(), c.text);
     EXPECT_EQ(w_->a, 1);
     EXPECT_EQ(world().Wheels.SpinKnob, 0);
-    EXPECT_TRUE(obj("LoterySpinButton")->button->interactable);
-    EXPECT_TRUE(obj("LoteryCloseButton")->button->interactable);
-    e().frame();
-    EXPECT_EQ(obj("LoteryAngleText")->label->text(), std::to_string(c.finalAngle));
+    EXPECT_TRUE(object("LoterySpinButton").button->interactable);
+    EXPECT_TRUE(object("LoteryCloseButton").button->interactable);
+    engine().frame();
+    EXPECT_EQ(object("LoteryAngleText").label->text(), std::to_string(c.finalAngle));
   }
 }
 
@@ -164,7 +154,7 @@ TEST_F(WheelsTest, PrizeFlashShowsForHalfASecond) {
     finishTurn();
     EXPECT_TRUE(shown(c.flash));
     EXPECT_FALSE(shown(c.other));
-    e().frames(10);
+    engine().frames(10);
     EXPECT_FALSE(shown(c.flash));
   }
 }
@@ -187,14 +177,14 @@ TEST_F(WheelsTest, StepsAreQuickUpToTheMiddleOfTheTurnAndSlowAfter) {
     open(0);
     world().Player.TrashScore = 1;
     // A step turns the wheel; the turn's end releases the knob.
-    std::vector<double> events{e().time().time};
+    std::vector<double> events{engine().time().time};
     float last = wheel_->rotation;
     spin(c.n);
     ASSERT_NE(wheel_->rotation, last);  // the first step comes with the press
     last = wheel_->rotation;
     for (int i = 0; i < 200 && turning(); ++i) {
-      e().frame();
-      if (wheel_->rotation != last || !turning()) events.push_back(e().time().time);
+      engine().frame();
+      if (wheel_->rotation != last || !turning()) events.push_back(engine().time().time);
       last = wheel_->rotation;
     }
     ASSERT_FALSE(turning());
@@ -208,14 +198,14 @@ TEST_F(WheelsTest, StepsAreQuickUpToTheMiddleOfTheTurnAndSlowAfter) {
 TEST_F(WheelsTest, HidingTheMachineMidTurnStillFinishesThePaidTurn) {
   world().Player.TrashScore = 1;
   spin(5);
-  e().frames(4);
-  obj("LoteryUI")->SetActive(false);
+  engine().frames(4);
+  object("LoteryUI").SetActive(false);
   EXPECT_EQ(w_->finalAngle, 270);
   EXPECT_EQ(world().HomeController.Money, 50);
   EXPECT_EQ(world().Wheels.SpinKnob, 0);
   EXPECT_EQ(w_->a, 1);
-  obj("LoteryUI")->SetActive(true);
-  EXPECT_TRUE(obj("LoterySpinButton")->button->interactable);
+  object("LoteryUI").SetActive(true);
+  EXPECT_TRUE(object("LoterySpinButton").button->interactable);
   EXPECT_FALSE(shown("LoteryIconDelTrash"));
   EXPECT_FALSE(shown("LoteryIconAddMoney50"));
 }
@@ -226,8 +216,8 @@ TEST_F(WheelsTest, ClosingThePanelStoresTheTrashAndEmptiesTheOutlet) {
   spin(5);
   finishTurn();
   ASSERT_EQ(world().Wheels.Ball, 1);
-  ASSERT_TRUE(e().press(*obj("LoteryCloseButton")));
-  EXPECT_FALSE(obj("LoteryUI")->activeSelf());
+  ASSERT_TRUE(engine().press(object("LoteryCloseButton")));
+  EXPECT_FALSE(object("LoteryUI").activeSelf());
   EXPECT_EQ(world().Wheels.Ball, 0);
   EXPECT_EQ(world().prefs.getInt("TrashScore", -1), 3);
   EXPECT_TRUE(world().HomeController.clickReady);
@@ -248,12 +238,12 @@ TEST_F(WheelsTest, FollowersMirrorTheMachine) {
     SCOPED_TRACE("ball " + std::to_string(c.ball) + ", knob " + std::to_string(c.knob));
     world().Wheels.Ball = c.ball;
     world().Wheels.SpinKnob = c.knob;
-    e().frame();
-    EXPECT_EQ(obj("LoteryKnob")->animator->GetBool("Spin"), c.spin);
-    EXPECT_EQ(obj("LoteryHinge")->animator->GetBool("Open"), c.open);
-    EXPECT_EQ(obj("LoteryBallGold")->animator->GetBool("Gold"), c.gold);
-    EXPECT_EQ(obj("LoteryBallGold")->animator->GetBool("Silver"), c.goldSilver);
-    EXPECT_EQ(obj("LoteryBallSilver")->animator->GetBool("Silver"), c.silver);
+    engine().frame();
+    EXPECT_EQ(object("LoteryKnob").animator->GetBool("Spin"), c.spin);
+    EXPECT_EQ(object("LoteryHinge").animator->GetBool("Open"), c.open);
+    EXPECT_EQ(object("LoteryBallGold").animator->GetBool("Gold"), c.gold);
+    EXPECT_EQ(object("LoteryBallGold").animator->GetBool("Silver"), c.goldSilver);
+    EXPECT_EQ(object("LoteryBallSilver").animator->GetBool("Silver"), c.silver);
   }
 }
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "trip/cast.h"
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 LongClickButton& castButton(Trip& t) { return *t.object("CastButton").get<LongClickButton>(); }
@@ -39,7 +39,7 @@ TEST(CastGrade, ReleaseChargeAndDrawGiveTheGrade) {
       {1, 0.8f, 0, 1, false},    {1, 0.85f, 1, 4, false},  {1, 0.45f, 0, 1, false},
   };
   for (const GradeCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ground " << c.ground << " fill " << c.fill << " draw " << c.draw);
+    SCOPED_TRACE(::testing::Message() << "ground " << c.ground << " fill " << c.fill << " draw " << c.draw);
     Trip t({.ground = c.ground});
     t.start();
     t.world().random.rig(c.draw);
@@ -125,4 +125,4 @@ TEST(CastButton, BaitFliesToTheFloatAndOpensTheHookStage) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing

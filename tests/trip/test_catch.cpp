@@ -9,9 +9,9 @@
 #include "trip/catalog.h"
 #include "trip/player.h"
 #include "trip/reel.h"
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 struct KindCase {
@@ -32,7 +32,7 @@ TEST(CatchKind, EachGradeDrawsFromItsKinds) {
     for (const int y : c.secondDraw ? std::vector<int>{1, 0} : std::vector<int>{-1}) {
       const std::set<int>& kinds = y == 0 ? c.y0 : c.y1;
       for (int x = -1; x <= 12; ++x) {
-        SCOPED_TRACE(testing::Message() << "grade " << c.grade << " y " << y << " x " << x);
+        SCOPED_TRACE(::testing::Message() << "grade " << c.grade << " y " << y << " x " << x);
         World w;
         int bad = 0;
         w.random.onBadRig = [&](const std::string&) { ++bad; };
@@ -73,7 +73,7 @@ TEST(CatchWeight, WeightRangesScoresAndRecordLevels) {
       {11, 7, 1, 2499, true, 249 * 6, 1}, {0, 7, 0, 2000, true, 200, 2},   {4, 5, 1, 3499, true, 349 * 5, 2},
   };
   for (const WeightCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "x " << c.x << " grade " << c.grade << " rod " << c.rod << " w " << c.grams);
+    SCOPED_TRACE(::testing::Message() << "x " << c.x << " grade " << c.grade << " rod " << c.rod << " w " << c.grams);
     Trip t({.rod = c.rod});
     t.start();
     World& w = t.world();
@@ -178,7 +178,7 @@ TEST(CatchCard, NewRecordAgainstTheRecordBeforeThisCatch) {
   };
   const Case cases[] = {{2349, 2350, true}, {0, 2350, true}, {2350, 2350, false}, {2900, 2350, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.recordBefore << " vs " << c.grams);
+    SCOPED_TRACE(::testing::Message() << c.recordBefore << " vs " << c.grams);
     Trip t;
     t.start();
     World& w = t.world();
@@ -195,4 +195,4 @@ TEST(CatchCard, NewRecordAgainstTheRecordBeforeThisCatch) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "trip/reel.h"
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 // One physics step per frame, so steps can be counted in frames.
@@ -250,7 +250,7 @@ TEST(CatchZone, ContactFollowsTheTwoMarkers) {
   const Case cases[] = {{0.5f, 0.5f, 1}, {0.9f, 0.2f, 0}, {0.5f, 0.5f + reach * 0.9f, 1},
                         {0.5f, 0.5f + reach * 1.2f, 0}, {0.2f, 0.2f - reach * 0.8f, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.hook << " vs " << c.fish);
+    SCOPED_TRACE(::testing::Message() << c.hook << " vs " << c.fish);
     // Hold the markers in place for a few steps, as a player holding the marker still would.
     for (int i = 0; i < 3; ++i) {
       w.SpinClick.hookTime = c.hook + (w.SpinClick.PointerDown ? -0.02f : 0.02f);
@@ -263,4 +263,4 @@ TEST(CatchZone, ContactFollowsTheTwoMarkers) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing

@@ -7,9 +7,9 @@
 #include <deque>
 #include <memory>
 
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 struct Tally {
@@ -79,4 +79,4 @@ TEST(FightBalance, TrackingHandLandsAndPassiveHandsLose) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing

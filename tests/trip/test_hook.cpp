@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "trip/hook.h"
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 // Casts and waits for the hook stage; the bite case is rigged to `biteCase`.
@@ -24,7 +24,7 @@ struct DelayCase {
 TEST(Bite, ComesAfterTheCaseDelay) {
   const DelayCase cases[] = {{0, 0, 7}, {0, 1, 8}, {0, 2, 9}, {1, 0, 4}, {1, 1, 5}, {1, 2, 6}};
   for (const DelayCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "bait " << c.bait << " case " << c.biteCase);
+    SCOPED_TRACE(::testing::Message() << "bait " << c.bait << " case " << c.biteCase);
     Trip t({.bait = c.bait});
     t.start();
     toHookStage(t, c.biteCase);
@@ -97,4 +97,4 @@ TEST(Bite, HidingTheHookControlsEndsThePendingBite) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "trip/props.h"
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 TEST(Props, LineBarColourBands) {
@@ -108,4 +108,4 @@ TEST(Props, CloudReferencesGoNullWithTheirClouds) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing

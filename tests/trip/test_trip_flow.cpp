@@ -7,9 +7,9 @@
 
 #include "state/store_keys.h"
 #include "trip/outcome.h"
-#include "trip/trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 struct StageCase {
@@ -28,7 +28,7 @@ TEST(RodStage, ShowsTheControlGroupOfTheStage) {
       {9, 0, true, false, false, false, false, false}, {-1, 0, true, false, false, false, false, false},
   };
   for (const StageCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " kind " << c.kind);
+    SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " kind " << c.kind);
     Trip t;
     t.start();
     World& w = t.world();
@@ -73,7 +73,7 @@ TEST(TripStart, DressesTheSceneForGroundGearAndSeason) {
       {0, 1, 0, 1, 3, 1, 10, "04:59"}, {1, 0, 1, 0, 7, 1, 20, "06:59"},
   };
   for (const DressCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ground " << c.ground << " season " << c.season);
+    SCOPED_TRACE(::testing::Message() << "ground " << c.ground << " season " << c.season);
     Trip t({.ground = c.ground, .rod = c.rod, .tank = c.tank});
     World& w = t.world();
     w.DataSave.EngineChange = c.engine;
@@ -84,7 +84,7 @@ TEST(TripStart, DressesTheSceneForGroundGearAndSeason) {
     w.prefs.setInt("FishCaught", 12);
     t.start();
     EXPECT_EQ(t.object("TripClock").label->text(), c.clock);
-    EXPECT_EQ(t.controller().PlayerTotolTank, c.capacity);
+    EXPECT_EQ(t.controller<GameController>().PlayerTotolTank, c.capacity);
     EXPECT_EQ(t.object("PlayerTotolTankText").label->text(), std::to_string(c.capacity));
     EXPECT_EQ(t.object("RangeBoatIcon[1]").activeSelf(), c.ground == 1);
     EXPECT_EQ(t.object("Rod[1]").activeSelf(), c.rod == 1);
@@ -139,7 +139,7 @@ TEST(Decision, KeepReleaseAndTrash) {
       {"ReleaseButton", 3, 0, 0, 0, 0, 0}, {"TrashButton", 6, 0, 0, 0, 1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.button << " " << c.kind);
+    SCOPED_TRACE(::testing::Message() << c.button << " " << c.kind);
     Trip t;
     t.start();
     World& w = t.world();
@@ -147,7 +147,7 @@ TEST(Decision, KeepReleaseAndTrash) {
     ASSERT_TRUE(t.engine().press(t.object(c.button)));
     EXPECT_EQ(w.GameController.PlayerTank, c.tank);
     EXPECT_EQ(w.GameController.SumScoreFish, c.sum);
-    EXPECT_EQ(t.controller().Fish1, c.sum);
+    EXPECT_EQ(t.controller<GameController>().Fish1, c.sum);
     EXPECT_EQ(w.DataSave.FishNumber1, c.cage);
     EXPECT_EQ(w.DataSave.FishCaught, c.cage);
     EXPECT_EQ(w.Player.TrashScore, c.trash);
@@ -203,8 +203,8 @@ TEST(Decision, WaitsUntilThisFishIsWeighed) {
   GameObject& keep = t.object("KeepButton");
   EXPECT_TRUE(keep.activeInHierarchy());
   EXPECT_FALSE(t.engine().press(keep));
-  t.controller().Keep();
-  t.controller().Release();
+  t.controller<GameController>().Keep();
+  t.controller<GameController>().Release();
   EXPECT_EQ(w.GameController.PlayerTank, 0);
   EXPECT_EQ(w.GameController.SumScoreFish, 0);
   EXPECT_EQ(w.GameController.ChangeRodButton, 3);
@@ -218,9 +218,9 @@ TEST(Decision, WaitsUntilThisFishIsWeighed) {
   EXPECT_EQ(t.object("FishText").label->text(), line);
   ASSERT_TRUE(t.engine().press(keep));
   EXPECT_EQ(w.GameController.SumScoreFish, score);
-  EXPECT_EQ(t.controller().Fish1, score);
+  EXPECT_EQ(t.controller<GameController>().Fish1, score);
   EXPECT_EQ(w.GameController.PlayerTank, 1);
-  t.controller().Keep();
+  t.controller<GameController>().Keep();
   EXPECT_EQ(w.GameController.PlayerTank, 1) << "one weighing, one decision";
 }
 
@@ -246,7 +246,7 @@ TEST(TripEnd, EveryWayEndsOnceAndSaves) {
     w.prefs.setInt("Food", 13);
     t.start();
     ASSERT_TRUE(t.engine().press(t.object("HelpOkButton")));
-    GameController& gc = t.controller();
+    GameController& gc = t.controller<GameController>();
     if (std::string(c.way) == "go home") {
       ASSERT_TRUE(t.engine().press(t.object("GoHomeButton")));
     } else if (std::string(c.way) == "clock") {
@@ -280,7 +280,7 @@ TEST(TripEnd, NearGroundLargeTankIgnoresTheTenthFishOnlyFarAway) {
     SCOPED_TRACE(ground);
     Trip t({.ground = ground, .tank = 1});
     t.start();
-    GameController& gc = t.controller();
+    GameController& gc = t.controller<GameController>();
     for (int i = 0; i < 10; ++i) {
       landed(t, 0, 10);
       ASSERT_TRUE(t.engine().press(t.object("KeepButton")));
@@ -303,4 +303,4 @@ TEST(TripEnd, HelpStaysDismissedOnTheNextTrip) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing

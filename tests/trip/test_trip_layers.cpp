@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "trip_fixture.h"
+#include "support/trip.h"
 
-namespace hd::trip_test {
+namespace hd::testing {
 namespace {
 
 struct Rect {
@@ -64,4 +64,4 @@ TEST(TripLayers, TheLureButtonsStayClearOfTheFightGauge) {
 }
 
 }  // namespace
-}  // namespace hd::trip_test
+}  // namespace hd::testing
