@@ -183,7 +183,8 @@ class Engine {
   void keyUp(Key k);
   const Input& input() const { return input_; }
   // The shown button of the scene's main-action list that a player can
-  // reach (the first such in the list), or null.
+  // reach (the first such in the list); else the only button of a dialog
+  // open on top; else null.
   GameObject* mainAction() const;
   // What Back presses: the first shown close button ("Close" in its name)
   // of the top-most open panel (the top modal, or an object named "...UI",
@@ -193,7 +194,7 @@ class Engine {
   GameObject* focusTarget() const;
   bool focusShown() const { return focusShown_; }
   // The buttons the ring visits on the top-most screen, in reading order:
-  // shown, interactable, reachable, and what a tap on their centre hits.
+  // shown, drawn, interactable, reachable, and what a tap on their centre hits.
   std::vector<GameObject*> focusCandidates() const;
   // A button held down by the pointer or by a key, for drawing.
   const GameObject* pointerHeld() const { return pressedButton_; }

@@ -68,12 +68,29 @@ GameObject* Engine::mainAction() const {
     if (o && o->activeInHierarchy() && !o->destroyed() && o->button && o->button->interactable && reachable(*o))
       return o;
   }
+  // A dialog with a single button on top (Hello, Next, OK): that button.
+  if (const GameObject* m = topModal()) {
+    GameObject* only = nullptr;
+    std::vector<const GameObject*> stack{m};
+    while (!stack.empty()) {
+      const GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeInHierarchy()) continue;
+      if (focusable(*o)) {
+        if (only) return nullptr;
+        only = const_cast<GameObject*>(o);
+      }
+      for (auto& c : o->children()) stack.push_back(c.get());
+    }
+    return only;
+  }
   return nullptr;
 }
 
 bool Engine::focusable(const GameObject& o) const {
   if (!o.button || !o.button->interactable || !o.activeInHierarchy() || o.destroyed()) return false;
-  if (o.size.x <= 0 || o.size.y <= 0) return false;
+  // An invisible catch-all (tap anywhere to skip) is no place for the ring.
+  if (o.size.x <= 0 || o.size.y <= 0 || (!o.image && !o.label)) return false;
   const Vec2 c = o.worldPos();
   if (c.x < 0 || c.y < 0 || c.x > 1280 || c.y > 720) return false;
   // The buttons a tap could reach: nothing above takes the press at its centre.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "support/engine_harness.h"
 
 namespace hd {
 namespace {
@@ -28,7 +28,7 @@ class Counts : public ControllerOf<Counts> {
 constexpr const char* kScene = R"({
   "mainAction": ["PanelOk", "B"],
   "counters": ["Money"],
-  "styles": {"b": {"size": [120, 60], "button": {}}},
+  "styles": {"b": {"size": [120, 60], "image": {"shape": "rect"}, "button": {}}},
   "objects": [
     {"name": "Hud", "layer": "hud", "children": [
       {"name": "A", "style": "b", "pos": [100, 100]},
