@@ -140,8 +140,18 @@ void Engine::settleFocus() {
   if (cur && cur->activeInHierarchy() && !cur->destroyed() && focusHistory_.size() < 8) focusHistory_.push_back(cur);
   GameObject* start = mainAction();
   if (!start || !focusable(*start)) {
+    // Inside the panel on top first, not on the bar it keeps usable.
     const auto all = focusCandidates();
+    const GameObject* m = topModal();
     start = all.empty() ? nullptr : all.front();
+    for (GameObject* o : all) {
+      bool inside = false;
+      for (const GameObject* a = o; a && !inside; a = a->parent()) inside = a == m;
+      if (inside) {
+        start = o;
+        break;
+      }
+    }
   }
   focus_ = start;
   if (!start) focusShown_ = false;  // nothing to visit: the next key looks again

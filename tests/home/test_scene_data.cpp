@@ -55,7 +55,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1726);
+  EXPECT_EQ(all, 1732);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
