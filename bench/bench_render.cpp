@@ -12,6 +12,7 @@
 #include "app/core/game.h"
 #include "bench_support.h"
 #include "app/window/render.h"
+#include "home/home_controller.h"
 
 
 
@@ -64,6 +65,37 @@ void BM_DrawBusiestScene(benchmark::State& state) {
   state.SetLabel(f.scene + ", " + std::to_string(f.drawn) + " objects");
 }
 
+// The hub at its fullest: the cooking panel, and the coin shop over it, each
+// with the harbour dimmed beneath and the wallet drawn above the dimming.
+void BM_DrawHubPanels(benchmark::State& state) {
+  hd::Game game;
+  game.world().prefs.setInt("FirstHome", 1);
+  game.world().prefs.setInt("Endofday", 4);
+  game.engine().loadScene("Home");
+  game.engine().frames(2);
+  auto* home = game.engine().findObjectOfType<hd::HomeController>();
+  home->Call("CookOpen");
+  if (state.range(0) == 1) home->Call("BuyMoney");
+  game.engine().frames(2);
+  hd::OffscreenRenderer r(hd::kRefWidth, hd::kRefHeight, game.engine().config().assetsDir, &game.world().log);
+  if (!r.ok()) {
+    state.SkipWithError(r.error().c_str());
+    return;
+  }
+  r.draw(game.engine(), false);
+  std::size_t drawn = 0;
+  for (hd::GameObject* o : game.engine().screenOrder()) drawn += o->activeInHierarchy();
+  const std::uint64_t before = hd::bench::gAllocations.load();
+  for (auto _ : state) {
+    r.draw(game.engine(), false);
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/frame"] =
+      static_cast<double>(hd::bench::gAllocations.load() - before) / static_cast<double>(state.iterations());
+  state.SetLabel(std::string(state.range(0) == 1 ? "coin shop over the cooking panel" : "cooking panel") + ", " +
+                 std::to_string(drawn) + " objects");
+}
+
 // The floor: the same quads straight through SDL, no scene walk or caches.
 void BM_BareSdlSameQuads(benchmark::State& state) {
   Fixture& f = fixture();
@@ -96,6 +128,7 @@ void BM_BareSdlSameQuads(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DrawBusiestScene)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawHubPanels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareSdlSameQuads)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace

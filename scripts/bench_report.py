@@ -188,6 +188,11 @@ def main():
               "from the scene as first read, woken).",
               ""]
     Path(target).parent.mkdir(parents=True, exist_ok=True)
+    # The browser build's figures come from scripts/web.sh --test: kept as they are.
+    begin, end = "<!-- browser: begin -->", "<!-- browser: end -->"
+    old = Path(target).read_text() if Path(target).exists() else ""
+    if begin in old and end in old:
+        lines += [old[old.index(begin):old.index(end) + len(end)], ""]
     Path(target).write_text("\n".join(lines))
 
 

@@ -9,6 +9,7 @@
 
 #include "app/core/autoplay.h"
 #include "app/core/console.h"
+#include "app/core/cues_command.h"
 #include "app/core/game.h"
 #include "engine/scene_schema.h"
 #ifdef HD_HAVE_WINDOW
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
   });
 #endif
   hd::addAutoplayCommand(console, game);
+  hd::addCuesCommand(console, game);
   int status = 0;
   if (autoplay) {
     status = console.runLine("autoplay " + *autoplay, 1);

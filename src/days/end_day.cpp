@@ -83,8 +83,10 @@ void EndDayScript::Start() {
   CheckScore = 0;
   ShowScore = 0;
   CheckMoney = 0;
+  starsHeard_ = false;
   SetActive(PopupUI, true);
   SetActive(NextDayButton, false);
+  w.events.emit(GameEvent::DayEnd);
 
   day.TotolScore = w.GameController.SumScoreFish;
   day.TotolMoney = MoneyForScore(day.TotolScore);
@@ -125,6 +127,8 @@ void EndDayScript::Update() {
   SetText(TotolMoneyText, formatInt(totalMoneyBuf_, day.TotolMoney));
   if (CheckScore == 1 && scoreCount_.step(ShowScore, day.TotolScore, dt, ShowScoreText, SliderSumScore)) {
     day.ScoreAnim = RatingForScore(ShowScore);
+    if (!starsHeard_) world().events.emit(GameEvent::RatingStars, static_cast<float>(day.ScoreAnim));
+    starsHeard_ = true;
     if (day.ScoreAnim == 4) SetActive(StarEffect, true);
     CheckMoney = 1;
   }

@@ -45,6 +45,7 @@ class EndDayScript : public ControllerOf<EndDayScript> {
   Routine StartScoreCount();
   CountUp scoreCount_, moneyCount_;
   char totalMoneyBuf_[16] = {};
+  bool starsHeard_ = false;  // the rating's cue plays once
 };
 
 // The angler's animation follows the day's rating.

@@ -116,6 +116,7 @@ void EndFestivalControl::NextToTalk() {
   World& w = world();
   AddTo(w.HomeController.Money, w.EndFestivalControl.FestTotolMoney);
   AddTo(w.HomeController.Score, w.EndFestivalControl.FestTotolScore);
+  if (w.EndFestivalControl.FestTotolMoney > 0) w.events.emit(GameEvent::CoinsGained);
   SetActive(EndOfFestivalUI, false);
   SetActive(PopupUI, true);
 }

@@ -177,6 +177,7 @@ void DivingScript::Update() {
       int& counter = w.DataSave.*s->counter;
       if (counter >= s->ready) {
         counter = s->ready;
+        if (!IsActive(Mark)) w.events.emit(GameEvent::SurveyDone);
         SetActive(Mark, true);
         showSurveyButtons(false);
       }
@@ -232,6 +233,7 @@ void DivingScript::Pickup1() {
       GetItem();
     else
       GetItem2();
+    w.events.emit(GameEvent::RewardCollected);
     w.DataSave.*s->flag = 0;
     w.DataSave.*s->counter = 0;
     SetActive(this->*s->cat, false);

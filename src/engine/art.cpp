@@ -23,13 +23,14 @@ bool ArtTable::parse(std::string_view text, std::string& error) {
       return false;
     }
     Art a;
+    const auto& entry = v;  // clang does not let a lambda capture a structured binding
     auto text_of = [&](const char* field, std::string& out) {
-      if (!v.contains(field)) return true;
-      if (!v[field].is_string()) {
+      if (!entry.contains(field)) return true;
+      if (!entry[field].is_string()) {
         error = where + ": \"" + field + "\" must be a text";
         return false;
       }
-      out = v[field].get<std::string>();
+      out = entry[field].get<std::string>();
       return true;
     };
     std::string tint, paint;

@@ -176,7 +176,17 @@ void Engine::unloadCurrent() {
   ++sceneEpoch_;
 }
 
+void Engine::objectToggled(GameObject& obj, bool shown) {
+  // A scene setting up its panels in its first frame is not the player opening them.
+  if (time_.frameCount <= sceneFrame_ + 1) return;
+  const std::string_view n = obj.name;
+  const bool panel = (n.size() > 2 && n.ends_with("UI")) || n.starts_with("Popup") ||
+                     (!obj.children().empty() && obj.image && obj.image->raycastTarget);
+  if (panel) emit(shown ? GameEvent::PanelOpen : GameEvent::PanelClose);
+}
+
 void Engine::switchTo(std::unique_ptr<Scene> next) {
+  sceneFrame_ = time_.frameCount;
   unloadCurrent();
   pendingImmediate_.clear();
   async_.reset();
@@ -214,6 +224,7 @@ void Engine::awake(Controller& c) {
 }
 
 void Engine::objectActivated(GameObject& obj, bool active) {
+  if (obj.modal) ++shownEpoch_;  // a modal's own visibility changes only here
   if (active) {
     // Index loop: Awake may add controllers to this object.
     for (std::size_t i = 0; i < obj.controllers_.size(); ++i) awake(*obj.controllers_[i]);
@@ -468,6 +479,7 @@ Controller* Engine::addController(GameObject& obj, std::string_view className) {
 
 void Engine::destroy(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
+  ++shownEpoch_;
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -649,6 +661,7 @@ const Engine::ScreenList& Engine::screen() const {
     return c;
   c.list.clear();
   c.modals.clear();
+  topValid_ = false;
   const Scene* parts[2] = {scene_.get(), persistent_.get()};
   for (int l = 0; l < kLayerCount; ++l)
     for (const Scene* s : parts) {
@@ -676,9 +689,13 @@ const std::vector<GameObject*>& Engine::screenOrder() const { return screen().li
 
 const Engine::ModalEntry* Engine::topModalEntry() const {
   const auto& modals = screen().modals;
-  for (auto it = modals.rbegin(); it != modals.rend(); ++it)
-    if (it->object->activeInHierarchy() && !it->object->destroyed()) return &*it;
-  return nullptr;
+  if (topValid_ && topEpoch_ == shownEpoch_) return top_;
+  top_ = nullptr;
+  for (auto it = modals.rbegin(); it != modals.rend() && !top_; ++it)
+    if (it->object->activeInHierarchy() && !it->object->destroyed()) top_ = &*it;
+  topEpoch_ = shownEpoch_;
+  topValid_ = true;
+  return top_;
 }
 
 GameObject* Engine::topModal() const {
@@ -744,6 +761,7 @@ void Engine::pointerUpOn(GameObject& obj, bool click) {
   if (!obj.button) return;
   for (std::size_t k = 0; obj.button && k < obj.button->onUp.size(); ++k) obj.button->onUp[k]();
   if (!click || !obj.activeInHierarchy() || obj.destroyed() || !obj.button->interactable) return;
+  if (!obj.button->onClick.empty()) emit(GameEvent::ButtonTap);
   // Index loop: a handler may add listeners; handlers never remove them.
   for (std::size_t k = 0; k < obj.button->onClick.size(); ++k) obj.button->onClick[k]();
 }

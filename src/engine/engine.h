@@ -14,6 +14,7 @@
 
 #include "engine/art.h"
 #include "engine/controller.h"
+#include "engine/game_events.h"
 #include "engine/motion.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -82,6 +83,7 @@ struct EngineConfig {
   double fixedStep = 0.02;
   std::filesystem::path assetsDir;
   Log* log = nullptr;
+  const GameEvents* events = nullptr;  // button taps and panels shown or hidden
 };
 
 class Engine {
@@ -202,7 +204,7 @@ class Engine {
   // Transitions the renderer draws; logic never reads them.
   const Motion& motion() const { return motion_; }
   // Called when an object's own shown flag changed (panels start a motion).
-  void objectToggled(GameObject& obj, bool active);
+  void panelMotion(GameObject& obj, bool active);
   // Top-most active button (or pointer-blocking image) under a point that
   // the top-most open modal leaves usable.
   GameObject* pointerTarget(Vec2 p) const;
@@ -233,6 +235,11 @@ class Engine {
 
   // Called when an object becomes hidden/shown in the hierarchy.
   void objectActivated(GameObject& obj, bool active);
+  // Called when a SetActive showed or hid the object itself (not through a parent).
+  void objectToggled(GameObject& obj, bool shown);
+  void emit(GameEvent e, float value = 0) const {
+    if (config_.events) config_.events->emit(e, value);
+  }
 
  private:
   friend class SceneReader;
@@ -290,7 +297,14 @@ class Engine {
   mutable ScreenList screen_;
   const ScreenList& screen() const;
   const ModalEntry* topModalEntry() const;
+  // The top-most open modal is looked up again only after something was
+  // shown, hidden or destroyed, or the screen order changed.
+  std::uint64_t shownEpoch_ = 0;
+  mutable std::uint64_t topEpoch_ = 0;
+  mutable bool topValid_ = false;
+  mutable const ModalEntry* top_ = nullptr;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
+  std::uint64_t sceneFrame_ = 0;  // the frame count when the current scene came in
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
   std::vector<GameObject*> liveScratch_;
   std::vector<ColliderBox> boxScratch_;

@@ -235,7 +235,7 @@ void Engine::applyKey(Key k, bool down) {
   }
 }
 
-void Engine::objectToggled(GameObject& obj, bool active) {
+void Engine::panelMotion(GameObject& obj, bool active) {
   // Panels set up while a scene starts simply are there; so is what a test
   // or tool sets from outside the game's own frames and handlers.
   if (!sceneStarted_ || (!inFrame_ && dispatchDepth_ == 0)) return;

@@ -78,11 +78,17 @@ GameObject::~GameObject() {
 void GameObject::changeActive(bool active) {
   activeSelf_ = active;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
+  const bool was = activeInHierarchy_;
   // Controllers woken or hidden here may destroy objects of this subtree:
   // that waits until the whole subtree is refreshed.
   if (scene_ && scene_->engine) {
-    scene_->engine->objectToggled(*this, active);  // first: the dispatch may end with this object gone
-    scene_->engine->dispatch([&] { refreshActive(parentActive); });
+    Engine* engine = scene_->engine;
+    engine->panelMotion(*this, active);  // first: the dispatch may end with this object gone
+    // Told inside the dispatch: the object may be gone once it returns.
+    engine->dispatch([&] {
+      refreshActive(parentActive);
+      if (was != activeInHierarchy_) engine->objectToggled(*this, activeInHierarchy_);
+    });
   } else {
     refreshActive(parentActive);
   }

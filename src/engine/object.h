@@ -263,7 +263,9 @@ class GameObject {
   std::string tag;
   Vec2 localPos;
   float rotation = 0;  // degrees about the screen axis
-  Vec2 size{0, 0};     // rectangle for drawing and pointer hits
+  // Set in scene data; a change at run time needs the scene's structureChanged().
+  std::optional<Layer> layer;
+  Vec2 size{0, 0};  // rectangle for drawing and pointer hits
 
   std::optional<Label> label;
   std::optional<Slider> slider;
@@ -271,9 +273,7 @@ class GameObject {
   std::optional<Button> button;
   std::optional<Animator> animator;
   std::optional<Collider2D> collider;
-  // Set in scene data; a change at run time needs the scene's structureChanged().
-  std::optional<Layer> layer;
-  std::optional<Modal> modal;
+  std::shared_ptr<const Modal> modal;  // shared by copies of the scene
 
   // The layer the object is drawn on (its own or its parent's), and its place
   // in the engine's screen order; both follow the last structure change.

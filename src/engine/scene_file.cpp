@@ -399,7 +399,7 @@ class SceneReader {
   // "modal": true, or {"live": [names]} (controls beneath it that stay usable).
   void readModal(const json& m, GameObject& o, const std::string& where) {
     if (m.is_boolean()) {
-      if (m.get<bool>()) o.modal = Modal{};
+      if (m.get<bool>()) o.modal = std::make_shared<const Modal>();
       return;
     }
     const std::string w = where + " modal";
@@ -414,7 +414,7 @@ class SceneReader {
         md.live.push_back(n.get<std::string>());
       }
     }
-    o.modal = std::move(md);
+    o.modal = std::make_shared<const Modal>(std::move(md));
   }
 
   void readChildrenKey(const json& v, GameObject&, const std::string& where) {

@@ -230,6 +230,7 @@ void HomePlantShop::Harvest(std::size_t p) {
   const Vegetable& veg = kVegetables[v];
   AddTo(d.*veg.stock, veg.yield[p]);
   d.*plot.day = 0;
+  world().events.emit(GameEvent::Harvest);
   SetActive(this->*plot.perfect, false);
   SetActive(this->*veg.objects[p], false);
   SetActive(this->*plot.delayBar, false);
@@ -256,6 +257,7 @@ void HomePlantShop::BuySeed(std::size_t i) {
   World& w = world();
   AddTo(w.HomeController.Money, -row.price);
   AddTo(w.DataSave.*row.seed, kSeedsPerBag);
+  w.events.emit(GameEvent::Purchase);
   ShowIcon(IconDelMoney, row.moneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, row.moneyIcon, row.moneyIcon}));
   ShowIcon(IconSeeds, row.seedIcon);
@@ -268,6 +270,7 @@ void HomePlantShop::BuyLevel(std::size_t i) {
   World& w = world();
   AddTo(w.HomeController.Money, -row.price);
   AddTo(w.DataSave.Farm, 1);
+  w.events.emit(GameEvent::Purchase);
   if (row.moneyIcon < 0) return;
   ShowIcon(IconDelMoney, row.moneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, row.moneyIcon, row.moneyIcon}));

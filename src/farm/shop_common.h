@@ -104,6 +104,7 @@ void StepOrder(C& c, const StandingOrder<C>& o, const ObjectList& scoreIcons,
     if (take) AddTo(w.DataSave.*take, -1);
   AddTo(w.HomeController.Money, o.reward);
   AddTo(w.HomeController.Score, o.reward);
+  w.events.emit(GameEvent::CoinsGained);
   ShowIcon(scoreIcons, o.icon);
   ShowIcon(moneyIcons, o.icon);
   c.StartCoroutine(HideLater(0.5, {&scoreIcons, o.icon, o.icon}, {&moneyIcons, o.icon, o.icon}));

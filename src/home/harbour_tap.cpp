@@ -23,6 +23,7 @@ void HarbourTapBase::respond() {
     for (const OpInfo* op : ops_)
       if (op) op->call(*home);
   w.HomeController.clickReady = false;
+  if (config_.catAwake) w.events.emit(GameEvent::Cat);  // the cat's own spot
   w.log.debug("---> Hit: ");
 }
 

@@ -72,6 +72,7 @@ void HomeAdsPart::ReceiveReward() {
   for (const Reward& r : kRewards) {
     if (r.deal != ClickADS) continue;
     AddTo(w.HomeController.*r.balance, r.amount);
+    w.events.emit(GameEvent::RewardCollected);
     h.ShowCounter(r.icons, r.iconIndex);
     h.StartDelay(r.icons);
     if (UIManager* ui = uiManager(w)) SetActive(ui->RewardPanel, false);

@@ -217,6 +217,7 @@ void HomeFestivalPart::StartFestival() {
   for (GameObject* o : FestivalShowHides) SetActive(o, false);
   self().CloseAllPanels();
   SetActive(Firework, true);
+  self().world().events.emit(GameEvent::Fireworks);
   CheckRank();
   self().StartCoroutine(FireworksThenGovernor());
 }

@@ -401,6 +401,7 @@ void HomeController::FirstHomeOk() {
   SetActive(PopupGiftItem, false);
   SetActive(PopupHomeMassageFirst, false);
   AddTo(w.HomeController.Money, 500);
+  w.events.emit(GameEvent::RewardCollected);
   ShowCounter(IconFamily::AddMoney, 4);
   AddTo(w.HomeController.Food, 20);
   ShowCounter(IconFamily::AddFood, 3);

@@ -135,6 +135,7 @@ void HomeController::BuyItem(int item) {
     return;
   }
   AddTo(w.HomeController.Money, -it.price);
+  w.events.emit(GameEvent::Purchase);
   w.DataSave.*it.owned = 1;
   w.DataSave.*it.inUse = 1;
   ShowCounter(IconFamily::DelMoney, it.icon);
@@ -186,6 +187,7 @@ void HomeController::Build(int machine) {
     return;
   }
   AddTo(w.HomeController.Money, -m.price);
+  w.events.emit(GameEvent::Purchase);
   w.DataSave.*m.built = 1;
   SetActive(this->*m.notBuilt, false);
   SetActive(this->*m.builtMark, true);

@@ -122,7 +122,10 @@ Routine HomeController::HideLater(int family) {
 
 // ---- not-enough popup and the coin and gem shop
 
-void HomeController::CheckMoney() { SetActive(CheckMoneyUI, true); }
+void HomeController::CheckMoney() {
+  SetActive(CheckMoneyUI, true);
+  world().events.emit(GameEvent::NotEnough);
+}
 
 void HomeController::CloseCheckMoney() { SetActive(CheckMoneyUI, false); }
 
@@ -143,6 +146,7 @@ void HomeController::DiamondChange() {
   if (h.Money < 9999) return;
   AddTo(h.Money, -9999);
   AddTo(h.Diamond, 10);
+  world().events.emit(GameEvent::Purchase);
   ShowCounter(IconFamily::AddGem, 5);
   ShowCounter(IconFamily::DelMoney, 18);
   StartDelay(IconFamily::AddGem);
@@ -154,13 +158,17 @@ void HomeController::GoldChange() {
   if (h.Diamond < 10) return;
   AddTo(h.Diamond, -10);
   AddTo(h.Money, 10000);
+  world().events.emit(GameEvent::CoinsGained);
   ShowCounter(IconFamily::AddMoney, 18);
   ShowCounter(IconFamily::DelGem, 5);
   StartDelay(IconFamily::AddMoney);
   StartDelay(IconFamily::DelGem);
 }
 
-void HomeController::MakeMoney() { AddTo(world().HomeController.Money, 100); }
+void HomeController::MakeMoney() {
+  AddTo(world().HomeController.Money, 100);
+  world().events.emit(GameEvent::CoinsGained);
+}
 
 void HomeController::TestGameMakeAll() {
   auto& h = world().HomeController;
@@ -182,6 +190,7 @@ void GrantBundle(World& w, HomeController* home, int bundle) {
   AddTo(h.Money, g.coins);
   AddTo(h.Diamond, g.gems);
   AddTo(h.Food, g.food);
+  w.events.emit(GameEvent::RewardCollected);
   if (g.starter) {
     auto& d = w.DataSave;
     d.Rod2 = d.RodChange = d.Tank2 = d.TankChange = d.Engine2 = d.EngineChange = 1;
@@ -209,6 +218,7 @@ std::string_view grantForwarder(int bundle) {
 void HomeController::Collect(int row) {
   const Achievement& a = kAchievements[row];
   AddTo(world().HomeController.Money, a.coins);
+  world().events.emit(GameEvent::RewardCollected);
   this->*a.flag = 1;
   ShowCounter(IconFamily::AddMoney, a.icon);
   SetActive(this->*a.row, false);

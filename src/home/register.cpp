@@ -4,6 +4,7 @@
 #include "home/flow.h"
 #include "home/harbour_tap.h"
 #include "home/home_controller.h"
+#include "home/sound_settings.h"
 
 namespace hd {
 void registerHome(Registry& r) {
@@ -16,6 +17,7 @@ void registerHome(Registry& r) {
   r.add<HomeController>();
   r.add<Collection>();
   r.add<DataManager>();
+  r.add<SoundSettings>();
   registerHarbourTaps(r);
 }
 }  // namespace hd

@@ -132,6 +132,7 @@ void HomeKitchenshop::Update() {
     if (t < kOrderSeconds) {
       t += engine().deltaTime();
       if (GameObject* s = this->*r.slider; s && s->slider) s->slider->setValue(t);
+      if (t >= kOrderSeconds) world().events.emit(GameEvent::CookingDone);
     } else {
       SetActive(this->*r.sliderObject, false);
       SetActive(this->*r.okButton, true);
@@ -159,6 +160,7 @@ void HomeKitchenshop::BuyPantry(std::size_t i) {
   World& w = world();
   AddTo(w.HomeController.Money, -kPantryPrice);
   AddTo(w.DataSave.*row.counter, 1);
+  w.events.emit(GameEvent::Purchase);
   ShowIcon(IconDelMoney, kPantryMoneyIcon);
   StartCoroutine(HideLater(0.5, {&IconDelMoney, kPantryMoneyIcon, kPantryMoneyIcon}));
   if (row.goodsIcon < 0) return;
@@ -171,6 +173,7 @@ void HomeKitchenshop::BuyStove(std::size_t i) {
   if (row.price > 0 && !Afford(row.price)) return;
   World& w = world();
   AddTo(w.HomeController.Money, -row.price);
+  w.events.emit(GameEvent::Purchase);
   w.DataSave.Stove = row.level;
   if (row.moneyIcon < 0) return;
   ShowIcon(IconDelMoney, row.moneyIcon);

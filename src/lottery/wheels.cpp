@@ -98,6 +98,7 @@ Routine Wheels::Turn() {
   for (int i = 0; i < randomValue; ++i) {
     stepBy(-1);
     --stepsLeft_;
+    world().events.emit(GameEvent::LotteryStep);
     if (i > middle) wait = kSlowWait;
     timeInterval = static_cast<float>(wait);
     co_await WaitForSeconds{wait};
@@ -115,6 +116,7 @@ void Wheels::settle(bool flash) {
     SetText(winText, p->text);
     w.Wheels.Ball = p->ball;
     AddTo(w.HomeController.Money, p->coins);
+    if (flash) w.events.emit(GameEvent::LotteryPrize);
     if (GameObject* icon = this->*p->flash; icon && flash) {
       icon->SetActive(true);
       StartCoroutine(HideAfter(icon, kFlashSeconds));

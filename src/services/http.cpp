@@ -181,5 +181,6 @@ class CurlHttp : public HttpClient {
 }  // namespace
 
 std::unique_ptr<HttpClient> makeCurlHttpClient(World& world) { return std::make_unique<CurlHttp>(world); }
+std::unique_ptr<HttpClient> makePlatformHttpClient(World& world) { return makeCurlHttpClient(world); }
 
 }  // namespace hd

@@ -362,8 +362,8 @@ Services::Services(World& world) : world_(world) {
   localGames_ = games.get();
   games_ = std::move(games);
   purchases_ = std::make_unique<LocalPurchases>(world);
-  http_ = makeCurlHttpClient(world);
-  urls_ = makeSystemUrlOpener(world);
+  http_ = makePlatformHttpClient(world);
+  urls_ = makePlatformUrlOpener(world);
   review_ = std::make_unique<LocalReview>(*this);
 }
 

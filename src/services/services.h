@@ -219,8 +219,14 @@ std::shared_ptr<Services> makeLocalServices(World& world);
 
 // The built-in parts, one by one (tests and other front ends).
 std::unique_ptr<HttpClient> makeCurlHttpClient(World& world);
+// The platform's HTTP client: libcurl's on the desktop; a build for another
+// platform links its own in place of http.cpp.
+std::unique_ptr<HttpClient> makePlatformHttpClient(World& world);
 // `program` is started with the URL as its only argument (default xdg-open).
 std::unique_ptr<UrlOpener> makeSystemUrlOpener(World& world, std::string program = "xdg-open");
+// The platform's opener: the system's (xdg-open) on the desktop; a build for
+// another platform links its own in place of url_open.cpp.
+std::unique_ptr<UrlOpener> makePlatformUrlOpener(World& world);
 // Whether an address may be handed to the system: http or https, a host, and
 // no characters a shell or a handler could read as something else.
 bool isOpenableUrl(std::string_view url);

@@ -121,9 +121,17 @@ SettingsResult parseSettings(const std::string& textIn, const std::string& fileN
     rd.flag(j["store"], "test_purchases", "store.", s.store_test_purchases);
     rd.unknown(j["store"], {"test_purchases"}, "store.");
   }
+  if (rd.section(j, "audio")) {
+    const json& a = j["audio"];
+    rd.flag(a, "enabled", "audio.", s.audio.enabled);
+    rd.number(a, "master", "audio.", s.audio.master, 0, 1);
+    rd.number(a, "music", "audio.", s.audio.music, 0, 1);
+    rd.number(a, "effects", "audio.", s.audio.effects, 0, 1);
+    rd.unknown(a, {"enabled", "master", "music", "effects"}, "audio.");
+  }
   rd.unknown(j,
              {"version_name", "version_document_url", "version_file_url", "store_page_url", "leaderboard_id", "ads",
-              "games_service", "store", "open_urls", "debug_overlay", "fixed_step"},
+              "games_service", "store", "open_urls", "debug_overlay", "fixed_step", "audio"},
              "");
   return r;
 }

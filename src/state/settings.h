@@ -15,6 +15,11 @@ struct AdSettings {
   int video_seconds = 5;
 };
 
+struct AudioSettings {
+  bool enabled = true;
+  double master = 1, music = 0.6, effects = 0.8;  // 0..1
+};
+
 struct Settings {
   std::string version_name = "1.0.0";
   std::string version_document_url;
@@ -27,6 +32,7 @@ struct Settings {
   bool open_urls = true;
   bool debug_overlay = false;
   double fixed_step = 0.02;
+  AudioSettings audio;
 };
 
 struct SettingsResult {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "engine/game_events.h"
 #include "engine/log.h"
 #include "engine/prefs_store.h"
 #include "engine/random.h"
@@ -19,6 +20,7 @@
 
 namespace hd {
 
+class Audio;
 class GamesService;
 class Services;
 
@@ -69,6 +71,9 @@ struct World {
   Settings settings;
   std::shared_ptr<Services> services;
   ScreenCapture screen;
+  // Game events go out through this one hook; the sound service listens.
+  GameEvents events;
+  std::shared_ptr<Audio> audio;
 
   World() = default;
   World(const World&) = delete;

@@ -123,6 +123,7 @@ void LongClickButton::OnPointerUp() {
   bool perfect = false;
   const int grade = DrawGrade(w, w.LongClickButton.FillLongClick, w.DataSave.PlayGameRange, &perfect);
   if (grade < 0) return;
+  w.events.emit(GameEvent::Cast);
   if (perfect) w.LongClickButton.EffectNumber = 1;
   w.HookClick.xx = grade;
   w.HookClick.FishOn = 0;
@@ -185,6 +186,7 @@ void BaitFollow::Describe(ClassBuilder<BaitFollow>& b) {
 void BaitFollow::OnTriggerEnter2D(GameObject& other) {
   if (other.tag != "Water") return;
   world().log.debug("Water");
+  world().events.emit(GameEvent::Splash);
   if (b && !b->destroyed()) {
     engine().destroy(b);
     b = nullptr;

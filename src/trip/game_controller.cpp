@@ -209,6 +209,7 @@ void GameController::Keep() {
   World& w = world();
   if (!CatchDecidable(w)) return;
   decisionReset();
+  w.events.emit(GameEvent::CatchKept);
   w.TankIconBar.TankGetFish = 1;
   const int p = w.GameController.PlayerTank;
   if (p < 0 || p >= kSlots) return;  // no slot left: the fish is lost
@@ -236,6 +237,7 @@ void GameController::Keep() {
 void GameController::Release() {
   if (!CatchDecidable(world())) return;
   decisionReset();
+  world().events.emit(GameEvent::CatchReleased);
 }
 
 void GameController::Trash() {
@@ -245,6 +247,7 @@ void GameController::Trash() {
   AddTo(w.Player.TrashScore, 1);
   storeWrite(w, "TrashScore");
   decisionReset();
+  w.events.emit(GameEvent::CatchTrash);
 }
 
 void GameController::BackEndgame() {

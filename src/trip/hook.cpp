@@ -43,6 +43,7 @@ Routine HookClick::BiteAfter(float seconds) {
   w.HookClick.CheckHook = 0;
   SetActive(HookImage, true);
   w.HookClick.FishOn = 1;
+  w.events.emit(GameEvent::Bite);
 }
 
 void HookClick::Update() {
@@ -106,6 +107,7 @@ void HookClick::OnPointerDown() {
   w.HookClick.CheckHook = 1;
   if (ClickButton) ClickButton->SetBool("Hook", true);
   w.log.debug("HookOn");
+  w.events.emit(GameEvent::Strike);
   StartCoroutine(HandOver());
 }
 

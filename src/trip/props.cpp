@@ -52,6 +52,7 @@ void CatHarth::Describe(ClassBuilder<CatHarth>& b) { HD_FIELDS(b, CatHarth, anim
 void CatHarth::Update() {
   int& on = world().CatHarth.CatHarthOn;
   animator->SetBool("Harth", on == 1);
+  if (on == 1) world().events.emit(GameEvent::Cat);
   if (on == 1) on = 0;  // the signal lasts one frame
 }
 

@@ -282,6 +282,25 @@ void SpinClick::spawnCatch() {
   if (x < c.size() && c[x]) d = engine().instantiate(*c[x]);
 }
 
+// Clicks while the reel turns; a creak, higher as the line weakens, while the
+// fish pulls outside the zone.
+void SpinClick::soundTheLine(World& w, float dt) {
+  auto& s = w.SpinClick;
+  if (!(s.Meter > 0) || s.lineTime <= 0) return;
+  reelClock_ = s.PointerDown ? reelClock_ - dt : 0;
+  if (s.PointerDown && reelClock_ <= 0) {
+    w.events.emit(GameEvent::Reel);
+    reelClock_ = 0.1f;
+  }
+  const float tension = 1 - s.lineTime;
+  const bool pulling = w.fishTriggerScript.c != 1 && tension > 0.35f;
+  strainClock_ = pulling ? strainClock_ - dt : 0;
+  if (pulling && strainClock_ <= 0) {
+    w.events.emit(GameEvent::Strain, tension);
+    strainClock_ = 0.45f;
+  }
+}
+
 void SpinClick::FixedUpdate() {
   World& w = world();
   auto& s = w.SpinClick;
@@ -312,10 +331,12 @@ void SpinClick::FixedUpdate() {
   }
 
   text_.at(lineText).add("พลังเส้นเอ็น : ").fixed(s.lineTime, 2).done();
+  soundTheLine(w, dt);
   if (s.lineTime >= 1) {
     s.lineTime = 1;
   } else if (s.lineTime <= 0) {
     s.lineTime = 0;
+    w.events.emit(GameEvent::LineBreak);
     failureReset();
   }
 

@@ -84,7 +84,9 @@ class SpinClick : public ControllerOf<SpinClick> {
   void failureReset();
   void spawnCatch();
   void setFishBar(float v);
+  void soundTheLine(World& w, float dt);
   RoutineId strength_ = 0;
+  float reelClock_ = 0, strainClock_ = 0;  // game time to the next click, the next creak
   TextOut text_;
 };
 

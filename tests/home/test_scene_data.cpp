@@ -55,7 +55,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1732);
+  EXPECT_EQ(all, 1741);  // with the Settings panel's nine sound controls and the numbered how-to pages
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {

@@ -22,7 +22,8 @@ TEST(Settings, EveryKeyIsRead) {
     "version_file_url": "https://e.com/v.txt", "store_page_url": "https://store.example/details?id=hd",
     "leaderboard_id": "lb", "open_urls": false, "debug_overlay": true, "fixed_step": 0.01,
     "ads": {"app_id": "app", "banner_id": "ban", "interstitial_id": "int", "rewarded_id": "rew", "video_seconds": 0},
-    "games_service": {"enabled": false}, "store": {"test_purchases": true}
+    "games_service": {"enabled": false}, "store": {"test_purchases": true},
+    "audio": {"enabled": false, "master": 0.5, "music": 0, "effects": 1}
   })";
   const SettingsResult r = parseSettings(text, "cfg.json");
   ASSERT_TRUE(r.ok) << r.error;
@@ -43,6 +44,10 @@ TEST(Settings, EveryKeyIsRead) {
   EXPECT_EQ(s.ads.video_seconds, 0);
   EXPECT_FALSE(s.games_service_enabled);
   EXPECT_TRUE(s.store_test_purchases);
+  EXPECT_FALSE(s.audio.enabled);
+  EXPECT_DOUBLE_EQ(s.audio.master, 0.5);
+  EXPECT_DOUBLE_EQ(s.audio.music, 0);
+  EXPECT_DOUBLE_EQ(s.audio.effects, 1);
 
   const SettingsResult empty = parseSettings("{}", "cfg.json");
   ASSERT_TRUE(empty.ok);
@@ -50,6 +55,10 @@ TEST(Settings, EveryKeyIsRead) {
   EXPECT_TRUE(empty.settings.games_service_enabled);
   EXPECT_FALSE(empty.settings.store_test_purchases);
   EXPECT_TRUE(empty.settings.open_urls);
+  EXPECT_TRUE(empty.settings.audio.enabled);
+  EXPECT_DOUBLE_EQ(empty.settings.audio.master, 1);
+  EXPECT_DOUBLE_EQ(empty.settings.audio.music, 0.6);
+  EXPECT_DOUBLE_EQ(empty.settings.audio.effects, 0.8);
 }
 
 TEST(Settings, BadFilesNameTheLineOrTheKey) {
@@ -74,6 +83,11 @@ TEST(Settings, BadFilesNameTheLineOrTheKey) {
       {R"({"games_service": {"enabled": 1}})", R"(cfg.json: key "games_service.enabled" must be true or false)"},
       {R"({"games_service": true})", R"(cfg.json: key "games_service" must be an object)"},
       {R"({"store": {"test_purchases": null}})", R"(cfg.json: key "store.test_purchases" must be true or false)"},
+      {R"({"audio": 1})", R"(cfg.json: key "audio" must be an object)"},
+      {R"({"audio": {"enabled": "no"}})", R"(cfg.json: key "audio.enabled" must be true or false)"},
+      {R"({"audio": {"master": "1"}})", R"(cfg.json: key "audio.master" must be a number)"},
+      {R"({"audio": {"music": 1.5}})", R"(cfg.json: key "audio.music" is out of range)"},
+      {R"({"audio": {"effects": -0.1}})", R"(cfg.json: key "audio.effects" is out of range)"},
   };
   for (auto& [text, message] : cases) {
     SCOPED_TRACE(text);

@@ -302,6 +302,25 @@ TEST_F(UpdatesTest, VersionFileComparesExactText) {
   }
 }
 
+TEST_F(UpdatesTest, TheTitleShowsOneDialogAtATime) {
+  server.route("/ver", {200, "2.0.0"});
+  Settings s;
+  s.version_name = "1.4.0";
+  s.version_file_url = server.url("/ver");
+  auto g = makeGame(s);
+  ASSERT_TRUE(g->engine().loadScene("Main"));
+  g->engine().frame();
+  // The update popup is up when the version file answers: the screen waits.
+  SetActive(g->engine().find("UpdatePopup"), true);
+  ASSERT_TRUE(pumpUntil(*g, [&] { return g->world().log.contains("Cver "); }));
+  g->engine().frames(5);
+  EXPECT_FALSE(IsActive(g->engine().find("UpdateScreen")));
+  SetActive(g->engine().find("UpdatePopup"), false);
+  g->engine().frames(2);
+  EXPECT_TRUE(IsActive(g->engine().find("UpdateScreen")));
+  EXPECT_EQ(g->engine().topModal(), g->engine().find("UpdateScreen"));
+}
+
 TEST_F(UpdatesTest, NoAddressesNoRequestsNoScreens) {
   auto g = makeGame(Settings{});
   ASSERT_TRUE(g->engine().loadScene("Main"));

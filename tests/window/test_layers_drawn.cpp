@@ -8,7 +8,9 @@
 
 #include "app/core/game.h"
 #include "app/window/render.h"
+#include "app/window/window.h"
 #include "engine/engine.h"
+#include "home/home_controller.h"
 #include "state/world.h"
 
 namespace hd {
@@ -106,6 +108,31 @@ TEST(LayersDrawn, TheBackdropDimsTheHarbourButNotWhatThePanelKeepsLive) {
   EXPECT_EQ(shopAfter.r, shopBefore.r) << "the live shop button is drawn above the backdrop";
   EXPECT_LT(seaAfter.r + seaAfter.g + seaAfter.b, (seaBefore.r + seaBefore.g + seaBefore.b) * 3 / 4)
       << "the sea is dimmed";
+}
+
+TEST(LayersDrawn, EscapeClosesTheTopMostOpenThingFirst) {
+  Game game;
+  Engine& e = game.engine();
+  game.world().prefs.setInt("FirstHome", 1);
+  ASSERT_TRUE(e.loadScene("Home"));
+  e.frame();
+  EXPECT_EQ(topCloseButton(e), nullptr);
+  auto* home = e.findObjectOfType<HomeController>();
+  home->Call("CookOpen");
+  home->Call("BuyMoney");
+  home->Call("OpenBuyPage2");
+  // The shop's note lies above the shop it speaks of.
+  ASSERT_TRUE(e.press(*e.find("StarterButton")));
+  ASSERT_TRUE(IsActive(e.find("StoreUnavailableNote")));
+  EXPECT_GT(e.find("StoreUnavailableNote")->screenIndex(), e.find("MoneyUI")->screenIndex());
+  for (const char* close : {"CloseBuyMoneyButton", "CookUICloseButton"}) {
+    GameObject* b = topCloseButton(e);
+    ASSERT_EQ(b, e.find(close));
+    ASSERT_TRUE(e.press(*b));
+    e.frame();
+  }
+  EXPECT_FALSE(e.modalOpen());
+  EXPECT_TRUE(game.world().HomeController.clickReady);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -165,6 +167,108 @@ TEST(WindowOnXvfbTest, ClickingStartOnTheTitleGoesHome) {
     EXPECT_TRUE(logHas("window closed"));
   }
   stop(x);
+  fs::remove_all(dir);
+}
+
+// A virtual X display of its own, gone with the object.
+struct VirtualDisplay {
+  std::string name;
+  pid_t pid = -1;
+  VirtualDisplay(const fs::path& dir) {
+    for (int n = 250 + ::getpid() % 50; n < 400; ++n)
+      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+        pid = spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {},
+                    dir / "xvfb.out");
+        if (pid > 0 && waitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); }, 10s))
+          name = ":" + std::to_string(n);
+        return;
+      }
+  }
+  ~VirtualDisplay() {
+    if (pid > 0) stop(pid);
+  }
+};
+
+std::vector<short> readSamples(const fs::path& p) {
+  const std::string bytes = readAll(p);
+  std::vector<short> s(bytes.size() / sizeof(short));
+  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(short));
+  return s;
+}
+
+// SDL's disk driver writes what the game would play. A trip (the help closed,
+// a cast held and let go) with the trip's loop under it is heard, moderate and
+// never at full scale; with the music and effects at 0 it is silence; with no
+// sound device the game plays on silently.
+TEST(WindowOnXvfbTest, ATripIsHeardOnTheSoundDevice) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  std::string tmpl = (fs::temp_directory_path() / "hd-sound-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  VirtualDisplay x(dir);
+  ASSERT_FALSE(x.name.empty()) << "Xvfb did not start: " << readAll(dir / "xvfb.out");
+
+  struct Case {
+    const char* what;
+    const char* settings;
+    const char* driver;
+    bool heard;
+  } cases[] = {
+      {"heard", R"({"audio": {"master": 1}})", "disk", true},
+      {"levels at 0", R"({"audio": {"music": 0, "effects": 0}})", "disk", false},
+      {"no device", "{}", "no-such-driver", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = dir / c.what, raw = dir / (std::string(c.what) + ".raw"), cfg = dir / "settings.json";
+    std::ofstream(cfg) << c.settings;
+    pid_t game = spawn({HD_GAME_BINARY, "--data-dir", data.string(), "--seed", "1", "--scene", "Game", "--config",
+                        cfg.string(), "--verbose"},
+                       {"DISPLAY=" + x.name, "SDL_VIDEODRIVER=x11", std::string("SDL_AUDIODRIVER=") + c.driver,
+                        "SDL_DISKAUDIOFILE=" + raw.string(), "ASAN_OPTIONS=detect_leaks=0"},
+                       data.string() + ".out");
+    ASSERT_GT(game, 0);
+    const fs::path log = data / "harbour-days.log";
+    const bool up = waitFor([&] { return readAll(log).find("scene Game") != std::string::npos || !alive(game); }, 20s);
+    std::string window;
+    waitFor(
+        [&] {
+          window = run("DISPLAY=" + x.name + " xdotool search --name 'Harbour Days' 2>/dev/null");
+          return !window.empty();
+        },
+        10s);
+    const std::string id = window.substr(0, window.find('\n'));
+    if (!id.empty()) {
+      const std::string xdo = "DISPLAY=" + x.name + " xdotool ";
+      run(xdo + "mousemove --window " + id + " 640 540 sleep 0.3 click 1 sleep 0.5 mousemove --window " + id +
+          " 1120 640 sleep 0.2 mousedown 1 sleep 0.7 mouseup 1 sleep 2 2>&1");
+    }
+    const bool running = alive(game);
+    const int status = running ? stop(game) : 0;
+    EXPECT_TRUE(up && running) << readAll(data.string() + ".out");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_NE(readAll(log).find("OnPointerUp"), std::string::npos) << "the cast button was never let go";
+    if (std::string(c.driver) != "disk") {
+      EXPECT_NE(readAll(log).find("playing silently"), std::string::npos) << readAll(log);
+      continue;
+    }
+    const std::vector<short> s = readSamples(raw);
+    ASSERT_GT(s.size(), 44100u) << "less than half a second of sound";
+    double sum = 0;
+    int peak = 0;
+    for (short v : s) {
+      sum += static_cast<double>(v) * v;
+      peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(s.size())) / 32768.0;
+    if (c.heard) {
+      EXPECT_GT(rms, 0.01);
+      EXPECT_LT(peak, 32767 * 9 / 10) << "a sample near full scale";
+    } else {
+      EXPECT_EQ(peak, 0);
+    }
+  }
   fs::remove_all(dir);
 }
 

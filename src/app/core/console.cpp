@@ -587,6 +587,8 @@ int Console::cmdPointer(const Args& a, int lineNo) {
   if (!o->button) return error(lineNo, "object \"" + echoText(o->name) + "\" has no button");
   if (!o->button->interactable) return error(lineNo, "object \"" + echoText(o->name) + "\" is not interactable");
   Engine& e = game_.engine();
+  if (!e.reachable(*o))
+    return error(lineNo, "object \"" + echoText(o->name) + "\" lies beneath \"" + echoText(e.topModal()->name) + "\"");
   if (cmd == "press")
     e.press(*o);
   else if (cmd == "down")

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "services/audio.h"
 #include "services/services.h"
 
 namespace hd {
@@ -83,15 +84,20 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   w.random.seed(options_.seed);
   w.random.setLog(&w.log);
   w.services = makeLocalServices(w);
+  w.audio = std::make_shared<Audio>(w.settings, w.prefs);
+  w.audio->attachTo(w);
   registerAllControllers(registry_);
   EngineConfig cfg;
   cfg.frameDt = options_.dt;
   cfg.fixedStep = w.settings.fixed_step;
   cfg.assetsDir = options_.assetsDir;
   cfg.log = &w.log;
+  cfg.events = &w.events;
   engine_ = std::make_unique<Engine>(w, registry_, cfg);
   engine_->onEndFrame = [this] {
     if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);
+    const HomeControllerRecord& h = world_->HomeController;
+    world_->audio->endFrame(engine_->sceneName(), h.Season, h.StartFestivalGovernor == 1);
     flush();
   };
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/window/emoji.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/motion.h"
@@ -62,21 +63,6 @@ bool isThai(const std::string& s) {
         (static_cast<unsigned char>(s[i + 1]) == 0xB8 || static_cast<unsigned char>(s[i + 1]) == 0xB9))
       return true;
   return false;
-}
-
-// Without a shaper, selectors and joiners only draw as boxes.
-std::string stripJoiners(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    if (s.compare(i, 3, "\xEF\xB8\x8F") == 0 || s.compare(i, 3, "\xEF\xB8\x8E") == 0 ||
-        s.compare(i, 3, "\xE2\x80\x8D") == 0) {
-      i += 3;
-      continue;
-    }
-    out += s[i++];
-  }
-  return out;
 }
 
 bool endsWithPng(const std::string& s) {
@@ -157,7 +143,7 @@ void blendRect(SDL_Surface* s, const SDL_FRect& r, const SDL_Rect& clip, SDL_Col
 
 }  // namespace
 
-std::optional<FontFiles> findFonts(std::string* error) {
+std::optional<FontFiles> findFonts(std::string* error, const std::filesystem::path& assetsDir) {
   const FontWanted sans{
       "the text font", "DejaVu Sans", "fonts-dejavu-core", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}};
   const FontWanted thai{"the Thai text font",
@@ -172,6 +158,11 @@ std::optional<FontFiles> findFonts(std::string* error) {
   std::string missing;
   for (auto [want, slot] : {std::pair{&sans, &f.sans}, {&thai, &f.thai}, {&emoji, &f.emoji}}) {
     *slot = findFont(*want);
+    // Where the emoji font is not installed, pictures drawn from it may stand in.
+    if (slot == &f.emoji && slot->empty() && !assetsDir.empty() && readable(assetsDir / kEmojiAtlasIndex)) {
+      f.emojiAtlas = assetsDir / kEmojiAtlasIndex;
+      continue;
+    }
     if (slot->empty()) {
       if (!missing.empty()) missing += "; ";
       missing += std::string(want->what) + " \"" + want->family + "\" (Debian package " + want->package + ")";
@@ -236,6 +227,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontFiles fonts, std::files
     SDL_FreeSurface(s);
   }
   cmds_.reserve(1024);
+  emoji_ = fonts_.emojiAtlas.empty() ? openEmojiFont(fonts_.emoji, log_) : openEmojiAtlas(fonts_.emojiAtlas, log_);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -256,12 +248,10 @@ SceneRenderer::~SceneRenderer() {
 TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
   auto key = std::pair{static_cast<int>(kind), pixelSize};
   if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
-  const std::filesystem::path& file = kind == FontKind::Sans   ? fonts_.sans
-                                      : kind == FontKind::Thai ? fonts_.thai
-                                                               : fonts_.emoji;
+  const std::filesystem::path& file = kind == FontKind::Sans ? fonts_.sans : fonts_.thai;
   TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
   if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
-  if (f && kind != FontKind::Emoji) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fontCache_[key] = f;
   return f;
 }
@@ -318,11 +308,10 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
     raw = IMG_Load(p.c_str());
     if (!raw && log_) log_->debug("sprite " + name + ": " + IMG_GetError());
   } else {
-    TTF_Font* f = font(FontKind::Emoji, 109);  // the colour strike of the emoji font
-    if (!f) return nullptr;
+    if (!emoji_) return nullptr;
     std::string text = stripJoiners(name);
     if (text.empty()) return nullptr;
-    raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    raw = emoji_->render(text);
     if (!raw && log_) log_->debug("sprite " + name + ": " + TTF_GetError());
   }
   if (!raw) return nullptr;
@@ -362,11 +351,15 @@ const SceneRenderer::Tex* SceneRenderer::sized(SpriteEntry& e, int w, int h) {
   return &e.sizes.back().tex;
 }
 
+namespace {
+// Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
+int cornerRadius(int w, int h, float scale) {
+  return static_cast<int>(std::lround(std::clamp(static_cast<float>(std::min(w, h)) * 0.22f, 1.0f, 22.0f * scale)));
+}
+}  // namespace
+
 const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float scale, SDL_Color c) {
-  // Corners round like a button's: a fifth of the short side, at most 22 reference pixels.
-  const int r = kind == Shape::Rounded
-                    ? static_cast<int>(std::lround(std::clamp(static_cast<float>(std::min(w, h)) * 0.22f, 1.0f, 22.0f * scale)))
-                    : 0;
+  const int r = kind == Shape::Rounded ? cornerRadius(w, h, scale) : 0;
   const std::pair<std::uint64_t, std::uint32_t> key{
       (static_cast<std::uint64_t>(kind) << 56) | (static_cast<std::uint64_t>(r & 0xFF) << 48) |
           (static_cast<std::uint64_t>(w & 0xFFFFFF) << 24) | static_cast<std::uint64_t>(h & 0xFFFFFF),
@@ -385,18 +378,6 @@ const SceneRenderer::Tex* SceneRenderer::shape(Shape kind, int w, int h, float s
 }
 
 namespace {
-
-// Next code point of UTF-8 text (a bad byte reads as itself).
-char32_t nextCodePoint(const std::string& s, std::size_t& i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  if (i + len > s.size()) len = 1;
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) cp = (cp << 6) | (b(i + k) & 0x3F);
-  i += len;
-  return cp;
-}
 
 SDL_Surface* tex2surface(SDL_Surface* s) {
   if (!s) return nullptr;
@@ -417,7 +398,7 @@ std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& t
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = nextCodePoint(text, i);
     if (cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp))
-      if (TTF_Font* e = font(FontKind::Emoji, 109); e && TTF_GlyphIsProvided32(e, cp)) return std::nullopt;
+      if (emoji_ && emoji_->has(cp)) return std::nullopt;
   }
   const SDL_Color ink{color.r, color.g, color.b, 255};
   int w = 0, h = 0;
@@ -451,7 +432,7 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
   ++textureGeneration_;
   const std::string text = stripJoiners(raw);
   TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
-  TTF_Font* e = font(FontKind::Emoji, 109);
+  EmojiFace* e = emoji_.get();
   if (!f || !e) return t;
   const int lineH = TTF_FontHeight(f);
   const SDL_Color ink{color.r, color.g, color.b, 255};
@@ -460,8 +441,7 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
   bool runEmoji = false;
   auto flush = [&] {
     if (run.empty()) return;
-    SDL_Surface* s = tex2surface(runEmoji ? TTF_RenderUTF8_Blended(e, run.c_str(), SDL_Color{255, 255, 255, 255})
-                                          : TTF_RenderUTF8_Blended(f, run.c_str(), ink));
+    SDL_Surface* s = tex2surface(runEmoji ? e->render(run) : TTF_RenderUTF8_Blended(f, run.c_str(), ink));
     if (s && runEmoji && s->h != lineH) {
       int w = std::max(1, s->w * lineH / std::max(s->h, 1));
       SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, lineH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -483,7 +463,7 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
       lines.emplace_back();
       continue;
     }
-    bool emoji = cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp) && TTF_GlyphIsProvided32(e, cp);
+    bool emoji = cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp) && e->has(cp);
     if (emoji != runEmoji) flush();
     runEmoji = emoji;
     run.append(text, start, i - start);
@@ -542,6 +522,28 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
     cmd.texture = t->texture;
     cmd.src = {0, 0, t->w, t->h};
     cmd.color = {255, 255, 255, 255};
+    const int k = cornerRadius(w, h, view.scale) + 1;
+    if (kind == Shape::Rounded && c.a == 255 && angle == 0 && fill >= 1 && w * h >= 40000 && w > 2 * k &&
+        h > 2 * k) {
+      // A large opaque card: plain fills, and only the four corners blended
+      // (a software renderer blends a whole card's pixels slowly).
+      const float x = std::round(r.x), y = std::round(r.y);
+      const float fw = static_cast<float>(w), fh = static_cast<float>(h), fk = static_cast<float>(k);
+      DrawCmd fillCmd;
+      fillCmd.color = c;
+      for (SDL_FRect band : {SDL_FRect{x + fk, y, fw - 2 * fk, fk}, SDL_FRect{x, y + fk, fw, fh - 2 * fk},
+                             SDL_FRect{x + fk, y + fh - fk, fw - 2 * fk, fk}}) {
+        fillCmd.dst = band;
+        out.push_back(fillCmd);
+      }
+      for (SDL_Point at : {SDL_Point{0, 0}, SDL_Point{w - k, 0}, SDL_Point{0, h - k}, SDL_Point{w - k, h - k}}) {
+        DrawCmd corner = cmd;
+        corner.src = {at.x, at.y, k, k};
+        corner.dst = {x + static_cast<float>(at.x), y + static_cast<float>(at.y), fk, fk};
+        out.push_back(corner);
+      }
+      return;
+    }
   }
   if (fill < 1) {
     if (vertical) {
@@ -715,29 +717,63 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
   // Without motion or a held button every object looks as it is.
   const bool moving = !motion.idle(time_) || held1 || held2;
   auto visible = [](const GameObject* o) { return o->activeInHierarchy() && !o->destroyed(); };
-  const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
   const GameObject* modal = engine.topModal();
+  // The part of the screen the open modal hides for certain: its opaque card
+  // less the corners. Pictures wholly inside it need not be drawn beneath.
+  // A card that scales or fades hides nothing for certain.
+  SDL_FRect cover{0, 0, 0, 0};
+  if (!moving && modal && modal->image && modal->image->color.a == 255 && modal->image->fill >= 1 &&
+      modal->image->sprite.empty() && (modal->image->shape == Shape::Rect || modal->image->shape == Shape::Rounded)) {
+    bool turned = false;
+    for (const GameObject* a = modal; a; a = a->parent()) turned = turned || a->rotation != 0;
+    const Vec2 p = modal->worldPos();
+    const float inset = modal->image->shape == Shape::Rounded ? 24.0f * view.scale : 0.0f;
+    if (!turned)
+      cover = {view.x + (p.x - modal->size.x / 2) * view.scale + inset,
+               view.y + (p.y - modal->size.y / 2) * view.scale + inset, modal->size.x * view.scale - 2 * inset,
+               modal->size.y * view.scale - 2 * inset};
+  }
+  auto hidden = [&](const GameObject& o) {
+    if (cover.w <= 0 || cover.h <= 0 || o.label || o.screenIndex() >= modal->screenIndex()) return false;
+    const Vec2 p = o.worldPos();
+    const float bob = 4;  // an animated picture moves a little
+    const float l = view.x + (p.x - o.size.x / 2) * view.scale - bob, t = view.y + (p.y - o.size.y / 2) * view.scale - bob;
+    const float r = l + o.size.x * view.scale + 2 * bob, b = t + o.size.y * view.scale + 2 * bob;
+    for (const GameObject* a = &o; a; a = a->parent())
+      if (a->rotation != 0) return false;
+    return l >= cover.x && t >= cover.y && r <= cover.x + cover.w && b <= cover.y + cover.h;
+  };
+  const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
   for (GameObject* o : engine.screenOrder()) {
     Look look;
     if (moving) {
       look = motion.look(*o, time_, held1, held2);
       if (!look.shown) continue;
-    } else if (!visible(o)) {
+    } else if (!visible(o) || hidden(*o)) {
       continue;
     }
     if (o == modal) {
-      // The backdrop dims all beneath; what the modal keeps live shows above it.
+      // The backdrop dims all beneath (around the card, which hides the rest);
+      // what the modal keeps live shows above it.
       SDL_Color dim = kBackdrop;
       if (moving) dim.a = clamp8(static_cast<float>(dim.a) * look.alpha);
-      drawShape(Shape::Rect, all, dim, 0, 1, false, view, out);
+      const float x0 = view.x, y0 = view.y, x1 = view.x + kRefWidth * view.scale, y1 = view.y + kRefHeight * view.scale;
+      if (cover.w > 0 && cover.h > 0) {
+        const float cl = cover.x, ct = cover.y, cr = cover.x + cover.w, cb = cover.y + cover.h;
+        for (SDL_FRect part : {SDL_FRect{x0, y0, x1 - x0, ct - y0}, SDL_FRect{x0, cb, x1 - x0, y1 - cb},
+                               SDL_FRect{x0, ct, cl - x0, cb - ct}, SDL_FRect{cr, ct, x1 - cr, cb - ct}})
+          if (part.w > 0 && part.h > 0) drawShape(Shape::Rect, part, dim, 0, 1, false, view, out);
+      } else {
+        drawShape(Shape::Rect, all, dim, 0, 1, false, view, out);
+      }
       for (GameObject* live : engine.liveUnderTopModal()) {
-        std::vector<GameObject*> stack{live};
-        while (!stack.empty()) {
-          GameObject* l = stack.back();
-          stack.pop_back();
+        liveStack_.assign(1, live);
+        while (!liveStack_.empty()) {
+          GameObject* l = liveStack_.back();
+          liveStack_.pop_back();
           if (!visible(l)) continue;
           drawObject(*l, view, debugOverlay, out);
-          for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) stack.push_back(it->get());
+          for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) liveStack_.push_back(it->get());
         }
       }
     } else if (moving && o->modal && !visible(o)) {
@@ -839,7 +875,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, std::filesystem::pat
     error_ = libs_.error();
     return;
   }
-  auto fonts = findFonts(&error_);
+  auto fonts = findFonts(&error_, assetsDir);
   if (!fonts) return;
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/emoji.h"
 #include "engine/object.h"
 
 namespace hd {
@@ -28,11 +29,16 @@ struct FontFiles {
   std::filesystem::path sans;   // DejaVu Sans
   std::filesystem::path thai;   // a Thai-capable face (Loma)
   std::filesystem::path emoji;  // Noto Color Emoji
+  std::filesystem::path emojiAtlas;  // instead of the emoji font: pictures drawn from it
 };
 
-// Finds the fonts through fontconfig, falling back to the Debian paths.
+// Where an emoji atlas sits under the assets folder.
+inline constexpr const char* kEmojiAtlasIndex = "emoji/atlas.json";
+
+// Finds the fonts at the Debian paths, else through fontconfig; without the
+// emoji font, an emoji atlas under `assetsDir` stands in for it.
 // nullopt with `error` naming what is missing and the package that has it.
-std::optional<FontFiles> findFonts(std::string* error);
+std::optional<FontFiles> findFonts(std::string* error, const std::filesystem::path& assetsDir = {});
 
 // Reference pixels to target pixels: a uniform scale and an offset.
 struct View {
@@ -125,7 +131,7 @@ class SceneRenderer {
     std::vector<SizedTex> sizes;
     std::uint64_t lastFrame = 0;
   };
-  enum class FontKind { Sans, Thai, Emoji };
+  enum class FontKind { Sans, Thai };
 
   void drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void drawBadge(const std::string& name, const SDL_FRect& pic, double angle, SDL_Color tint,
@@ -152,6 +158,7 @@ class SceneRenderer {
   Log* log_;
   Tex white_;
   std::map<std::pair<int, int>, TTF_Font*> fontCache_;
+  std::unique_ptr<EmojiFace> emoji_;
   std::unordered_map<std::string, SpriteEntry> sprites_;
   struct ShapeKeyHash {
     std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {
@@ -165,6 +172,7 @@ class SceneRenderer {
   std::uint64_t textRenders_ = 0;
   std::uint64_t textureGeneration_ = 0;
   std::vector<DrawCmd> cmds_;
+  std::vector<GameObject*> liveStack_;
 };
 
 // A scene renderer drawing into a picture in memory (SDL software renderer on

@@ -14,18 +14,20 @@
 #include "app/window/capture.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
+#include "app/window/sound_output.h"
+#include "services/audio.h"
 
 namespace hd {
 
 GameObject* topCloseButton(Engine& engine) { return engine.closeButton(); }
 
-namespace {
-
-class Window {
+class GameWindow::Impl {
  public:
-  Window(Game& game) : game_(game), engine_(game.engine()), capture_(game) {}
-  ~Window() {
+  Impl(Game& game) : game_(game), engine_(game.engine()), capture_(game) {}
+  ~Impl() {
     engine_.onRender = nullptr;
+    if (sound_) game_.world().audio->setOutput(nullptr);
+    sound_.reset();
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -35,7 +37,8 @@ class Window {
     SDL_Quit();  // also lets go of the desktop bus connection
   }
 
-  int run(bool fullscreen) {
+  // 0 when the window is open; else the exit status (the reason is printed).
+  int open(bool fullscreen) {
     // Touches come as touches; the mouse copies SDL would make of them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -54,7 +57,7 @@ class Window {
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
       return noDisplay("only the \"" + driver + "\" video driver is available");
     std::string error;
-    auto fonts = findFonts(&error);
+    auto fonts = findFonts(&error, engine_.config().assetsDir);
     if (!fonts) return fail(error);
     if (!libs_.ok()) return fail(libs_.error());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -72,8 +75,61 @@ class Window {
     fonts_ = *fonts;
     scene_ = std::make_unique<SceneRenderer>(renderer_, fonts_, engine_.config().assetsDir, &game_.world().log);
     engine_.onRender = [this] { render(); };
-    loop();
+    openSound();
+    noteScene();
     return 0;
+  }
+
+  // Handles what arrived since the last call; false once the player closed the window.
+  bool pumpEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle(ev);
+    return running_ && !engine_.quitRequested();
+  }
+
+  void redraw() { redraw_ = true; }
+
+  void loop() {
+    // Game time moves by the fixed frame step (deterministic); the wall clock
+    // only paces the frames: vsync where present, else this limiter.
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 step = static_cast<Uint64>(engine_.config().frameDt * static_cast<double>(freq));
+    Uint64 next = SDL_GetPerformanceCounter() + step;
+    while (pumpEvents()) {
+      engine_.frame();
+      afterFrame();
+      if (engine_.quitRequested()) break;
+      Uint64 now = SDL_GetPerformanceCounter();
+      if (now < next) {
+        SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
+        next += step;
+      } else {
+        next = now + step;  // behind (or vsync slower): no catching up in bursts
+      }
+    }
+    game_.world().log.debug("window closed");
+    game_.flush();
+  }
+
+  void noteScene() {
+    const Scene* s = engine_.scene();
+    if (s == lastScene_) return;
+    lastScene_ = s;
+    game_.world().log.debug("scene " + engine_.sceneName());
+  }
+
+  // A scene that could not be loaded would leave the loading screen up for
+  // good: say which file is at fault and offer the way back.
+  void noteSceneChangeFailure() {
+    if (engine_.sceneChangeFailures() == failuresShown_) return;
+    failuresShown_ = engine_.sceneChangeFailures();
+    game_.world().log.error("harbour-days: " + engine_.sceneChangeError());
+    showSceneChangeError(engine_, engine_.sceneChangeError());
+  }
+
+  void afterFrame() {
+    noteSceneChangeFailure();
+    noteScene();
   }
 
  private:
@@ -81,6 +137,26 @@ class Window {
     std::cerr << "harbour-days: no display to open the window on (" << why
               << "); use --headless to run the automation console\n";
     return 1;
+  }
+
+  // No sound device is no reason to stop: the game plays silently.
+  void openSound() {
+    World& w = game_.world();
+    if (!w.settings.audio.enabled) {
+      w.log.debug("sound is off in the settings");
+      return;
+    }
+    std::string why;
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    sound_ = MixerOutput::open(&why);
+    if (!sound_) {
+      w.log.debug("no sound device (" + why + "); playing silently");
+      return;
+    }
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    w.log.debug("sound device open (" + std::to_string(static_cast<int>(ms)) + " ms)");
+    w.audio->setOutput(sound_.get());
   }
 
   int fail(const std::string& message) {
@@ -223,53 +299,11 @@ class Window {
     }
   }
 
-  void noteScene() {
-    const Scene* s = engine_.scene();
-    if (s == lastScene_) return;
-    lastScene_ = s;
-    game_.world().log.debug("scene " + engine_.sceneName());
-  }
-
-  // A scene that could not be loaded would leave the loading screen up for
-  // good: say which file is at fault and offer the way back.
-  void noteSceneChangeFailure() {
-    if (engine_.sceneChangeFailures() == failuresShown_) return;
-    failuresShown_ = engine_.sceneChangeFailures();
-    game_.world().log.error("harbour-days: " + engine_.sceneChangeError());
-    showSceneChangeError(engine_, engine_.sceneChangeError());
-  }
-
-  void loop() {
-    // Game time moves by the fixed frame step (deterministic); the wall clock
-    // only paces the frames: vsync where present, else this limiter.
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 step = static_cast<Uint64>(engine_.config().frameDt * static_cast<double>(freq));
-    Uint64 next = SDL_GetPerformanceCounter() + step;
-    noteScene();
-    while (running_) {
-      SDL_Event ev;
-      while (SDL_PollEvent(&ev)) handle(ev);
-      if (!running_ || engine_.quitRequested()) break;
-      engine_.frame();
-      noteSceneChangeFailure();
-      noteScene();
-      if (engine_.quitRequested()) break;
-      Uint64 now = SDL_GetPerformanceCounter();
-      if (now < next) {
-        SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
-        next += step;
-      } else {
-        next = now + step;  // behind (or vsync slower): no catching up in bursts
-      }
-    }
-    game_.world().log.debug("window closed");
-    game_.flush();
-  }
-
   Game& game_;
   Engine& engine_;
   SdlLibraries libs_;
   OffscreenCapture capture_;
+  std::unique_ptr<MixerOutput> sound_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   FontFiles fonts_;
@@ -289,11 +323,18 @@ class Window {
   bool minimised_ = false;
 };
 
-}  // namespace
+GameWindow::GameWindow(Game& game) : impl_(std::make_unique<Impl>(game)) {}
+GameWindow::~GameWindow() = default;
+int GameWindow::open(bool fullscreen) { return impl_->open(fullscreen); }
+bool GameWindow::pumpEvents() { return impl_->pumpEvents(); }
+void GameWindow::frameDone() { impl_->afterFrame(); }
+void GameWindow::redraw() { impl_->redraw(); }
 
 int runWindow(Game& game, bool fullscreen) {
-  Window w(game);
-  return w.run(fullscreen);
+  GameWindow w(game);
+  if (int status = w.open(fullscreen)) return status;
+  w.impl_->loop();
+  return 0;
 }
 
 }  // namespace hd

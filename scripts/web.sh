@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Builds the game for the browser (WebAssembly) into build-web/.
+#   scripts/web.sh           install what is needed, build the libraries (cached) and the game
+#   scripts/web.sh --serve   the same, then serve build-web/ on 127.0.0.1 and print the address
+#   scripts/web.sh --test    the same, then the headless-browser test (tests/web/browser_test.py)
+# The SDL libraries come from Debian's source packages, built once per source
+# version into build-web/deps-<versions>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+MODE=build
+case "${1:-}" in
+  "") ;;
+  --serve) MODE=serve ;;
+  --test) MODE=test ;;
+  *) echo "usage: scripts/web.sh [--serve|--test]" >&2; exit 2 ;;
+esac
+OUT=$ROOT/build-web
+JOBS=${WEB_JOBS:-$(nproc)}
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+log() { echo "web: $*" >&2; }
+
+# ---- packages
+scripts/setup.sh
+PACKAGES=(emscripten chromium python3-websocket dpkg-dev node-acorn
+  fonts-dejavu-core fonts-tlwg-loma-otf fonts-noto-color-emoji nlohmann-json3-dev)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's own node modules and python, whatever else is first on PATH.
+NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 -E '/(nodejs|node_modules)/acorn$' || echo /usr/share/nodejs/acorn)")
+export NODE_PATH
+export EMSDK_PYTHON=/usr/bin/python3
+
+# ---- library sources
+SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype harfbuzz libpng1.6 zlib)
+SRC=$OUT/sources
+mkdir -p "$SRC"
+have_sources() {
+  for s in "${SOURCES[@]}"; do ls "$SRC/${s}_"*.dsc >/dev/null 2>&1 || return 1; done
+}
+if ! have_sources; then
+  # apt-get source needs a deb-src stanza: the same URIs and suites as the deb one.
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    log "adding deb-src entries beside the system's deb entries"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    fi
+    if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+      grep '^deb ' /etc/apt/sources.list | grep -v 'cloud-sdk' | sed 's/^deb /deb-src /' |
+        $SUDO tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+    fi
+  fi
+  $SUDO apt-get update -qq
+  for s in "${SOURCES[@]}"; do
+    ls "$SRC/${s}_"*.dsc >/dev/null 2>&1 && continue
+    # The newest version first; a mirror missing its files falls back to an older one.
+    ok=0
+    for v in "" $(apt-cache showsrc "$s" | sed -n 's/^Version: //p' | sort -urV); do
+      if (cd "$SRC" && apt-get source --download-only -qq "$s${v:+=$v}" >/dev/null 2>&1); then ok=1; break; fi
+      rm -f "$SRC/${s}_"*.dsc
+    done
+    [ $ok = 1 ] || { log "cannot fetch the source package $s"; exit 1; }
+  done
+fi
+# The prefix is named after the exact source versions: a new version builds afresh.
+KEY=$(for s in "${SOURCES[@]}"; do basename "$(ls "$SRC/${s}_"*.dsc | head -1)" .dsc; done | md5sum | cut -c1-12)
+PREFIX=$OUT/deps-$KEY
+TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+
+unpack() {  # unpack NAME -> prints the upstream source folder
+  local dsc
+  dsc=$(ls "$SRC/${1}_"*.dsc | head -1)
+  local dir=$PREFIX/src/$1
+  if [ ! -d "$dir" ]; then
+    mkdir -p "$PREFIX/src"
+    (cd "$PREFIX/src" && dpkg-source --skip-debianization -x "$dsc" "$1" >/dev/null 2>&1)
+  fi
+  echo "$dir"
+}
+
+ecmake() {  # ecmake NAME SOURCEDIR [cmake options...]
+  local name=$1 dir=$2
+  shift 2
+  emcmake cmake -S "$dir" -B "$PREFIX/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$PREFIX/build/$name.log" 2>&1
+  cmake --build "$PREFIX/build/$name" -j "$JOBS" >>"$PREFIX/build/$name.log" 2>&1
+  cmake --install "$PREFIX/build/$name" >>"$PREFIX/build/$name.log" 2>&1
+}
+
+build_lib() {  # build_lib NAME: once per prefix
+  local name=$1 stamp=$PREFIX/.done-$1
+  [ -f "$stamp" ] && return 0
+  log "building $name"
+  mkdir -p "$PREFIX/build"
+  local dir
+  dir=$(unpack "$name")
+  case $name in
+    zlib)
+      (cd "$dir" && emconfigure ./configure --static --prefix="$PREFIX" >"$PREFIX/build/zlib.log" 2>&1 &&
+        emmake make -j "$JOBS" install >>"$PREFIX/build/zlib.log" 2>&1) ;;
+    libpng1.6)
+      ecmake libpng "$dir" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF \
+        -DZLIB_ROOT="$PREFIX" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" ;;
+    freetype)
+      ecmake freetype "$dir" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_HARFBUZZ=ON \
+        -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON \
+        -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" \
+        -DPNG_LIBRARY="$PREFIX/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$PREFIX/include" ;;
+    harfbuzz)
+      ecmake harfbuzz "$dir" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
+        -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF \
+        -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" ;;
+    libsdl2)
+      ecmake sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF ;;
+    libsdl2-ttf)
+      ecmake sdl2-ttf "$dir" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
+        -DSDL2TTF_INSTALL=ON -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" ;;
+    libsdl2-image)
+      ecmake sdl2-image "$dir" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+        -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF \
+        -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF \
+        -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF \
+        -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
+        -DSDL2IMAGE_INSTALL=ON -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" ;;
+  esac || { log "$name failed; see $PREFIX/build/"; tail -30 "$PREFIX/build/"*"${name#lib}"*.log >&2 || true; exit 1; }
+  touch "$stamp"
+}
+
+t0=$(date +%s)
+# zlib and SDL2 need nothing else; the rest follow in order.
+build_lib zlib & zpid=$!
+build_lib libsdl2 & spid=$!
+wait $zpid || exit 1
+build_lib libpng1.6
+build_lib freetype
+build_lib harfbuzz
+wait $spid || exit 1
+build_lib libsdl2-ttf
+build_lib libsdl2-image
+log "libraries ready in $PREFIX ($(($(date +%s) - t0)) s)"
+
+# ---- the emoji atlas and the icons: drawn natively with the emoji font, by the renderer's own code
+STAGE=$OUT/stage
+# A native build folder (HD_WEB_NATIVE, e.g. CI's build/) is used as it is; else one of our own.
+NATIVE=${HD_WEB_NATIVE:-$OUT/native}
+if [ -z "${HD_WEB_NATIVE:-}" ]; then
+  cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHD_BUILD_TESTS=OFF -DHD_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$NATIVE" -j "$JOBS" --target hd-emoji-atlas harbour-days >/dev/null
+rm -rf "$STAGE"
+mkdir -p "$STAGE/assets" "$STAGE/usr/share/fonts/truetype/dejavu" "$STAGE/usr/share/fonts/opentype/tlwg"
+cp -r assets/. "$STAGE/assets/"
+"$NATIVE/hd-emoji-atlas" assets/scenes "$STAGE/assets/emoji/atlas.json" \
+  192:"$OUT/icon-192.png" 512:"$OUT/icon-512.png" >&2
+# The text faces go where the desktop finds them (the emoji font stays behind).
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$STAGE/usr/share/fonts/truetype/dejavu/"
+cp /usr/share/fonts/opentype/tlwg/Loma.otf "$STAGE/usr/share/fonts/opentype/tlwg/"
+
+# ---- the game
+# nlohmann's headers alone: its CMake target would pull in the system's include folder.
+mkdir -p "$PREFIX/include/json"
+ln -sfn /usr/include/nlohmann "$PREFIX/include/json/nlohmann"
+emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DHD_WEB_PREFIX="$PREFIX" -DHD_WEB_STAGE="$STAGE" >"$OUT/game.log" 2>&1 ||
+  { tail -30 "$OUT/game.log" >&2; exit 1; }
+cmake --build "$OUT/game" -j "$JOBS" >>"$OUT/game.log" 2>&1 || { grep -E "error|undefined" "$OUT/game.log" | head -40 >&2; exit 1; }
+cp "$OUT/game/harbour-days.js" "$OUT/game/harbour-days.wasm" "$OUT/game/harbour-days.data" "$OUT/"
+PAGE=src/app/web/page
+cp "$PAGE/index.html" "$PAGE/shell.js" "$PAGE/manifest.webmanifest" "$OUT/"
+SITE_FILES=(index.html shell.js harbour-days.js harbour-days.wasm harbour-days.data manifest.webmanifest
+  icon-192.png icon-512.png)
+# A new build is a new cache: the version is the files' checksum.
+VERSION=$(cd "$OUT" && cat "${SITE_FILES[@]}" | md5sum | cut -c1-12)
+LIST=$(printf '"%s",' "${SITE_FILES[@]}")
+sed -e "s/@VERSION@/$VERSION/" -e "s/@FILES@/${LIST%,}/" "$PAGE/sw.js" >"$OUT/sw.js"
+log "built the page in $OUT ($(cd "$OUT" && cat "${SITE_FILES[@]}" sw.js | wc -c) bytes, version $VERSION)"
+
+serve() {  # serve PORT: build-web/ on the loopback address
+  exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$OUT" "$1"
+}
+case $MODE in
+  serve)
+    PORT=${WEB_PORT:-8080}
+    echo "Harbour Days: open http://127.0.0.1:$PORT/ in a browser (Ctrl+C stops the server)"
+    serve "$PORT" ;;
+  test)
+    /usr/bin/python3 tests/web/browser_test.py --site "$OUT" --game "$NATIVE/harbour-days" \
+      --perf docs/performance.md ;;
+esac

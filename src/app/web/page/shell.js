@@ -1,0 +1,124 @@
+// The page around the game: the store in IndexedDB, settings.json, the
+// console for automation (window.harbourDays), downloads, full screen and
+// the offline cache.
+"use strict";
+(function () {
+  const $ = (id) => document.getElementById(id);
+  let titleDrawn, titleFailed;
+  const ready = new Promise((resolve, reject) => { titleDrawn = resolve; titleFailed = reject; });
+  ready.catch(() => {});
+
+  function fatal(message) {
+    $("error-text").textContent = message;
+    $("error").style.display = "flex";
+    $("loading").style.display = "none";
+    document.body.classList.remove("running");
+    titleFailed(new Error(message));
+  }
+
+  // Syncs of the store to IndexedDB: one at a time; a request during one runs after it.
+  let syncing = false, again = false;
+  function syncStore() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.error("harbour-days: saving to IndexedDB failed", err);
+      if (again) { again = false; syncStore(); }
+    });
+  }
+
+  function offerDownload(path) {
+    try {
+      const bytes = Module.FS.readFile(path);
+      const url = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
+      const a = document.createElement("a");
+      a.href = url;
+      a.download = path.split("/").pop();
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+    } catch (e) {
+      console.error("harbour-days: cannot offer " + path, e);
+    }
+  }
+
+  var Module = {
+    canvas: $("canvas"),
+    hdSyncStore: syncStore,
+    hdFatal: fatal,
+    hdOfferDownload: offerDownload,
+    hdTitleDrawn: () => {
+      // From navigation to the first drawn title frame, for the performance page.
+      window.harbourDays.startMs = performance.now();
+      $("loading").style.display = "none";
+      document.body.classList.add("running");
+      // The canvas follows the window from now on (the game reads its size on resize).
+      window.dispatchEvent(new Event("resize"));
+      titleDrawn();
+    },
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    setStatus: (t) => { if (t) $("progress").textContent = t; },
+    onAbort: (what) => fatal("The game stopped: " + what),
+    preRun: [function () {
+      const FS = Module.FS;
+      // The player's store: IndexedDB under /data, read before the game starts.
+      FS.mkdir("/data");
+      FS.mount(IDBFS, {}, "/data");
+      Module.addRunDependency("store");
+      FS.syncfs(true, (err) => {
+        if (err) console.error("harbour-days: reading IndexedDB failed", err);
+        Module.removeRunDependency("store");
+      });
+      // Optional settings beside the page.
+      Module.addRunDependency("settings");
+      fetch("settings.json", {cache: "no-cache"}).then((r) => r.ok ? r.text() : null).catch(() => null)
+        .then((text) => {
+          if (text !== null) FS.writeFile("/settings.json", text);
+          Module.removeRunDependency("settings");
+        });
+    }],
+  };
+  window.Module = Module;
+
+  // Hidden or closed: the game writes its store and it goes to IndexedDB at once.
+  const hide = () => { if (Module._hd_web_hidden) Module._hd_web_hidden(); };
+  document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") hide(); });
+  window.addEventListener("pagehide", hide);
+
+  // Nothing on the page scrolls, zooms or selects.
+  for (const type of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick"])
+    document.addEventListener(type, (e) => { if (e.target === Module.canvas || type === "gesturestart") e.preventDefault(); },
+      {passive: false});
+
+  const full = $("fullscreen");
+  if (document.documentElement.requestFullscreen) full.classList.add("can");
+  full.addEventListener("click", () => {
+    if (document.fullscreenElement) { document.exitFullscreen(); return; }
+    document.documentElement.requestFullscreen({navigationUI: "hide"}).then(() => {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock("landscape").catch(() => {});
+    }).catch(() => {});
+  });
+
+  window.harbourDays = {
+    ready,
+    // Runs console lines against the live game: {output, status} as the headless console prints them.
+    run(text) {
+      const p = Module.ccall("hd_web_run", "number", ["string"], [String(text)]);
+      const s = Module.UTF8ToString(p);
+      Module._free(p);
+      const nl = s.indexOf("\n");
+      return {status: Number(s.slice(0, nl)), output: s.slice(nl + 1)};
+    },
+    // A fresh game as `--headless --seed N` gives: an empty store, time moved by the console only.
+    reset(options) {
+      const seed = options && options.seed !== undefined ? Number(options.seed) : 1;
+      return Module._hd_web_reset(seed) === 0;
+    },
+  };
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+})();

@@ -1,0 +1,260 @@
+// harbour-days in the browser: the window front end driven by the page's
+// animation frames, the store in IndexedDB, and the automation console
+// reachable from the page (window.harbourDays in shell.js).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/core/autoplay.h"
+#include "app/core/console.h"
+#include "app/core/game.h"
+#include "app/window/window.h"
+#include "services/services.h"
+#include "state/world.h"
+
+namespace hd {
+namespace {
+
+// Page-side helpers (shell.js): the store's sync, a download, the error screen.
+EM_JS(void, js_sync_store, (), { if (Module.hdSyncStore) Module.hdSyncStore(); });
+EM_JS(void, js_title_drawn, (), { if (Module.hdTitleDrawn) Module.hdTitleDrawn(); });
+EM_JS(void, js_fatal, (const char* message), { if (Module.hdFatal) Module.hdFatal(UTF8ToString(message)); });
+EM_JS(void, js_offer_download, (const char* path), {
+  if (Module.hdOfferDownload) Module.hdOfferDownload(UTF8ToString(path));
+});
+
+constexpr const char* kDataDir = "/data";           // IndexedDB-backed (mounted by the page)
+constexpr const char* kSettingsFile = "/settings.json";  // fetched from beside the page, when there is one
+constexpr double kSyncInterval = 1.0;               // seconds between syncs of the store at most
+
+class WebApp {
+ public:
+  explicit WebApp(Settings settings) : settings_(std::move(settings)) {}
+
+  // A player's game: the saved store, a seed from the clock, the title first.
+  bool startPlayer() {
+    GameOptions opts;
+    opts.settings = settings_;
+    opts.dataDir = kDataDir;
+    opts.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    held_ = false;
+    if (!start(std::move(opts))) return false;
+    if (!game_->engine().loadScene("Main")) {
+      js_fatal(("the title scene did not load: " + game_->engine().lastError()).c_str());
+      return false;
+    }
+    return true;
+  }
+
+  // A console's game, as `--headless --seed N` with an empty store: time
+  // moves only by the console's commands; the player's store is left alone.
+  bool startScripted(std::uint64_t seed) {
+    GameOptions opts;
+    opts.settings = settings_;
+    opts.settings.open_urls = false;
+    opts.dataDir = "/tmp/console-" + std::to_string(++scriptedRuns_);
+    opts.seed = seed;
+    held_ = true;
+    return start(std::move(opts));
+  }
+
+  // The page's animation frame: the same fixed frame step as the desktop,
+  // run as often as wall-clock time has passed.
+  bool tick(double nowMs) {
+    if (!window_) return false;
+    const double dt = game_->engine().config().frameDt;
+    if (lastMs_ < 0) lastMs_ = nowMs - dt * 1000.0;
+    // A hidden page gets no frames: the time away is not made up.
+    accumulator_ += std::min(nowMs - lastMs_, 250.0) / 1000.0;
+    lastMs_ = nowMs;
+    if (!window_->pumpEvents()) {
+      game_->flush();
+      syncNow();
+      js_fatal("The game has ended. Reload the page to play again.");
+      return false;
+    }
+    if (held_) {
+      accumulator_ = 0;
+      return true;
+    }
+    int n = 0;
+    while (accumulator_ >= dt && n < 4) {
+      game_->engine().frame();
+      window_->frameDone();
+      accumulator_ -= dt;
+      ++n;
+    }
+    if (n == 4) accumulator_ = 0;  // far behind: no catching up in bursts
+    afterFrames(nowMs / 1000.0);
+    return true;
+  }
+
+  // Console lines against the live game; the text printed and the exit status.
+  int run(const std::string& text, std::string* output) {
+    if (!console_) return 2;
+    out_.str("");
+    out_.clear();
+    std::istringstream in(text);
+    const int status = console_->run(in);
+    *output = out_.str();
+    afterFrames(nowSeconds());
+    return status;
+  }
+
+  // The page is being hidden or closed: everything goes to IndexedDB now.
+  void hidden() {
+    if (!game_) return;
+    game_->flush();
+    noteWrites();
+    syncNow();
+  }
+
+ private:
+  bool start(GameOptions opts) {
+    console_.reset();
+    window_.reset();
+    game_.reset();
+    downloads_.clear();
+    game_ = std::make_unique<Game>(std::move(opts));
+    World& w = game_->world();
+    window_ = std::make_unique<GameWindow>(*game_);
+    if (int status = window_->open(false)) {
+      js_fatal(("the game could not draw in the page (status " + std::to_string(status) + ")").c_str());
+      window_.reset();
+      return false;
+    }
+    // Screen captures land in the data folder (the picture viewer browses
+    // it) and are offered as downloads once written.
+    ScreenCapture& s = w.screen;
+    auto capture = s.captureScreen;
+    s.captureScreen = [this, capture](const std::filesystem::path& file) {
+      if (capture) capture(file);
+      downloads_.push_back(file);
+    };
+    auto camera = s.renderCamera;
+    s.renderCamera = [this, camera](int width, int height, const std::filesystem::path& file) {
+      const bool ok = camera && camera(width, height, file);
+      if (ok) wrote_ = true;
+      return ok;
+    };
+    console_ = std::make_unique<Console>(*game_, out_);
+    addAutoplayCommand(*console_, *game_);
+    writes_ = w.prefs.writeCount();
+    lastMs_ = -1;
+    accumulator_ = 0;
+    titleSeen_ = false;
+    return true;
+  }
+
+  static double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+  void noteWrites() {
+    const auto n = game_->world().prefs.writeCount();
+    if (n != writes_) wrote_ = true;
+    writes_ = n;
+  }
+
+  void afterFrames(double now) {
+    if (!game_) return;
+    if (!titleSeen_ && game_->engine().sceneName() == "Main" && game_->engine().time().frameCount > 0) {
+      titleSeen_ = true;
+      js_title_drawn();
+    }
+    // A capture asked for during a frame is written by that frame's drawing:
+    // by now it is there, or it failed (and the log says why).
+    for (const auto& file : downloads_) {
+      std::error_code ec;
+      if (std::filesystem::exists(file, ec)) {
+        js_offer_download(file.c_str());
+        wrote_ = true;
+      }
+    }
+    downloads_.clear();
+    noteWrites();
+    if (wrote_ && now - lastSync_ >= kSyncInterval) syncNow(now);
+  }
+
+  void syncNow(double now = nowSeconds()) {
+    if (held_) {  // a console's game lives in memory only
+      wrote_ = false;
+      return;
+    }
+    wrote_ = false;
+    lastSync_ = now;
+    js_sync_store();
+  }
+
+  Settings settings_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<GameWindow> window_;
+  std::ostringstream out_;
+  std::unique_ptr<Console> console_;
+  std::vector<std::filesystem::path> downloads_;
+  std::uint64_t writes_ = 0;
+  bool wrote_ = false;
+  bool held_ = false;
+  bool titleSeen_ = false;
+  double lastSync_ = -1e9;
+  double lastMs_ = -1;
+  double accumulator_ = 0;
+  int scriptedRuns_ = 0;
+};
+
+// The page's one game: the exported functions below reach it here.
+WebApp* theApp = nullptr;
+
+EM_BOOL onAnimationFrame(double nowMs, void*) { return theApp && theApp->tick(nowMs) ? EM_TRUE : EM_FALSE; }
+
+char* reply(int status, const std::string& text) {
+  std::string s = std::to_string(status) + "\n" + text;
+  char* p = static_cast<char*>(std::malloc(s.size() + 1));
+  std::memcpy(p, s.c_str(), s.size() + 1);
+  return p;
+}
+
+}  // namespace
+}  // namespace hd
+
+extern "C" {
+
+// "STATUS\nOUTPUT"; the caller frees it.
+EMSCRIPTEN_KEEPALIVE char* hd_web_run(const char* text) {
+  if (!hd::theApp) return hd::reply(2, "error: the game has not started\n");
+  std::string out;
+  const int status = hd::theApp->run(text ? text : "", &out);
+  return hd::reply(status, out);
+}
+
+// A fresh console game (empty store, this seed) in place of the player's.
+EMSCRIPTEN_KEEPALIVE int hd_web_reset(double seed) {
+  return hd::theApp && hd::theApp->startScripted(static_cast<std::uint64_t>(seed)) ? 0 : 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void hd_web_hidden() {
+  if (hd::theApp) hd::theApp->hidden();
+}
+
+}  // extern "C"
+
+int main() {
+  // The page's canvas is the only display there is.
+  setenv("SDL_VIDEODRIVER", "emscripten", 0);
+  hd::SettingsResult settings = hd::loadSettings(hd::kSettingsFile, false);
+  for (auto& w : settings.warnings) std::cerr << "harbour-days: warning: " << w << "\n";
+  if (!settings.ok) {
+    hd::js_fatal(settings.error.c_str());
+    return 2;
+  }
+  hd::theApp = new hd::WebApp(settings.settings);
+  if (!hd::theApp->startPlayer()) return 1;
+  emscripten_request_animation_frame_loop(hd::onAnimationFrame, nullptr);
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Game events that something outside the game logic may want to hear about
+// (the sound service plays a cue for each). Logic emits them where they
+// happen; a World holds the one hook, so nothing here is global.
+#include <cstdint>
+#include <functional>
+
+namespace hd {
+
+#define HD_GAME_EVENTS(X)                                                                                   \
+  X(ButtonTap) X(PanelOpen) X(PanelClose) X(CoinsGained) X(Purchase) X(NotEnough) X(Cast) X(Splash) X(Bite)   \
+  X(Strike) X(Reel) X(Strain) X(LineBreak) X(CatchKept) X(CatchReleased) X(CatchTrash) X(CookingDone)         \
+  X(Harvest) X(SurveyDone) X(LotteryStep) X(LotteryPrize) X(Fireworks) X(DayEnd) X(RatingStars) X(Cat)        \
+  X(RewardCollected)
+
+enum class GameEvent : std::uint8_t {
+#define HD_EVENT_ENUM(n) n,
+  HD_GAME_EVENTS(HD_EVENT_ENUM)
+#undef HD_EVENT_ENUM
+      Count
+};
+
+inline constexpr std::size_t kGameEventCount = static_cast<std::size_t>(GameEvent::Count);
+
+class GameEvents {
+ public:
+  // `value` carries an amount where one matters (the line's tension 0..1,
+  // the number of rating stars); 0 otherwise.
+  using Listener = std::function<void(GameEvent, float value)>;
+  void listen(Listener l) { listener_ = std::move(l); }
+  void emit(GameEvent e, float value = 0) const {
+    if (listener_) listener_(e, value);
+  }
+
+ private:
+  Listener listener_;
+};
+
+}  // namespace hd

@@ -1,0 +1,428 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium, driven over the DevTools protocol.
+
+  browser_test.py --site build-web --game build/harbour-days [--perf docs/performance.md]
+
+Plays a new game by touch, keeps progress over a reload, starts offline,
+and runs the console scenarios in the page against the native headless
+console's output. Prints the page's download size and start time, and
+writes them into the performance page's browser section when asked.
+"""
+import argparse
+import functools
+import gzip
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
+              "manifest.webmanifest", "sw.js", "icon-192.png", "icon-512.png"]
+START_BUDGET_MS = 2000
+SIZE_BUDGET = 5 * 1024 * 1024
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    settings = None  # the text served as settings.json; None: there is none
+
+    def log_message(self, *args):
+        pass
+
+    # Answers for the update check, served from memory.
+    extra = {"/version.txt": "1.0.1\n", "/big.json": "a" * 70000}
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if path.endswith("/settings.json") or path in self.extra:
+            text = QuietHandler.settings if path.endswith("/settings.json") else self.extra[path]
+            if text is None:
+                self.send_error(404)
+            else:
+                body = text.encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            return
+        super().do_GET()
+
+
+class Page:
+    """One tab, spoken to over its DevTools web socket."""
+
+    def __init__(self, ws_url):
+        self.ws = websocket.create_connection(ws_url, timeout=120, suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+
+    def call(self, method, **params):
+        self.next_id += 1
+        my_id = self.next_id
+        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
+        while True:
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == my_id:
+                if "error" in msg:
+                    raise RuntimeError(f"{method}: {msg['error']}")
+                return msg.get("result", {})
+            if "method" in msg:
+                self.events.append(msg)
+
+    def eval(self, expression, timeout_s=60):
+        r = self.call("Runtime.evaluate", expression=expression, awaitPromise=True, returnByValue=True,
+                      timeout=timeout_s * 1000)
+        if "exceptionDetails" in r:
+            d = r["exceptionDetails"]
+            raise RuntimeError(f"page threw: {d.get('exception', {}).get('description') or d.get('text')}")
+        return r["result"].get("value")
+
+    def navigate(self, url):
+        self.call("Page.navigate", url=url)
+
+    def reload(self):
+        # A mark on the old document tells it from the new one.
+        self.eval("window.hdOldPage = true")
+        self.call("Page.reload", ignoreCache=False)
+
+    def wait_ready(self, timeout_s=30):
+        deadline = time.time() + timeout_s
+        while time.time() < deadline:
+            try:
+                state = self.eval(
+                    "window.hdOldPage ? 'loading' : window.harbourDays ? window.harbourDays.ready.then(() => 'ready', e => 'failed: ' + e.message)"
+                    " : 'loading'", timeout_s=timeout_s)
+                if state == "ready":
+                    return
+                if state != "loading":
+                    raise AssertionError(f"the game did not start: {state}")
+            except RuntimeError:
+                pass  # the page is still navigating
+            time.sleep(0.05)
+        raise AssertionError("the title never drew")
+
+    def tap(self, x, y):
+        point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+        time.sleep(0.15)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def run(self, text):
+        return self.eval(f"window.harbourDays.run({json.dumps(text)})")
+
+    def get(self, query):
+        r = self.run(f"get {query}")
+        assert r["status"] == 0, f"get {query}: {r}"
+        return r["output"].strip().split(" = ", 1)[-1]
+
+    def wait_for(self, what, predicate, timeout_s=20):
+        deadline = time.time() + timeout_s
+        while time.time() < deadline:
+            try:
+                if predicate():
+                    return
+            except RuntimeError:
+                pass  # asked while the page was navigating
+            time.sleep(0.1)
+        raise AssertionError(f"timed out waiting for {what}")
+
+
+def native_output(game, script):
+    with tempfile.TemporaryDirectory() as data:
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        p = subprocess.run([game, "--headless", "--seed", "1", "--data-dir", data, "--script", script],
+                           capture_output=True, text=True, env=env, timeout=300)
+        return p.returncode, p.stdout
+
+
+def gzip_sizes(site):
+    return {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9)) for f in SITE_FILES}
+
+
+def write_perf(path, size_total, raw_total, start_ms, cold_ms):
+    begin, end = "<!-- browser: begin -->", "<!-- browser: end -->"
+    section = (f"{begin}\n## Browser build\n\n"
+               "Measured by `scripts/web.sh --test` in headless Chromium (SwiftShader) on this machine "
+               f"({time.strftime('%Y-%m-%dT%H:%M:%S%z')}, load average "
+               f"{', '.join(f'{x:.2f}' for x in os.getloadavg())}). Download: every file the page fetches, "
+               "compressed with `gzip -9`. Start: `performance.now()` when the title's first frame is drawn, "
+               "from the navigation's start.\n\n"
+               "| What | Value | Budget |\n|---|---|---|\n"
+               f"| Page download (gzip -9 of every file) | {size_total / 1048576:.2f} MiB "
+               f"({raw_total / 1048576:.2f} MiB uncompressed) | 5 MiB |\n"
+               f"| Navigation to the first title frame, first visit | {cold_ms:.0f} ms | 2000 ms |\n"
+               f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n{end}\n")
+    text = open(path).read() if os.path.exists(path) else "# Performance\n"
+    if begin in text and end in text:
+        text = text[:text.index(begin)] + section + text[text.index(end) + len(end) + 1:]
+    else:
+        text = text.rstrip("\n") + "\n\n" + section
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--game", required=True, help="the native game, for the console's reference output")
+    ap.add_argument("--perf", help="performance page to write the browser figures into")
+    args = ap.parse_args()
+    site = os.path.abspath(args.site)
+
+    port = free_port()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{port}/index.html"
+
+    profile = tempfile.mkdtemp(prefix="hd-chromium-")
+    debug_port = free_port()
+    # SwiftShader for WebGL; left to choose its own ANGLE back end it starts the fastest here.
+    flags = ["--headless=new", "--enable-unsafe-swiftshader", "--no-first-run",
+             "--no-default-browser-check", "--disable-background-timer-throttling",
+             f"--remote-debugging-port={debug_port}", "--remote-debugging-address=127.0.0.1",
+             f"--user-data-dir={profile}", "--window-size=1280,720", "about:blank"]
+    if os.geteuid() == 0:
+        flags.insert(0, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
+    browser = subprocess.Popen(["chromium"] + flags, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    failures = []
+    try:
+        targets = None
+        for _ in range(200):
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json") as r:
+                    targets = [t for t in json.load(r) if t["type"] == "page"]
+                if targets:
+                    break
+            except OSError:
+                pass
+            time.sleep(0.05)
+        assert targets, "Chromium did not open its debugging port"
+        page = Page(targets[0]["webSocketDebuggerUrl"])
+        page.call("Page.enable")
+        page.call("Runtime.enable")
+        page.call("Network.enable")
+        page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1, mobile=False)
+        page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+        def check(name, fn):
+            t0 = time.time()
+            try:
+                fn()
+                print(f"ok    {name} ({time.time() - t0:.1f} s)")
+            except Exception as e:  # noqa: BLE001 - every failure is reported, then the run fails
+                failures.append(name)
+                print(f"FAIL  {name}: {e}")
+
+        timings = {}
+
+        def first_visit():
+            page.navigate(url)
+            page.wait_ready()
+            timings["cold"] = page.eval("window.harbourDays.startMs")
+            size = page.eval("[innerWidth, innerHeight, document.getElementById('canvas').width,"
+                             " document.getElementById('canvas').height]")
+            assert size[:2] == [1280, 720], f"page is {size[0]} x {size[1]}"
+            page.wait_for("the canvas to fill the page",
+                          lambda: page.eval("[canvas.width, canvas.height]") == [1280, 720])
+            r = page.run("scene")
+            assert r["output"].strip() == "scene = Main", r
+
+        def new_game_by_touch():
+            # The title's Start button (the scene's 640, 330 at a 1280 x 720 page).
+            page.tap(640, 330)
+            page.wait_for("the harbour", lambda: page.run("scene")["output"].strip() == "scene = Home")
+            # The welcome card's buttons, one after the other, by finger too.
+            for button, (x, y) in [("FirstHomeButton", (640, 440)), ("First1Next", (640, 450)),
+                                   ("First2Next", (640, 450)), ("GiftAcceptButton", (640, 450))]:
+                page.wait_for(button, lambda: page.run(f"expect active {button} == true")["status"] == 0)
+                page.tap(x, y)
+            page.wait_for("the gift", lambda: page.run("expect HomeController.Money == 500")["status"] == 0)
+            # Out to the near ground: setting off is a save point.
+            page.wait_for("the harbour to take taps", lambda: page.run(
+                "expect HomeController.clickReady == true")["status"] == 0)
+            page.tap(1090, 670)
+            page.wait_for("the fishing grounds", lambda: page.run("expect active Go100mButton == true")["status"] == 0)
+            page.tap(880, 670)
+            page.wait_for("the trip", lambda: page.run("scene")["output"].strip() in ("scene = Load", "scene = Game"))
+            assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
+            # The store goes to IndexedDB within a second of the write.
+            time.sleep(1.5)
+
+        def progress_kept():
+            page.reload()
+            page.wait_ready()
+            timings["warm"] = page.eval("window.harbourDays.startMs")
+            page.run("load Home\nframes 2")
+            assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
+            assert page.run("expect active FirstHomeUI == false")["status"] == 0, "the gift is offered again"
+            assert page.run("expect prefs FirstHome == 1")["status"] == 0, page.run("prefs FirstHome")
+
+        def screenshot_download():
+            page.eval("window.hdOffered = []; Module.hdOfferDownload = (p) => hdOffered.push(p); true")
+            page.wait_for("the harbour to take taps", lambda: page.run(
+                "expect HomeController.clickReady == true")["status"] == 0)
+            page.tap(46, 680)  # the camera button
+            page.wait_for("a download", lambda: page.eval("hdOffered.length") == 1)
+            path = page.eval("hdOffered[0]")
+            name = path.rsplit("/", 1)[-1]
+            assert path.startswith("/data/Screenshot") and name.endswith(".png"), path
+            time.sleep(1.5)  # the next sync
+            page.reload()
+            page.wait_ready()
+            assert name in page.eval("Module.FS.readdir('/data')"), "the picture did not outlive the reload"
+            r = page.run("load Home\nframes 2\npress GalleryButton\nframes 2\nexpect active ScreenshotViewUI == true")
+            assert r["status"] == 0, r
+
+        def starts_offline():
+            page.wait_for("the service worker", lambda: page.eval(
+                "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))"))
+            # No network and no HTTP cache: only the service worker's copy can start the game.
+            page.call("Network.setCacheDisabled", cacheDisabled=True)
+            page.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                      uploadThroughput=-1)
+            try:
+                page.reload()
+                page.wait_ready()
+                assert page.run("expect prefs Money == 500")["status"] == 0
+            finally:
+                page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                          uploadThroughput=-1)
+                page.call("Network.setCacheDisabled", cacheDisabled=False)
+
+        def scenarios():
+            folder = os.path.join(ROOT, "tests", "scenarios")
+            for name in sorted(os.listdir(folder)):
+                if not name.endswith(".hd"):
+                    continue
+                script = os.path.join(folder, name)
+                want_status, want = native_output(args.game, script)
+                assert page.eval("window.harbourDays.reset({seed: 1})"), "reset refused"
+                got = page.run(open(script, encoding="utf-8").read())
+                if got["output"] != want or got["status"] != want_status:
+                    w, g = want.splitlines(), got["output"].splitlines()
+                    diff = next((i for i in range(max(len(w), len(g)))
+                                 if i >= len(w) or i >= len(g) or w[i] != g[i]), None)
+                    raise AssertionError(
+                        f"{name}: status {got['status']} (native {want_status}); first different line "
+                        f"{diff + 1 if diff is not None else '-'}: page {g[diff] if diff is not None and diff < len(g) else None!r}"
+                        f" native {w[diff] if diff is not None and diff < len(w) else None!r}")
+                print(f"      {name}: {len(want.splitlines())} lines alike")
+
+        def phone_and_settings():
+            # A phone held upright: the turn screen, and a canvas at the screen's own pixels.
+            page.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+            try:
+                page.wait_for("the canvas at 3x", lambda: page.eval("[canvas.width, canvas.height]") == [1170, 2532])
+                assert page.eval("getComputedStyle(document.getElementById('turn')).display") == "flex"
+                assert page.eval("getComputedStyle(canvas).touchAction") == "none"
+            finally:
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+            page.wait_for("the turn screen to go", lambda: page.eval(
+                "getComputedStyle(document.getElementById('turn')).display") == "none")
+            # A bad settings.json stops the game with the key named on the page.
+            QuietHandler.settings = '{"fixed_step": 5}'
+            try:
+                page.reload()
+                page.wait_for("the error screen", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('error')).display") == "flex")
+                text = page.eval("document.getElementById('error-text').textContent")
+                assert "fixed_step" in text, text
+            finally:
+                QuietHandler.settings = None
+            page.reload()
+            page.wait_ready()
+
+        check("title draws at 1280 x 720", first_visit)
+        check("phone in portrait, high density; bad settings named", phone_and_settings)
+        check("new game by touch, gift accepted", new_game_by_touch)
+        check("reload keeps the progress", progress_kept)
+        def update_check_by_fetch():
+            # The title's version checks go through the browser's fetch, with the desktop's limits.
+            cases = [({"version_file_url": f"http://127.0.0.1:{port}/version.txt",
+                       "version_document_url": f"http://127.0.0.1:{port}/big.json"},
+                      ["Cver 1.0.0  lver1.0.1", "update check failed: response larger than 65536 bytes"]),
+                     ({"version_file_url": f"ftp://127.0.0.1:{port}/version.txt",
+                       "version_document_url": f"http://127.0.0.1:{port}/missing.json"},
+                      ["version check failed: only http and https addresses are fetched",
+                       "update check failed: HTTP status 404"])]
+            try:
+                for settings, lines in cases:
+                    QuietHandler.settings = json.dumps(settings)
+                    page.reload()
+                    page.wait_ready()
+                    log = ""
+
+                    def logged():
+                        nonlocal log
+                        log = page.eval("Module.FS.readFile('/data/harbour-days.log', {encoding: 'utf8'})")
+                        return all(line in log for line in lines)
+                    try:
+                        page.wait_for("the checks' answers", logged, timeout_s=10)
+                    except AssertionError:
+                        raise AssertionError(f"{settings}: log {log[-600:]!r}") from None
+            finally:
+                QuietHandler.settings = None
+
+        check("camera picture offered as a download and kept", screenshot_download)
+        check("update check through fetch, with its limits", update_check_by_fetch)
+        check("offline reload still starts", starts_offline)
+        check("console scenarios print as headless", scenarios)
+
+        sizes = gzip_sizes(site)
+        total = sum(sizes.values())
+        raw = sum(os.path.getsize(os.path.join(site, f)) for f in SITE_FILES)
+        print("download (gzip -9): " + ", ".join(f"{f} {s / 1024:.0f} KiB" for f, s in sizes.items()))
+        print(f"download total: {total / 1048576:.2f} MiB gzip ({raw / 1048576:.2f} MiB raw)")
+        cold, warm = timings.get("cold"), timings.get("warm")
+        if cold is not None:
+            print(f"navigation to first title frame: {cold:.0f} ms first visit, "
+                  f"{warm if warm is not None else float('nan'):.0f} ms reload")
+        if total > SIZE_BUDGET:
+            failures.append("download size")
+            print(f"FAIL  download {total} bytes > {SIZE_BUDGET}")
+        if cold is None or cold > START_BUDGET_MS:
+            failures.append("start time")
+            print(f"FAIL  start {cold} ms > {START_BUDGET_MS}")
+        if args.perf and cold is not None:
+            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold)
+    finally:
+        browser.terminate()
+        try:
+            browser.wait(10)
+        except subprocess.TimeoutExpired:
+            browser.kill()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    if failures:
+        # What the page said, for the failure's cause.
+        for e in page.events[-40:] if "page" in locals() else []:
+            if e["method"] == "Runtime.consoleAPICalled":
+                print("page: " + " ".join(str(a.get("value", a.get("description", ""))) for a in e["params"]["args"]))
+            elif e["method"] == "Runtime.exceptionThrown":
+                print("page threw: " + e["params"]["exceptionDetails"].get("text", ""))
+        print("browser test failed: " + ", ".join(failures))
+        return 1
+    print("browser test passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
