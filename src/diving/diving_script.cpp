@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
@@ -119,7 +120,7 @@ void DivingScript::Describe(ClassBuilder<DivingScript>& b) {
             PickupButton2, PickupButton3, PickupButton4, ItemSet1, ItemSet2, ItemSet3, ItemSet4, ItemSet5,
             ItemDigSet1, ItemDigSet2, ItemDigSet3, ItemDigSet4, ItemDigSet5, GetSet1, GetSet2, GetSet3, GetSet4,
             GetSet5, GetDigSet1, GetDigSet2, GetDigSet3, GetDigSet4, GetDigSet5, IconMinus5, IconMinus10,
-            IconDigMinus5, IconDigMinus10, LoadCheckMoney)
+            IconDigMinus5, IconDigMinus10, LoadCheckMoney, CatAwayDiveNote, CatAwayDigNote)
   HD_OPS(b, DivingScript, Pickup1, GetItem, GetItem2)
   for (int n = 1; n <= kSurveyCount; ++n)
     b.op("OkSurvey" + std::to_string(n), [n](DivingScript& d) { d.OkSurvey(n); });
@@ -195,6 +196,26 @@ void DivingScript::Update() {
   setSlider(slider1Dig, w.DataSave.Diving1Day);
   setSlider(slider2Diver, w.DataSave.Diving2Day);
   setSlider(slider2Dig, w.DataSave.Diving2Day);
+  showAwayNotes();
+}
+
+// Without a note the other panel is cards with no buttons and no cat.
+void DivingScript::showAwayNotes() {
+  const World& w = world();
+  const Survey* s = w.DataSave.GetItem == 1 ? runningSurvey(w) : nullptr;
+  GameObject* note = nullptr;
+  if (s) note = s->family == kDiving ? CatAwayDigNote.get() : CatAwayDiveNote.get();
+  SetActive(CatAwayDiveNote, note && note == CatAwayDiveNote.get());
+  SetActive(CatAwayDigNote, note && note == CatAwayDigNote.get());
+  if (!note) return;
+  const char* work = s->family == kDiving ? "diving" : "digging";
+  const int left = s->ready - w.DataSave.*s->counter;
+  char buf[96];
+  if (left > 0)
+    std::snprintf(buf, sizeof buf, "The cat is away %s: back in %d day%s", work, left, left == 1 ? "" : "s");
+  else
+    std::snprintf(buf, sizeof buf, "The cat is back: collect its finds in the %s panel", work);
+  SetText(note, buf);
 }
 
 void DivingScript::OkSurvey(int survey) {
@@ -204,7 +225,7 @@ void DivingScript::OkSurvey(int survey) {
   if (runningSurvey(w)) return;
   const Survey& s = kSurveys[survey - 1];
   if (w.HomeController.Food < s.cost) {
-    if (LoadCheckMoney) LoadCheckMoney->CheckMoney();
+    if (LoadCheckMoney) LoadCheckMoney->NotEnough(s.cost, true);
     return;
   }
   AddTo(w.HomeController.Food, -s.cost);

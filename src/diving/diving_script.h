@@ -54,6 +54,10 @@ class DivingScript : public ControllerOf<DivingScript> {
   ObjectRef IconDigMinus5;
   ObjectRef IconDigMinus10;
   Ref<HomeController> LoadCheckMoney;
+  // Notes on the panel of the other kind while the cat is out: on the diving
+  // panel while it digs, on the digging panel while it dives.
+  ObjectRef CatAwayDiveNote;
+  ObjectRef CatAwayDigNote;
 
   void Start() override;
   void Update() override;
@@ -74,6 +78,7 @@ class DivingScript : public ControllerOf<DivingScript> {
   void grant(int family);
   void preview(int family, int slot, int item);
   void showSurveyButtons(bool show);
+  void showAwayNotes();
   Routine HideAfter(ObjectRef icon, double seconds);
   Routine HideGroupAfter(ObjectList DivingScript::*group, double seconds);
 };

@@ -290,8 +290,9 @@ class SceneReader {
             if (!one.contains("label")) one["label"] = json::object();
             if (one["label"].is_object()) one["label"]["text"] = t;  // else the label's own error
           }
-          // "{i}" in a label's text or an image's art key stands for the copy's number.
-          for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"image", "art"}}) {
+          // "{i}" in a label's text or art key or an image's art key stands for the copy's number.
+          for (const auto& [part, key] :
+               {std::pair{"label", "text"}, std::pair{"label", "art"}, std::pair{"image", "art"}}) {
             if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
                 !one[part][key].is_string())
               continue;
@@ -449,10 +450,24 @@ class SceneReader {
     const std::string w = where + " label";
     if (!l.is_object()) fail(w, "must be an object");
     Label lab;
+    std::string text;
     if (l.contains("text")) {
       if (!l["text"].is_string()) fail(w, "\"text\" must be a text");
-      lab.setText(l["text"].get<std::string>());
+      text = l["text"].get<std::string>();
     }
+    if (l.contains("art")) {
+      // A thing's name in words comes from the art table, like its picture.
+      if (!l["art"].is_string()) fail(w, "\"art\" must be a text");
+      const std::string key = l["art"].get<std::string>();
+      const Art* a = e_.art().find(key);
+      if (!a) {
+        const std::string& why = e_.artError();
+        fail(w, "\"art\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
+      }
+      if (!l.contains("text")) text = "{name}";
+      for (std::size_t at; (at = text.find("{name}")) != std::string::npos;) text.replace(at, 6, a->name);
+    }
+    if (l.contains("text") || l.contains("art")) lab.setText(text);
     if (l.contains("color")) lab.color = color(l["color"], w);
     lab.fontSize = num<float>(l, "size", 24.f, w);
     lab.debug = num<bool>(l, "debug", false, w);

@@ -19,7 +19,7 @@ inline const std::set<std::string> kObject = {"name",     "tag",      "active", 
 inline const std::set<std::string> kButton = {"interactable", "onClick", "onDown", "onUp"};
 inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.
-inline const std::set<std::string> kLabel = {"text", "color", "size", "debug", "align"};
+inline const std::set<std::string> kLabel = {"art", "text", "color", "size", "debug", "align"};
 inline const std::set<std::string> kSlider = {"min", "max", "vertical", "value"};
 inline const std::set<std::string> kImage = {"art",   "badge", "sprite",       "color",
                                              "shape", "fill",  "fillVertical", "raycast"};

@@ -77,7 +77,10 @@ json sceneSchema(const Registry& registry) {
                 "styles merged in order under the entry's own keys");
 
   const json boolean = {{"type", "boolean"}}, number = {{"type", "number"}}, text = {{"type", "string"}};
-  defs["label"] = closed(properties(scene_keys::kLabel, {{"text", text},
+  defs["label"] = closed(properties(scene_keys::kLabel, {{"art", described(text,
+                                                                  "a thing of the art table: the text is its "
+                                                                  "name, or \"{name}\" in the text stands for it")},
+                                                         {"text", text},
                                                          {"color", defRef("color")},
                                                          {"size", number},
                                                          {"debug", boolean},

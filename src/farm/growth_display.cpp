@@ -18,7 +18,47 @@ void addAll(Registry& r, std::index_sequence<I...>) {
 
 void GrowthDisplay::Start() {
   animator = &gameObject();
+  GameObject& o = gameObject();
+  if (o.image) ripe_ = *o.image;
+  ripeSize_ = o.size;
+  // The name moves from the picture onto the note beneath it.
+  if (o.label) {
+    name_ = o.label->text();
+    o.label.reset();
+  }
+  for (const auto& child : o.children())
+    if (child->label) {
+      note_ = child.get();
+      break;
+    }
   Refresh();
+}
+
+// A third of the way a seedling, then the vegetable small, then full size.
+void GrowthDisplay::Stage(int day, int growthDays) {
+  if (day == shownDay_) return;
+  shownDay_ = day;
+  GameObject& o = gameObject();
+  const bool ripe = day >= growthDays;
+  const bool seedling = !ripe && day * 3 < growthDays;
+  if (o.image) {
+    *o.image = ripe_;
+    if (seedling) {
+      o.image->sprite = "🌱";
+      o.image->color = {255, 255, 255, 255};
+      o.image->badge.clear();
+    }
+  }
+  const float k = ripe ? 1.0f : seedling ? 0.5f : 0.72f;
+  o.size = {ripeSize_.x * k, ripeSize_.y * k};
+  if (!note_ || !note_->label) return;
+  const int left = growthDays - day;
+  std::string text = name_;
+  if (ripe)
+    text += " \u00b7 ripe!";
+  else
+    text += " \u00b7 ripe in " + std::to_string(left) + (left == 1 ? " day" : " days");
+  note_->label->setText(text);
 }
 
 void GrowthDisplay::Refresh() {
@@ -27,6 +67,7 @@ void GrowthDisplay::Refresh() {
   if (d.*veg.flags[plot_] != 1 || !animator) return;
   const int day = d.*kFarmPlots[plot_].day;
   const int g = veg.growthDays;
+  Stage(day, g);
   if (day == 0) {
     for (int s = 0; s < g; ++s) animator->SetBool(kStage[s], s == 0);
   } else if (day >= 1 && day < g) {

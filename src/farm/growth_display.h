@@ -1,8 +1,11 @@
 #pragma once
 // The thirty growth displays: one component, configured by vegetable and
 // plot, registered under thirty class names so scene data can name them.
-// Each drives its object's stage flags "0".."G-1" from the plot's day.
+// Each drives its object's stage flags "0".."G-1" from the plot's day, and
+// draws the stage: a seedling, the vegetable growing, the vegetable ripe,
+// with "ripe in N days" on the object's first child label.
 #include <cstddef>
+#include <string>
 
 #include "engine/controller.h"
 #include "farm/home_plant_shop.h"
@@ -21,8 +24,15 @@ class GrowthDisplay : public Controller {
 
  private:
   void Refresh();
+  void Stage(int day, int growthDays);
   std::size_t vegetable_;
   std::size_t plot_;
+  // The ripe picture and size, as the scene gave them.
+  Image ripe_;
+  Vec2 ripeSize_{};
+  std::string name_;
+  GameObject* note_ = nullptr;
+  int shownDay_ = -1;
 };
 
 template <std::size_t V, std::size_t P>

@@ -247,7 +247,7 @@ void HomePlantShop::Harvest(std::size_t p) {
 
 bool HomePlantShop::Afford(int price) {
   if (world().HomeController.Money >= price) return true;
-  if (LoadCheckMoney) LoadCheckMoney->CheckMoney();
+  if (LoadCheckMoney) LoadCheckMoney->NotEnough(price, false);
   return false;
 }
 

@@ -30,6 +30,7 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
             FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1,
             CatPlayer, CatDiving, CatDig)
+  HD_FIELDS(b, H, CalenderDayText)
   HD_FIELDS(b, H, EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText,
             TrashShowText, MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText,
             FestivalVegetableChooseText, RankingVegetableText, Trophy1Text, SeasonText)
@@ -57,6 +58,8 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             FarmLVText, BuyFarm, BuySeedUI, NoteBuyFarm)
   HD_FIELDS(b, H, SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood, RodBoat,
             RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI)
+  HD_FIELDS(b, H, AwardBadge, HarvestBadge, CatBadge, CookBadge, DeliveryBadge, ExchangeBadge, FarmMark, CatReadyMark,
+            DeliveryButtons, ExchangeButtons, CookDoneButtons, Go200mNote, CheckMoneyText)
 
   HD_OPS(b, H, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain, CheckMoney, CloseCheckMoney, BuyMoney,
          CloseBuyMoney, DiamondChange, GoldChange, MakeMoney, TestGameMakeAll, MainMenuOpen, MainMenuClose, Startgame,
@@ -111,6 +114,7 @@ struct IntLabel {
 };
 constexpr IntLabel kIntLabels[] = {
     {&HomeController::EndofDayText, [](const World& w) { return w.HomeController.Endofday; }},
+    {&HomeController::CalenderDayText, [](const World& w) { return w.HomeController.Endofday; }},
     {&HomeController::YearText, [](const World& w) { return w.HomeController.Year; }},
     {&HomeController::ScoreText, [](const World& w) { return w.HomeController.Score; }},
     {&HomeController::MoneyText, [](const World& w) { return w.HomeController.Money; }},
@@ -208,6 +212,7 @@ void HomeController::Update() {
   refreshEquipment();
   refreshCrafting();
   refreshAchievements();
+  refreshBadges();
 }
 
 void HomeController::refreshLabels() {

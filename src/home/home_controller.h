@@ -87,6 +87,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
              BirdDeliveryPage1, BirdDeliveryPage2, FestivalMake, FestivalOk,
              Brigd, FestivalGovernor, FestivalVegetibleGirl,
              PopupVegetableFestival1, CatPlayer, CatDiving, CatDig;
+  // The calendar icon's page shows the game's day.
+  ObjectRef CalenderDayText;
   // Labels.
   ObjectRef EndofDayText, YearText, ShowDateText, ScoreText,
              MoneyText, DimondText, FoodText, TrashText,
@@ -132,6 +134,13 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   ObjectRef IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI,
              NoteBuyStove, BuyStove, IconHarvest, FarmLVText,
              BuyFarm, BuySeedUI, NoteBuyFarm;
+  // Badges on the menu icons, and what they watch: the farm's ripe mark, the
+  // cat's ready mark, the order buttons and the cooked dishes' OK buttons.
+  ObjectRef AwardBadge, HarvestBadge, CatBadge, CookBadge, DeliveryBadge, ExchangeBadge;
+  ObjectRef FarmMark, CatReadyMark;
+  ObjectList DeliveryButtons, ExchangeButtons, CookDoneButtons;
+  // Dead-end notes: why the far ground is shut; what the not-enough popup lacks.
+  ObjectRef Go200mNote, CheckMoneyText;
   // Arrays.
   ObjectList SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood,
       RodBoat, RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI;
@@ -178,6 +187,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   // --- wallet
   // The not-enough popup (every Part that spends coins or food calls it).
   void CheckMoney();
+  // The same popup, saying how much of the price is missing.
+  void NotEnough(int price, bool food);
   void CloseCheckMoney();
   void BuyMoney();
   void CloseBuyMoney();
@@ -194,6 +205,10 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   void Grant(int bundle);
   // Achievements: collect the reward of row i of the achievement table.
   void Collect(int row);
+  // An earned achievement reward not yet collected.
+  bool RewardWaiting() const;
+  // Shows each menu badge whose condition holds; the cat's mark follows the cat.
+  void refreshBadges();
 
   // --- equipment, crafting, facilities
   void BuyItem(int item);

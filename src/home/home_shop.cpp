@@ -131,7 +131,7 @@ void HomeController::BuyItem(int item) {
   const Item& it = kItems[item];
   World& w = world();
   if (w.HomeController.Money < it.price) {
-    CheckMoney();
+    NotEnough(it.price, false);
     return;
   }
   AddTo(w.HomeController.Money, -it.price);
@@ -177,13 +177,17 @@ void HomeController::refreshEquipment() {
     SetInteractable(Go200mButton, false);
   else if (d.*e.inUse == 1)
     SetInteractable(Go200mButton, true);
+  // A shut far ground says what opens it.
+  const bool shut = Go200mButton && Go200mButton->button && !Go200mButton->button->interactable;
+  SetActive(Go200mNote, shut);
+  if (shut) SetText(Go200mNote, d.*e.owned == 1 ? "Put engine 2 in use" : "Needs engine 2");
 }
 
 void HomeController::Build(int machine) {
   const Machine& m = kMachines[machine];
   World& w = world();
   if (w.HomeController.Money < m.price) {
-    CheckMoney();
+    NotEnough(m.price, false);
     return;
   }
   AddTo(w.HomeController.Money, -m.price);

@@ -123,6 +123,19 @@ Routine HomeController::HideLater(int family) {
 // ---- not-enough popup and the coin and gem shop
 
 void HomeController::CheckMoney() {
+  SetText(CheckMoneyText, "Not enough!");
+  SetActive(CheckMoneyUI, true);
+  world().events.emit(GameEvent::NotEnough);
+}
+
+void HomeController::NotEnough(int price, bool food) {
+  const auto& h = world().HomeController;
+  const long long missing = static_cast<long long>(price) - (food ? h.Food : h.Money);
+  if (missing > 0)
+    SetText(CheckMoneyText, "Not enough " + std::string(food ? "food" : "coins") + ": " + std::to_string(missing) +
+                                " more needed");
+  else
+    SetText(CheckMoneyText, "Not enough!");
   SetActive(CheckMoneyUI, true);
   world().events.emit(GameEvent::NotEnough);
 }
@@ -231,6 +244,13 @@ void HomeController::refreshAchievements() {
   const DataSaveRecord& d = world().DataSave;
   for (const Achievement& a : kAchievements)
     if (d.*a.counter > a.above) SetInteractable(this->*a.button, true);
+}
+
+bool HomeController::RewardWaiting() const {
+  const DataSaveRecord& d = world().DataSave;
+  for (const Achievement& a : kAchievements)
+    if (d.*a.counter > a.above && this->*a.flag != 1) return true;
+  return false;
 }
 
 void describeHomeWallet(ClassBuilder<HomeController>& b) {

@@ -150,7 +150,7 @@ void HomeKitchenshop::Update() {
 
 bool HomeKitchenshop::Afford(int price) {
   if (world().HomeController.Money >= price) return true;
-  if (LoadCheckMoney) LoadCheckMoney->CheckMoney();
+  if (LoadCheckMoney) LoadCheckMoney->NotEnough(price, false);
   return false;
 }
 

@@ -1,7 +1,10 @@
 #include "lottery/wheels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "state/world.h"
@@ -35,7 +38,7 @@ const Prize* prizeAt(int angle) {
 
 void Wheels::Describe(ClassBuilder<Wheels>& b) {
   HD_FIELDS(b, Wheels, randomValue, timeInterval, finalAngle, a, winText, finalAngletext, CloseButton, Button1,
-            IconDelTrash, IconAddMoney5, IconAddMoney50)
+            IconDelTrash, IconAddMoney5, IconAddMoney50, NoTrashText)
   HD_OPS(b, Wheels, UseSpin1)
 }
 
@@ -56,6 +59,17 @@ int Wheels::roundedAngle() const { return static_cast<int>(std::nearbyint(angle(
 void Wheels::stepBy(int steps) {
   steps_ = (steps_ + steps) % kStepsPerTurn;
   gameObject().rotation = static_cast<float>(angle());
+  placePrizes();
+}
+
+void Wheels::placePrizes() {
+  const GameObject& wheel = gameObject();
+  const double radius = 0.34 * static_cast<double>(wheel.size.x);
+  for (auto& [mark, sector] : prizes_) {
+    // Counter-clockwise from the top, as the wheel turns; y grows downwards.
+    const double t = (sector * 45.0 + static_cast<double>(wheel.rotation)) * std::numbers::pi / 180.0;
+    mark->localPos = {static_cast<float>(-radius * std::sin(t)), static_cast<float>(-radius * std::cos(t))};
+  }
 }
 
 void Wheels::Start() {
@@ -65,11 +79,22 @@ void Wheels::Start() {
   w.Wheels.SpinKnob = 0;
   baseAngle_ = gameObject().rotation;
   steps_ = 0;
+  prizes_.clear();
+  static constexpr std::string_view kMark = "WheelPrize[";
+  for (const auto& child : gameObject().children()) {
+    const std::string& n = child->name;
+    if (n.size() < kMark.size() + 2 || n.compare(0, kMark.size(), kMark) != 0) continue;
+    int sector = 0;
+    for (std::size_t i = kMark.size(); i + 1 < n.size() && n[i] >= '0' && n[i] <= '9'; ++i) sector = sector * 10 + (n[i] - '0');
+    prizes_.emplace_back(child.get(), sector % 8);
+  }
+  placePrizes();
 }
 
 void Wheels::Update() {
   std::snprintf(angleText_, sizeof angleText_, "%d", finalAngle);
   SetText(finalAngletext, angleText_);
+  SetActive(NoTrashText, a == 1 && world().Player.TrashScore <= 0);
 }
 
 void Wheels::UseSpin1() {
@@ -148,6 +173,7 @@ Routine Wheels::HideAfter(ObjectRef icon, double seconds) {
 template <class Self>
 void WheelsFollower<Self>::Start() {
   animated_ = &this->gameObject();
+  rest_ = this->gameObject().localPos;
 }
 
 template <class Self>
@@ -155,6 +181,19 @@ void WheelsFollower<Self>::Update() {
   if (!animated_) return;
   const WheelsRecord& state = this->world().Wheels;
   for (const WheelsFlag& f : Self::flags()) animated_->SetBool(f.flag, f.value(state));
+  if constexpr (requires { Self::shows(state); }) {
+    GameObject& o = this->gameObject();
+    if (!Self::shows(state)) {
+      dropped_ = -1;
+    } else {
+      dropped_ = dropped_ < 0 ? 0 : dropped_ + this->engine().time().deltaTime;
+    }
+    // Falls from the outlet to its rest in a short, easing drop.
+    constexpr double kDrop = 0.35, kHeight = 70;
+    const double k = dropped_ < 0 ? 0 : std::min(dropped_ / kDrop, 1.0);
+    o.localPos = {rest_.x, rest_.y - static_cast<float>(kHeight * (1 - k) * (1 - k))};
+    if (o.image) o.image->color.a = dropped_ < 0 ? 0 : 255;
+  }
 }
 
 namespace {
@@ -169,6 +208,8 @@ std::span<const WheelsFlag> SpinKnobScript::flags() { return kKnobFlags; }
 std::span<const WheelsFlag> HingeGetBall::flags() { return kHingeFlags; }
 std::span<const WheelsFlag> BallGold::flags() { return kGoldFlags; }
 std::span<const WheelsFlag> BallSilver::flags() { return kSilverFlags; }
+bool BallGold::shows(const WheelsRecord& s) { return s.Ball == 1; }
+bool BallSilver::shows(const WheelsRecord& s) { return s.Ball == 2; }
 
 template class WheelsFollower<SpinKnobScript>;
 template class WheelsFollower<HingeGetBall>;

@@ -5,6 +5,8 @@
 // their animation flags.
 #include <array>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/controller.h"
 
@@ -30,6 +32,8 @@ class Wheels : public ControllerOf<Wheels> {
   ObjectRef IconDelTrash;
   ObjectRef IconAddMoney5;
   ObjectRef IconAddMoney50;
+  // Shown while there is no trash to pay with, so the knob's silence is explained.
+  ObjectRef NoTrashText;
 
   void Start() override;
   void Update() override;
@@ -59,6 +63,10 @@ class Wheels : public ControllerOf<Wheels> {
   int stepsLeft_ = 0;     // steps of the running turn not yet made
   bool turning_ = false;
   char angleText_[16] = {};
+  // The prize marks on the wheel ("WheelPrize[k]", sector k counter-clockwise
+  // from the top at rest) ride round with it.
+  void placePrizes();
+  std::vector<std::pair<GameObject*, int>> prizes_;
 };
 
 // Objects that set animation flags from the machine's state every frame.
@@ -76,6 +84,9 @@ class WheelsFollower : public ControllerOf<Self> {
 
  private:
   ObjectRef animated_;
+  // A capsule shows only while it is the prize, dropping from the outlet.
+  Vec2 rest_{};
+  double dropped_ = -1;  // seconds since it came out; below 0 while hidden
 };
 
 class SpinKnobScript : public WheelsFollower<SpinKnobScript> {
@@ -92,11 +103,13 @@ class BallGold : public WheelsFollower<BallGold> {
  public:
   static constexpr const char* kClassName = "BallGold";
   static std::span<const WheelsFlag> flags();
+  static bool shows(const WheelsRecord& s);
 };
 class BallSilver : public WheelsFollower<BallSilver> {
  public:
   static constexpr const char* kClassName = "BallSilver";
   static std::span<const WheelsFlag> flags();
+  static bool shows(const WheelsRecord& s);
 };
 
 extern template class WheelsFollower<SpinKnobScript>;

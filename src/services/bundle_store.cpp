@@ -12,14 +12,15 @@ struct Bundle {
   const char* buyOp;    // the shop button's operation
   const char* product;  // the store's product id
   const char* grantOp;  // DataManager's grant
+  const char* price;    // the product's list price in the store
 };
 
 constexpr Bundle kBundles[] = {
-    {"BuyStarterPackage", "starter_package", "AddStarterPackage"},
-    {"BuyDiamondPackage", "diamond_package", "AddDiamondPackage"},
-    {"BuyLv3Package", "lv3_package", "AddLv3Package"},
-    {"BuyLv4Package", "lv4_package", "AddLv4Package"},
-    {"BuyLv5Package", "lv5_package", "AddLv5Package"},
+    {"BuyStarterPackage", "starter_package", "AddStarterPackage", "US$ 1.99"},
+    {"BuyDiamondPackage", "diamond_package", "AddDiamondPackage", "US$ 4.99"},
+    {"BuyLv3Package", "lv3_package", "AddLv3Package", "US$ 2.99"},
+    {"BuyLv4Package", "lv4_package", "AddLv4Package", "US$ 4.99"},
+    {"BuyLv5Package", "lv5_package", "AddLv5Package", "US$ 9.99"},
 };
 
 // Runs the grant on the live DataManager. False while there is none, so the
@@ -41,8 +42,16 @@ bool grant(Engine& engine, const char* grantOp) {
 }  // namespace
 
 void BundleStore::Describe(ClassBuilder<BundleStore>& b) {
-  HD_FIELDS(b, BundleStore, StoreUnavailableNote)
+  HD_FIELDS(b, BundleStore, StoreUnavailableNote, BundleButtons)
   for (std::size_t i = 0; i < std::size(kBundles); ++i) b.op(kBundles[i].buyOp, [i](BundleStore& s) { s.Buy(i); });
+}
+
+// The store's state is fixed for the run, so the labels are written once.
+void BundleStore::Start() {
+  Services* sv = world().services.get();
+  const bool open = sv && sv->purchases().available();
+  for (std::size_t i = 0; i < BundleButtons.size() && i < std::size(kBundles); ++i)
+    SetText(BundleButtons[i], open ? std::string("Buy · ") + kBundles[i].price : std::string("Store closed"));
 }
 
 void BundleStore::Buy(std::size_t bundle) {

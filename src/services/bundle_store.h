@@ -14,7 +14,11 @@ class BundleStore : public ControllerOf<BundleStore> {
 
   // The "Store unavailable" note, shown when no purchase can be made.
   ObjectRef StoreUnavailableNote;
+  // The shop's buy buttons in bundle order (starter, gems, level 3, 4, 5):
+  // each says its price, or that the store is closed.
+  ObjectList BundleButtons;
 
+  void Start() override;
   void Buy(std::size_t bundle);
 
  private:

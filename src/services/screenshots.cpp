@@ -79,27 +79,45 @@ std::vector<std::filesystem::path> listPictures(const std::filesystem::path& dir
 // ---- the camera button
 
 void TakeScreenshot::Describe(ClassBuilder<TakeScreenshot>& b) {
-  HD_FIELDS(b, TakeScreenshot, blink)
+  HD_FIELDS(b, TakeScreenshot, blink, SavedToast, toastSeconds)
   HD_OPS(b, TakeScreenshot, TakeAShot)
 }
 
-void TakeScreenshot::TakeAShot() { StartCoroutine(CaptureIt()); }
+void TakeScreenshot::TakeAShot() {
+  // The last picture's note is not to be in this one.
+  StopAllCoroutines();
+  SetActive(SavedToast, false);
+  StartCoroutine(CaptureIt());
+}
 
 Routine TakeScreenshot::CaptureIt() {
   ScreenCapture& screen = world().screen;
   const std::tm when = screen.localTime ? screen.localTime() : nowLocal();
   const std::string name = screenshotFileName(when);
-  if (screen.dataDir.empty() || !screen.captureScreen)
+  const bool capturing = !screen.dataDir.empty() && screen.captureScreen;
+  if (!capturing)
     world().log.debug("TakeScreenshot: nothing draws the screen here; " + name + " not written");
   else
     screen.captureScreen(screen.dataDir / name);
-  co_await WaitForEndOfFrame{};
+  co_await WaitForEndOfFrame{};  // the picture is written by now
+  std::error_code ec;
+  const bool saved = capturing && std::filesystem::exists(world().screen.dataDir / name, ec);
+  if (SavedToast) {
+    SetText(SavedToast, saved ? "Saved" : "Not saved");
+    SetActive(SavedToast, true);
+    StartCoroutine(HideToast());
+  }
   if (blink) {
     GameObject* flash = engine().instantiate(*blink);
     // The flash covers the screen, so it sits at the screen's centre.
     flash->setWorldPos({640, 360});
     flash->rotation = 0;
   }
+}
+
+Routine TakeScreenshot::HideToast() {
+  co_await WaitForSeconds{toastSeconds};
+  SetActive(SavedToast, false);
 }
 
 // ---- the preview panel

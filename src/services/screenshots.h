@@ -35,10 +35,14 @@ class TakeScreenshot : public ControllerOf<TakeScreenshot> {
   static constexpr const char* kClassName = "TakeScreenshot";
   static void Describe(ClassBuilder<TakeScreenshot>& b);
   ObjectRef blink;  // template of the flash
+  // A short note over the screen once the picture is written ("Saved").
+  ObjectRef SavedToast;
+  float toastSeconds = 1.5f;
   void TakeAShot();
 
  private:
   Routine CaptureIt();
+  Routine HideToast();
 };
 
 class ScreenShotPreview : public ControllerOf<ScreenShotPreview> {

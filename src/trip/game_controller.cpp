@@ -101,9 +101,11 @@ void GameController::Update() {
   }
   showRodStage();
   const bool busy = w.Player.PlayerMovement != 0;
-  SetActive(ChangeLureButton, !busy);
+  // A lure button that the scene wires to nothing is not offered at all.
+  const bool lure = ChangeLureButton && ChangeLureButton->button && !ChangeLureButton->button->onClick.empty();
+  SetActive(ChangeLureButton, lure && !busy);
   SetActive(GoHomeButton, !busy);
-  SetActive(CantChangeLure, busy);
+  SetActive(CantChangeLure, lure && busy);
   showCatchCard();
 }
 

@@ -299,6 +299,9 @@ TEST(HomeControls, MainMenuTogglesAndStartShowsTheGroundChoice) {
 
 // ---- harbour taps
 
+// The middle of a figure's tap area (figures in the boat leave the hull to the boat).
+Vec2 tapPoint(const GameObject& o) { return o.worldPos() + (o.collider ? o.collider->offset : Vec2{}); }
+
 struct TapCase {
   const char* target;
   const char* opens;  // an object shown by the opener
@@ -316,7 +319,7 @@ TEST(HarbourTaps, OpenOnlyWhileTheGateIsOpen) {
         World& w = hub.world();
         w.HomeController.clickReady = gateOpen;
         w.log.takeRecent();
-        const Vec2 p = hub.object(c.target).worldPos();
+        const Vec2 p = tapPoint(hub.object(c.target));
         if (touch)
           hub.engine().touchBegin(p);
         else
@@ -362,7 +365,7 @@ TEST(HarbourTaps, EachFigureOpensItsPanel) {
     hub.engine().frame();
     ASSERT_TRUE(hub.shown(c.figure));
     ASSERT_TRUE(w.HomeController.clickReady);
-    hub.engine().mouseDown(hub.object(c.figure).worldPos());
+    hub.engine().mouseDown(tapPoint(hub.object(c.figure)));
     hub.engine().frame();
     EXPECT_TRUE(hub.shown(c.panel));
     if (c.page) {

@@ -49,13 +49,13 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
     const char* root;
     int objects;
   } cases[] = {
-      {"PlantUI", 66},   {"HarvestUI", 160}, {"ExchangeUI", 45}, {"FarmIcons", 15},
-      {"KitchenUI", 60}, {"CookUI", 171},    {"DeliveryUI", 43}, {"KitchenIcons", 27},
+      {"PlantUI", 76},   {"HarvestUI", 210}, {"ExchangeUI", 59}, {"FarmIcons", 15},
+      {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 52}, {"KitchenIcons", 27},
   };
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1741);  // with the Settings panel's nine sound controls and the numbered how-to pages
+  EXPECT_EQ(all, 1974);  // with the sound controls, the menu badges, the staged harbour and the numbered how-to pages
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
@@ -63,10 +63,17 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
     const char* name;
     const char* text;
     Vec2 pos;
+    Vec2 size = {150, 44};
   } cases[] = {
-      {"IconFarm1[0]", "+3 🍄", {0, -200}},           {"IconFarm2[6]", "+4 🫑", {0, -200}},
-      {"IconFarm3[9]", "+4 🍅", {0, -200}},           {"IconSeeds[9]", "+3 🥦🌱", {0, 50}},
-      {"IconBuygarnish[10]", "+1 🍚", {0, 50}},       {"DishIcon[5]", "+1 🍣", {-160, 50}},
+      {"IconFarm1[0]", "+3 🍄", {0, -200}},
+      {"IconFarm2[6]", "+4 🫑", {0, -200}},
+      {"IconFarm3[9]", "+4 🍅", {0, -200}},
+      {"IconSeeds[9]", "+3 🥦🌱", {0, 50}},
+      // Goods and dishes are named in words from the art table, on wider badges.
+      {"IconBuygarnish[5]", "+1 Pickled cucumber", {0, 50}, {260, 44}},
+      {"IconBuygarnish[10]", "+1 Rice", {0, 50}, {260, 44}},
+      {"DishIcon[2]", "+1 Sashimi", {-160, 50}, {280, 44}},
+      {"DishIcon[5]", "+1 Sushi", {-160, 50}, {280, 44}},
       {"KitchenIconAddFood[5]", "+30 🍙", {160, 50}},
   };
   for (const auto& c : cases) {
@@ -75,9 +82,10 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
     EXPECT_EQ(text(c.name), c.text);
     EXPECT_EQ(o.localPos, c.pos);
     EXPECT_FALSE(o.activeSelf());
-    EXPECT_EQ(o.size, (Vec2{150, 44}));
+    EXPECT_EQ(o.size, c.size);
   }
   EXPECT_EQ(scene->find("IconFarm1[10]"), nullptr);
+  EXPECT_EQ(scene->find("IconBuygarnish[11]"), nullptr);
 }
 
 TEST_F(HomeSceneData, ShopsPointAtTheirOwnBadges) {

@@ -139,9 +139,25 @@ TEST_F(ScreenshotTest, CameraButtonCapturesTheScreenThenFlashes) {
   GameObject* flash = engine().find("blink(Clone)");
   ASSERT_NE(flash, nullptr);
   EXPECT_EQ(flash->worldPos(), (Vec2{640, 360}));
-  // The flash fades and goes away by itself.
+  // A note says the picture is kept, over the screen but taking no taps.
+  GameObject* toast = engine().find("SavedToast");
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(toast->activeInHierarchy());
+  EXPECT_EQ(toast->label->text(), "Saved");
+  EXPECT_EQ(toast->screenLayer(), Layer::Overlay);
+  // Laid over a button, a click still reaches the button.
+  const Vec2 gallery = engine().find("GalleryButton")->worldPos();
+  toast->setWorldPos(gallery);
+  engine().mouseDown(gallery);
+  engine().frame();
+  engine().mouseUp(gallery);
+  engine().frame();
+  EXPECT_TRUE(engine().find("ScreenshotViewUI")->activeSelf()) << "the note took the click";
+  // The flash fades and goes away by itself, and so does the note.
   engine().frames(60);
   EXPECT_EQ(engine().find("blink(Clone)"), nullptr);
+  engine().frames(60);
+  EXPECT_FALSE(toast->activeInHierarchy());
 }
 
 TEST_F(ScreenshotTest, CaptureWithoutARendererWritesNothing) {
@@ -151,6 +167,7 @@ TEST_F(ScreenshotTest, CaptureWithoutARendererWritesNothing) {
   engine().frame();
   EXPECT_TRUE(listPictures(dir_).empty());
   EXPECT_TRUE(world().log.contains("not written"));
+  EXPECT_EQ(engine().find("SavedToast")->label->text(), "Not saved");
 }
 
 TEST_F(ScreenshotTest, PreviewWrapsBothWaysThroughThreePictures) {

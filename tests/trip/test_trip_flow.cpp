@@ -45,9 +45,10 @@ TEST(RodStage, ShowsTheControlGroupOfTheStage) {
       EXPECT_EQ(t.object("ReleaseButton").activeSelf(), c.keep);
       EXPECT_EQ(t.object("TrashButton").activeSelf(), c.trash);
     }
-    // Busy angler: no lure change and no way home.
+    // Busy angler: no way home; the lure button, wired to nothing, is not offered.
     EXPECT_FALSE(t.object("GoHomeButton").activeSelf());
-    EXPECT_TRUE(t.object("CantChangeLure").activeSelf());
+    EXPECT_FALSE(t.object("CantChangeLure").activeSelf());
+    EXPECT_FALSE(t.object("ChangeLureButton").activeSelf());
   }
 }
 
@@ -66,6 +67,25 @@ struct DressCase {
   int capacity;
   const char* clock;
 };
+
+TEST(RodStage, LureButtonsShowOnlyWhenTheSceneGivesThemAnAction) {
+  Trip t;
+  t.start();
+  World& w = t.world();
+  t.engine().frame();
+  EXPECT_FALSE(t.object("ChangeLureButton").activeSelf()) << "a button that does nothing";
+  // Once wired, the pair follows the angler as before.
+  auto& button = t.object("ChangeLureButton").button;
+  if (!button) button.emplace();
+  button->onClick.push_back(Listener([] {}));
+  t.engine().frame();
+  EXPECT_TRUE(t.object("ChangeLureButton").activeSelf());
+  EXPECT_FALSE(t.object("CantChangeLure").activeSelf());
+  w.Player.PlayerMovement = 2;
+  t.engine().frame();
+  EXPECT_FALSE(t.object("ChangeLureButton").activeSelf());
+  EXPECT_TRUE(t.object("CantChangeLure").activeSelf());
+}
 
 TEST(TripStart, DressesTheSceneForGroundGearAndSeason) {
   const DressCase cases[] = {

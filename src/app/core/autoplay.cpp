@@ -138,7 +138,8 @@ bool Autoplay::tap(std::string_view name) {
   GameObject* o = live(name);
   if (!o) return false;
   Engine& e = game_.engine();
-  const Vec2 p = o->worldPos();
+  // The middle of its tap area, which need not be the middle of its picture.
+  const Vec2 p = o->worldPos() + (o->collider ? o->collider->offset : Vec2{});
   e.touchBegin(p);
   e.touchEnd(p);
   frames(2);
