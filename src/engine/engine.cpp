@@ -163,6 +163,12 @@ void Engine::unloadCurrent() {
   }
   contacts_.clear();
   pressedButton_ = nullptr;
+  focus_.reset();
+  focusShown_ = false;
+  focusHistory_.clear();
+  keyHeld_.reset();
+  motion_.clear();
+  counters_.clear();
   std::erase_if(pendingPersist_, [&](GameObject* o) { return o->scene() == scene_.get(); });
   std::erase_if(toDestroy_, [&](GameObject* o) { return o->scene() == scene_.get(); });
   std::erase_if(controllersToDestroy_, [&](Controller* c) { return c->gameObject().scene() == scene_.get(); });
@@ -225,6 +231,7 @@ void Engine::objectActivated(GameObject& obj, bool active) {
     return;
   }
   if (pressedButton_ == &obj) pressedButton_ = nullptr;
+  if (keyHeld_.get() == &obj) keyHeld_.reset();
   for (auto& c : obj.controllers_) {
     scheduler_.stopAll(c.get());
     if (c->awoken_ && !c->destroyed_) c->OnDisable();
@@ -298,6 +305,8 @@ void Engine::frame() {
   for (Controller* c : updateList(updateList_, &Scene::updaters))
     if (c->started_ && usable(c)) c->Update();
   scheduler_.resumeFrame();
+  if (focusShown_) settleFocus();
+  if (scene_ && !scene_->counters.empty()) noteCounters();
   if (onRender) onRender();
   scheduler_.resumeEndOfFrame();
 
@@ -742,7 +751,10 @@ void Engine::pointerDownOn(GameObject& obj) {
 }
 
 void Engine::pointerUpOn(GameObject& obj, bool click) {
-  if (obj.button) obj.button->pressed = false;
+  if (obj.button) {
+    obj.button->pressed = false;
+    motion_.add(obj, MotionKind::Release, time_.time);
+  }
   for (std::size_t k = 0; k < obj.controllers_.size(); ++k) {
     Controller* c = obj.controllers_[k].get();
     if (c->started_ && usable(c)) c->OnPointerUp();
@@ -787,11 +799,15 @@ void Engine::dispatch(const std::function<void()>& fn) {
 void Engine::applyInput() {
   bool down = false, touchBegan = false;
   std::size_t used = 0;
+  bool keyPressed = false;
   for (; used < pendingInput_.size(); ++used) {
     const PendingInput ev = pendingInput_[used];
     // A press and its release never land in the same frame.
     if (ev.kind == PendingInput::MouseUp && down) break;
     if (ev.kind == PendingInput::TouchEnd && touchBegan) break;
+    const bool pressKey = ev.key == Key::Main || ev.key == Key::Accept;
+    if (ev.kind == PendingInput::KeyUp && pressKey && keyPressed) break;
+    if (ev.kind == PendingInput::KeyDown && pressKey) keyPressed = true;
     switch (ev.kind) {
       case PendingInput::MouseDown:
       case PendingInput::TouchBegin: {
@@ -804,6 +820,7 @@ void Engine::applyInput() {
           input_.touch_ = {TouchPhase::Began, ev.p};
           touchBegan = true;
         }
+        focusShown_ = false;  // pointing hides the ring until a key moves it again
         GameObject* t = pointerTarget(ev.p);
         if (t && t->button && t->button->interactable) {
           pressedButton_ = t;
@@ -836,6 +853,10 @@ void Engine::applyInput() {
       }
       case PendingInput::TouchMove:
         if (input_.touchActive_) input_.touch_ = {TouchPhase::Moved, ev.p};
+        break;
+      case PendingInput::KeyDown:
+      case PendingInput::KeyUp:
+        applyKey(ev.key, ev.kind == PendingInput::KeyDown);
         break;
     }
   }

@@ -15,6 +15,7 @@
 #include "engine/art.h"
 #include "engine/controller.h"
 #include "engine/game_events.h"
+#include "engine/motion.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -26,6 +27,11 @@ class Log;
 struct ScenePrototype;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Keys and controller buttons as the game understands them: the window maps
+// Space to Main, Enter and the controller's A to Accept, Esc and B to Back,
+// Tab / Shift+Tab to Next / Previous, arrows, pad and stick to the directions.
+enum class Key : std::uint8_t { Main, Accept, Back, Next, Previous, Left, Right, Up, Down };
 
 struct Touch {
   TouchPhase phase = TouchPhase::Began;
@@ -171,7 +177,34 @@ class Engine {
   void touchBegin(Vec2 p);
   void touchMove(Vec2 p);
   void touchEnd(Vec2 p);
+  // A key goes down or up (applied at the start of the next frame, like the
+  // pointer). Main presses the scene's main action, Accept the button under
+  // the focus ring (else the main action), both held while the key is; Back
+  // presses the top panel's close button; the rest move the focus ring.
+  void keyDown(Key k);
+  void keyUp(Key k);
   const Input& input() const { return input_; }
+  // The shown button of the scene's main-action list that a player can
+  // reach (the first such in the list); else the only button of a dialog
+  // open on top; else null.
+  GameObject* mainAction() const;
+  // What Back presses: the first shown close button ("Close" in its name)
+  // of the top-most open panel (the top modal, or an object named "...UI",
+  // or a group whose backdrop takes the pointer); null when none is open.
+  GameObject* closeButton() const;
+  // The button under the focus ring while it shows, else null.
+  GameObject* focusTarget() const;
+  bool focusShown() const { return focusShown_; }
+  // The buttons the ring visits on the top-most screen, in reading order:
+  // shown, drawn, interactable, reachable, and what a tap on their centre hits.
+  std::vector<GameObject*> focusCandidates() const;
+  // A button held down by the pointer or by a key, for drawing.
+  const GameObject* pointerHeld() const { return pressedButton_; }
+  const GameObject* keyHeld() const { return keyHeld_.get(); }
+  // Transitions the renderer draws; logic never reads them.
+  const Motion& motion() const { return motion_; }
+  // Called when an object's own shown flag changed (panels start a motion).
+  void panelMotion(GameObject& obj, bool active);
   // Top-most active button (or pointer-blocking image) under a point that
   // the top-most open modal leaves usable.
   GameObject* pointerTarget(Vec2 p) const;
@@ -211,8 +244,9 @@ class Engine {
  private:
   friend class SceneReader;
   struct PendingInput {
-    enum Kind { MouseDown, MouseUp, MouseMove, TouchBegin, TouchMove, TouchEnd } kind;
+    enum Kind { MouseDown, MouseUp, MouseMove, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp } kind;
     Vec2 p;
+    Key key = Key::Main;
   };
   // First: every object of every scene below frees its slot here.
   ObjectSlots objects_;
@@ -223,6 +257,11 @@ class Engine {
   void startPending();
   void applyInput();
   void endFrameInput();
+  bool focusable(const GameObject& o) const;
+  void moveFocus(Key k);
+  void settleFocus();
+  void applyKey(Key k, bool down);
+  void noteCounters();
   void physicsStep();
   void finishDestroys();
   void processAsync();
@@ -302,6 +341,18 @@ class Engine {
   Input input_;
   std::vector<PendingInput> pendingInput_;
   GameObject* pressedButton_ = nullptr;
+  ObjectRef focus_;
+  bool focusShown_ = false;
+  std::vector<ObjectRef> focusHistory_;  // targets covered by a screen opened above them
+  ObjectRef keyHeld_;
+  Key keyHeldBy_ = Key::Main;
+  Motion motion_;
+  struct Counter {
+    ObjectRef object;
+    std::uint64_t version = 0;
+  };
+  std::vector<Counter> counters_;
+  std::uint64_t countersEpoch_ = ~std::uint64_t{0};
   std::vector<GameObject*> toDestroy_;
   std::vector<Controller*> controllersToDestroy_;
   std::shared_ptr<AsyncOperation> async_;

@@ -83,6 +83,7 @@ void GameObject::changeActive(bool active) {
   // that waits until the whole subtree is refreshed.
   if (scene_ && scene_->engine) {
     Engine* engine = scene_->engine;
+    engine->panelMotion(*this, active);  // first: the dispatch may end with this object gone
     // Told inside the dispatch: the object may be gone once it returns.
     engine->dispatch([&] {
       refreshActive(parentActive);

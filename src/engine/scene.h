@@ -31,6 +31,10 @@ class Scene {
   const std::string& name() const { return name_; }
   Engine* engine = nullptr;
   std::string file;  // where it was read from, for messages
+  // From scene data: the buttons Space and Enter press, first shown one
+  // first; the labels that pop when their text changes.
+  std::vector<std::string> mainAction;
+  std::vector<std::string> counters;
 
   GameObject& addRoot(std::unique_ptr<GameObject> obj);
   GameObject& addChild(GameObject& parent, std::unique_ptr<GameObject> obj);

@@ -147,6 +147,20 @@ class SceneReader {
       for (auto& p : controllers_) resolveFields(*scene, p);
       for (auto& b : buttons_) resolveButton(*scene, b);
     });
+    for (const char* key : {"mainAction", "counters"}) {
+      if (!doc.contains(key)) continue;
+      const json& list = doc[key];
+      if (!list.is_array()) fail(key, "must be a list of object names");
+      auto& into = std::string_view(key) == "mainAction" ? scene->mainAction : scene->counters;
+      for (const json& n : list) {
+        if (!n.is_string()) fail(key, "must be a list of object names");
+        GameObject* o = scene->find(n.get<std::string>());
+        if (!o) fail(key, "unknown object \"" + n.get<std::string>() + "\"");
+        if (std::string_view(key) == "mainAction" && !o->button) fail(key, "\"" + o->name + "\" has no button");
+        if (std::string_view(key) == "counters" && !o->label) fail(key, "\"" + o->name + "\" has no label");
+        into.push_back(o->name);
+      }
+    }
     for (GameObject* o : scene->objects())
       if (o->modal)
         for (const std::string& n : o->modal->live)
@@ -794,6 +808,8 @@ std::unique_ptr<Scene> Engine::cloneScene(const ScenePrototype& proto) {
   auto out = std::make_unique<Scene>(from.name());
   out->engine = this;
   out->file = from.file;
+  out->mainAction = from.mainAction;
+  out->counters = from.counters;
   std::vector<const GameObject*> originals;
   for (auto& r : from.roots()) originals.push_back(r.get());
   for (auto& t : from.templates()) originals.push_back(t.get());

@@ -192,7 +192,11 @@ json sceneSchema(const Registry& registry) {
                              "own file)")},
        {"styles", {{"type", "object"}, {"additionalProperties", defRef("style")}}},
        {"objects", objectList},
-       {"templates", described(objectList, "objects copied in by code, not placed")}}));
+       {"templates", described(objectList, "objects copied in by code, not placed")},
+       {"mainAction", described({{"type", "array"}, {"items", text}},
+                                "buttons Space and Enter press (held while the key is): the first one shown and "
+                                "reachable")},
+       {"counters", described({{"type", "array"}, {"items", text}}, "labels that pop when their text changes")}}));
   json schema = {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
                  {"title", "Harbour Days scene file"},
                  {"description",

@@ -1,5 +1,6 @@
 #include "app/core/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -141,6 +142,8 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
   for (const char* c : {"press", "down", "up"})
     addBuiltin(c, 1, 1, std::string(c) + " OBJECT", &Console::cmdPointer);
   for (const char* c : {"tap", "click"}) addBuiltin(c, 2, 2, std::string(c) + " X Y", &Console::cmdTap);
+  for (const char* c : {"key", "keydown", "keyup"})
+    addBuiltin(c, 1, 1, std::string(c) + " main|accept|back|next|previous|left|right|up|down", &Console::cmdKey);
   addBuiltin("call", 1, 1, "call Owner.Operation", &Console::cmdCall);
   addBuiltin("set", 2, 2, "set Owner.Field VALUE", &Console::cmdSet);
   addBuiltin("get", 1, 1, "get Owner.Field", &Console::cmdGet);
@@ -610,6 +613,21 @@ int Console::cmdTap(const Args& a, int lineNo) {
     e.mouseUp(p);
   }
   if (step()) step();
+  return 0;
+}
+
+int Console::cmdKey(const Args& a, int lineNo) {
+  static constexpr std::pair<std::string_view, Key> kKeys[] = {
+      {"main", Key::Main}, {"accept", Key::Accept}, {"back", Key::Back}, {"next", Key::Next},
+      {"previous", Key::Previous}, {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}};
+  const std::string& cmd = a[0].text;
+  const auto* k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& e) { return e.first == a[1].text; });
+  if (k == std::end(kKeys)) return syntax(lineNo, "unknown key \"" + echoText(a[1].text) + "\"");
+  Engine& e = game_.engine();
+  // "key" presses and lets go: down in one frame, up in the next.
+  if (cmd != "keyup") e.keyDown(k->second);
+  if (cmd != "keydown") e.keyUp(k->second);
+  if (step() && cmd == "key") step();
   return 0;
 }
 

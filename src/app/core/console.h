@@ -94,6 +94,7 @@ class Console {
   int expectOrUntil(const Args& a, int lineNo, bool until);
   int cmdPointer(const Args& a, int lineNo);
   int cmdTap(const Args& a, int lineNo);
+  int cmdKey(const Args& a, int lineNo);
   int cmdCall(const Args& a, int lineNo);
   int cmdSet(const Args& a, int lineNo);
   int cmdGet(const Args& a, int lineNo);

@@ -10,6 +10,7 @@
 #include "app/window/emoji.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/motion.h"
 #include "services/screenshots.h"
 
 namespace hd {
@@ -717,17 +718,41 @@ namespace {
 constexpr SDL_Color kBackdrop{8, 16, 28, 150};
 }
 
+namespace {
+constexpr SDL_Color kFocusRing{255, 210, 63, 255};
+constexpr float kFocusGap = 6, kFocusWidth = 4;
+
+// The commands from `first` on, drawn with a look: scaled and shifted in
+// reference space, faded by its alpha.
+void applyLook(std::vector<DrawCmd>& out, std::size_t first, const Look& look, const View& view) {
+  if (look.scale == 1 && look.shift.x == 0 && look.shift.y == 0 && look.alpha == 1) return;
+  const float s = look.scale;
+  const float ox = (1 - s) * view.x + look.shift.x * view.scale, oy = (1 - s) * view.y + look.shift.y * view.scale;
+  for (std::size_t i = first; i < out.size(); ++i) {
+    DrawCmd& c = out[i];
+    c.dst = {c.dst.x * s + ox, c.dst.y * s + oy, c.dst.w * s, c.dst.h * s};
+    c.color.a = clamp8(static_cast<float>(c.color.a) * look.alpha);
+  }
+}
+}  // namespace
+
 void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   out.clear();
   ++frame_;
   time_ = engine.time().time;
+  const Motion& motion = engine.motion();
+  const GameObject* held1 = engine.pointerHeld();
+  const GameObject* held2 = engine.keyHeld();
+  // Without motion or a held button every object looks as it is.
+  const bool moving = !motion.idle(time_) || held1 || held2;
   auto visible = [](const GameObject* o) { return o->activeInHierarchy() && !o->destroyed(); };
   const GameObject* modal = engine.topModal();
   // The part of the screen the open modal hides for certain: its opaque card
   // less the corners. Pictures wholly inside it need not be drawn beneath.
+  // A card that scales or fades hides nothing for certain.
   SDL_FRect cover{0, 0, 0, 0};
-  if (modal && modal->image && modal->image->color.a == 255 && modal->image->fill >= 1 && modal->image->sprite.empty() &&
-      (modal->image->shape == Shape::Rect || modal->image->shape == Shape::Rounded)) {
+  if (!moving && modal && modal->image && modal->image->color.a == 255 && modal->image->fill >= 1 &&
+      modal->image->sprite.empty() && (modal->image->shape == Shape::Rect || modal->image->shape == Shape::Rounded)) {
     bool turned = false;
     for (const GameObject* a = modal; a; a = a->parent()) turned = turned || a->rotation != 0;
     const Vec2 p = modal->worldPos();
@@ -747,19 +772,28 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
       if (a->rotation != 0) return false;
     return l >= cover.x && t >= cover.y && r <= cover.x + cover.w && b <= cover.y + cover.h;
   };
+  const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
   for (GameObject* o : engine.screenOrder()) {
-    if (!visible(o) || hidden(*o)) continue;
+    Look look;
+    if (moving) {
+      look = motion.look(*o, time_, held1, held2);
+      if (!look.shown) continue;
+    } else if (!visible(o) || hidden(*o)) {
+      continue;
+    }
     if (o == modal) {
       // The backdrop dims all beneath (around the card, which hides the rest);
       // what the modal keeps live shows above it.
+      SDL_Color dim = kBackdrop;
+      if (moving) dim.a = clamp8(static_cast<float>(dim.a) * look.alpha);
       const float x0 = view.x, y0 = view.y, x1 = view.x + kRefWidth * view.scale, y1 = view.y + kRefHeight * view.scale;
       if (cover.w > 0 && cover.h > 0) {
         const float cl = cover.x, ct = cover.y, cr = cover.x + cover.w, cb = cover.y + cover.h;
         for (SDL_FRect part : {SDL_FRect{x0, y0, x1 - x0, ct - y0}, SDL_FRect{x0, cb, x1 - x0, y1 - cb},
                                SDL_FRect{x0, ct, cl - x0, cb - ct}, SDL_FRect{cr, ct, x1 - cr, cb - ct}})
-          if (part.w > 0 && part.h > 0) drawShape(Shape::Rect, part, kBackdrop, 0, 1, false, view, out);
+          if (part.w > 0 && part.h > 0) drawShape(Shape::Rect, part, dim, 0, 1, false, view, out);
       } else {
-        drawShape(Shape::Rect, SDL_FRect{x0, y0, x1 - x0, y1 - y0}, kBackdrop, 0, 1, false, view, out);
+        drawShape(Shape::Rect, all, dim, 0, 1, false, view, out);
       }
       for (GameObject* live : engine.liveUnderTopModal()) {
         liveStack_.assign(1, live);
@@ -771,9 +805,28 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
           for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) liveStack_.push_back(it->get());
         }
       }
+    } else if (moving && o->modal && !visible(o)) {
+      // A modal fading out takes its backdrop with it.
+      SDL_Color dim = kBackdrop;
+      dim.a = clamp8(static_cast<float>(dim.a) * look.alpha);
+      drawShape(Shape::Rect, all, dim, 0, 1, false, view, out);
     }
+    const std::size_t first = out.size();
     if (o->line) drawLine(engine, *o->line, view, out);
     drawObject(*o, view, debugOverlay, out);
+    if (moving) applyLook(out, first, look, view);
+  }
+  if (GameObject* f = engine.focusTarget()) {
+    // The focus ring: a frame just outside the button, on top of everything.
+    const Vec2 c = f->worldPos();
+    const float w = f->size.x + 2 * kFocusGap, h = f->size.y + 2 * kFocusGap;
+    const float x = view.x + (c.x - w / 2) * view.scale, y = view.y + (c.y - h / 2) * view.scale;
+    const float t = kFocusWidth * view.scale, ww = w * view.scale, hh = h * view.scale;
+    const std::size_t first = out.size();
+    for (const SDL_FRect& r : {SDL_FRect{x, y, ww, t}, SDL_FRect{x, y + hh - t, ww, t}, SDL_FRect{x, y + t, t, hh - 2 * t},
+                               SDL_FRect{x + ww - t, y + t, t, hh - 2 * t}})
+      drawShape(Shape::Rect, r, kFocusRing, 0, 1, false, view, out);
+    if (moving) applyLook(out, first, motion.look(*f, time_, held1, held2), view);
   }
   if (frame_ % 600 == 0) evictUnused();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,45 +19,7 @@
 
 namespace hd {
 
-namespace {
-
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// A panel: named "...UI", or a group whose backdrop takes the pointer.
-bool isPanel(const GameObject& o) {
-  return !o.children().empty() && (endsWith(o.name, "UI") || (o.image && o.image->raycastTarget));
-}
-
-GameObject* closeButtonIn(GameObject& panel) {
-  for (auto& c : panel.children()) {
-    GameObject& o = *c;
-    if (!o.activeInHierarchy() || o.destroyed()) continue;
-    if (o.button && o.button->interactable && o.name.find("Close") != std::string::npos) return &o;
-    // A panel nested inside is closed on its own turn, not through its parent.
-    if (isPanel(o)) continue;
-    if (GameObject* b = closeButtonIn(o)) return b;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-GameObject* topCloseButton(Engine& engine) {
-  // The top-most open modal is what the player sees on top; only it takes input.
-  if (GameObject* m = engine.topModal()) return closeButtonIn(*m);
-  for (Scene* s : {&engine.persistent(), engine.scene()}) {
-    if (!s) continue;
-    const auto& objs = s->objects();
-    for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-      GameObject& o = **it;
-      if (!o.activeInHierarchy() || o.destroyed() || !isPanel(o)) continue;
-      if (GameObject* b = closeButtonIn(o)) return b;
-    }
-  }
-  return nullptr;
-}
+GameObject* topCloseButton(Engine& engine) { return engine.closeButton(); }
 
 class GameWindow::Impl {
  public:
@@ -68,6 +31,8 @@ class GameWindow::Impl {
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    for (SDL_GameController* c : pads_) SDL_GameControllerClose(c);
+    if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();  // also lets go of the desktop bus connection
   }
@@ -85,6 +50,8 @@ class GameWindow::Impl {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
     videoUp_ = true;
+    // Controllers are welcome but not needed: the game plays without them.
+    padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     // SDL falls back to drivers that draw nowhere; that is no display either.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!asked && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))
@@ -243,19 +210,92 @@ class GameWindow::Impl {
           minimised_ = false;
         redraw_ = true;  // the system may have lost what was on screen
         break;
+      case SDL_KEYUP:
+        if (auto k = gameKey(ev.key.keysym)) engine_.keyUp(*k);
+        break;
       case SDL_KEYDOWN:
+        if (auto k = gameKey(ev.key.keysym)) {
+          // Held arrows keep moving the ring; a held Space is one press.
+          const bool moves = *k != Key::Main && *k != Key::Accept && *k != Key::Back;
+          if (!ev.key.repeat || moves) engine_.keyDown(*k);
+          break;
+        }
         if (ev.key.repeat) break;
-        if (ev.key.keysym.sym == SDLK_ESCAPE) {
-          if (GameObject* b = topCloseButton(engine_)) engine_.press(*b);
-        } else if (ev.key.keysym.sym == SDLK_F11) {
+        if (ev.key.keysym.sym == SDLK_F11) {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else if (ev.key.keysym.sym == SDLK_F3) {
           game_.world().settings.debug_overlay = !game_.world().settings.debug_overlay;
         }
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) pads_.push_back(c);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+            SDL_GameControllerClose(*it);
+            pads_.erase(it);
+            break;
+          }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (auto k = padKey(ev.cbutton.button)) {
+          if (ev.type == SDL_CONTROLLERBUTTONDOWN)
+            engine_.keyDown(*k);
+          else
+            engine_.keyUp(*k);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        stick(ev.caxis);
+        break;
       default:
         break;
+    }
+  }
+
+  static std::optional<Key> gameKey(const SDL_Keysym& k) {
+    switch (k.sym) {
+      case SDLK_SPACE: return Key::Main;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: return Key::Accept;
+      case SDLK_ESCAPE: return Key::Back;
+      case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? Key::Previous : Key::Next;
+      case SDLK_LEFT: return Key::Left;
+      case SDLK_RIGHT: return Key::Right;
+      case SDLK_UP: return Key::Up;
+      case SDLK_DOWN: return Key::Down;
+      default: return std::nullopt;
+    }
+  }
+
+  static std::optional<Key> padKey(Uint8 b) {
+    switch (b) {
+      case SDL_CONTROLLER_BUTTON_A: return Key::Accept;
+      case SDL_CONTROLLER_BUTTON_B: return Key::Back;
+      case SDL_CONTROLLER_BUTTON_X: return Key::Main;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+      default: return std::nullopt;
+    }
+  }
+
+  // The left stick moves the ring one step each time it is pushed past
+  // half-way; it must come back near the centre before the next step.
+  void stick(const SDL_ControllerAxisEvent& a) {
+    if (a.axis != SDL_CONTROLLER_AXIS_LEFTX && a.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    const bool x = a.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    int& dir = x ? stickX_ : stickY_;
+    const int v = a.value;
+    if (dir == 0 && (v > 16000 || v < -16000)) {
+      dir = v > 0 ? 1 : -1;
+      engine_.keyDown(x ? (dir > 0 ? Key::Right : Key::Left) : (dir > 0 ? Key::Down : Key::Up));
+    } else if (dir != 0 && v < 8000 && v > -8000) {
+      dir = 0;
     }
   }
 
@@ -276,6 +316,9 @@ class GameWindow::Impl {
   std::uint64_t failuresShown_ = 0;
   PointerInput pointer_;
   bool videoUp_ = false;
+  bool padsUp_ = false;
+  std::vector<SDL_GameController*> pads_;
+  int stickX_ = 0, stickY_ = 0;
   bool running_ = true;
   bool minimised_ = false;
 };
