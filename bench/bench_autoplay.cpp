@@ -31,7 +31,13 @@ void BM_AutoplayYear(benchmark::State& state) {
   state.counters["days"] = days;
   state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_AutoplayYear)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3)->Arg(60)->Arg(30);
+BENCHMARK(BM_AutoplayYear)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Arg(60)
+    ->Arg(30);
 
 void BM_AutoplayYearProcess(benchmark::State& state) {
   double user = 0, sys = 0;

@@ -23,7 +23,8 @@ void measure(benchmark::State& state, hd::Engine& e) {
     ++frames;
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(static_cast<long long>(hd::bench::gAllocations.load()) - before) / static_cast<double>(frames ? frames : 1));
+      benchmark::Counter(static_cast<double>(static_cast<long long>(hd::bench::gAllocations.load()) - before) /
+                         static_cast<double>(frames ? frames : 1));
 }
 
 hd::GameOptions quiet() {
@@ -41,7 +42,8 @@ void BM_EnddayCounting(benchmark::State& state) {
   const long long beforeLoad = static_cast<long long>(hd::bench::gAllocations.load());
   e.loadScene("Endday");
   e.frame();
-  const long long loadAllocs = static_cast<long long>(hd::bench::gAllocations.load()) - beforeLoad;  // shows the counter counts
+  const long long loadAllocs =
+      static_cast<long long>(hd::bench::gAllocations.load()) - beforeLoad;  // shows the counter counts
   e.findObjectOfType<hd::EndDayScript>()->Next();
   for (int i = 0; i < 70; ++i) e.frame();
   measure(state, e);

@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "app/core/game.h"
-#include "bench_support.h"
 #include "app/window/render.h"
+#include "bench_support.h"
 #include "home/home_controller.h"
-
-
 
 namespace {
 

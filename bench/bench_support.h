@@ -48,19 +48,18 @@ class TempDir {
 };
 
 struct RunResult {
-  bool ok = false;     // exited with status 0
-  long maxRssKb = 0;   // the child's own peak resident memory
+  bool ok = false;                            // exited with status 0
+  long maxRssKb = 0;                          // the child's own peak resident memory
   double userSeconds = 0, systemSeconds = 0;  // the child's process time
 };
 
 // Runs the game binary headless on a console script, its output dropped.
 inline RunResult runGameScript(const std::filesystem::path& dataDir, const std::filesystem::path& script) {
   const std::string bin = HD_GAME_BINARY, data = dataDir.string(), sc = script.string();
-  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
-                             const_cast<char*>("--seed"),    const_cast<char*>("1"),
-                             const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
-                             const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),
-                             nullptr};
+  std::vector<char*> argv = {
+      const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"), const_cast<char*>("--seed"),
+      const_cast<char*>("1"),         const_cast<char*>("--data-dir"), const_cast<char*>(data.c_str()),
+      const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),   nullptr};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

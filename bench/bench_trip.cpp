@@ -79,7 +79,8 @@ class ScriptedAngler {
           ++catches;
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   int catches = 0;

@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
   // A headless run never starts programs on the desktop: URLs are only logged.
   if (headless) opts.settings.open_urls = false;
   opts.dataDir = dataDir ? std::filesystem::path(*dataDir) : hd::defaultDataDir();
-  opts.seed = seed ? *seed
-                   : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  opts.seed = seed ? *seed : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const char* assets = std::getenv("HARBOUR_DAYS_ASSETS"); assets && *assets) opts.assetsDir = assets;
 
   // The bot plays without a window.

@@ -19,7 +19,7 @@ struct NextDayStep {
   ObjectRef transition;     // the fade, trigger "Start"
   ObjectRef loadingScreen;  // shown once the load is requested
   ObjectRef slider;         // load progress
-  int ClickOne = 0;                     // 1 once the way home has begun
+  int ClickOne = 0;         // 1 once the way home has begun
 
   template <class T>
   static void describeStep(ClassBuilder<T>& b) {

@@ -3,8 +3,8 @@
 #include <array>
 #include <iterator>
 
-#include "home/decor.h"
 #include "engine/engine.h"
+#include "home/decor.h"
 #include "state/store_keys.h"
 #include "state/world.h"
 
@@ -47,8 +47,8 @@ void EndDayScript::Describe(ClassBuilder<EndDayScript>& b) {
   HD_FIELDS(b, EndDayScript, CheckScore, CheckMoney, ShowScore, ShowMoney, PopupUI, EndGameUI, StarEffect,
             NextDayButton, FestivalMake, SliderSumScore, ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText,
             YearText, ShowMoneyText, PeopleEnddayText, FishEndday1Text, FishEndday2Text, FishEndday3Text,
-            FishEndday4Text, FishEndday5Text, FishEndday6Text, FishEndday7Text, Getfish, Tank, RodBoat, Kitchen,
-            Engine, SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase)
+            FishEndday4Text, FishEndday5Text, FishEndday6Text, FishEndday7Text, Getfish, Tank, RodBoat, Kitchen, Engine,
+            SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase)
   HD_OPS(b, EndDayScript, Next, SkipCount)
 }
 

@@ -17,13 +17,10 @@ class EndDayScript : public ControllerOf<EndDayScript> {
   float CheckScore = 0, CheckMoney = 0;  // 1 while that count-up runs
   float ShowScore = 0, ShowMoney = 0;
 
-  ObjectRef PopupUI, EndGameUI, StarEffect, NextDayButton,
-             FestivalMake, SliderSumScore;
-  ObjectRef ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText,
-             YearText, ShowMoneyText, PeopleEnddayText;
-  ObjectRef FishEndday1Text, FishEndday2Text, FishEndday3Text,
-             FishEndday4Text, FishEndday5Text, FishEndday6Text,
-             FishEndday7Text;
+  ObjectRef PopupUI, EndGameUI, StarEffect, NextDayButton, FestivalMake, SliderSumScore;
+  ObjectRef ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText, YearText, ShowMoneyText, PeopleEnddayText;
+  ObjectRef FishEndday1Text, FishEndday2Text, FishEndday3Text, FishEndday4Text, FishEndday5Text, FishEndday6Text,
+      FishEndday7Text;
   ObjectList Getfish, Tank, RodBoat, Kitchen, Engine, SeasonIcon;
   ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase;
 

@@ -1,9 +1,9 @@
 #include "days/festival.h"
 
-#include "home/decor.h"
 #include "days/end_day.h"
-#include "home/festival_table.h"
 #include "engine/engine.h"
+#include "home/decor.h"
+#include "home/festival_table.h"
 #include "home/home_controller.h"
 #include "home/scene_change.h"
 #include "state/data_save.h"
@@ -79,8 +79,8 @@ void EndFestivalControl::Start() {
   SetActive(EndOfFestivalUI, true);
   SetActive(PopupUI, false);
   SetActive(NextDayButton, false);
-  DressHarbour(w, HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, &Tank, &Engine,
-                               nullptr});
+  DressHarbour(
+      w, HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, &Tank, &Engine, nullptr});
   const int rank = w.DataSave.RankingVegetable;
   if (rank >= 1 && rank <= static_cast<int>(kFestivalRewards.size())) {
     fest.FestRankAnim = rank;

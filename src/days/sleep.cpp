@@ -32,8 +32,8 @@ void SleepControler::Start() {
   ClickOne = 0;
   SetText(PeopleTipText, kTips[w.random.range(0, static_cast<int>(std::size(kTips)))]);
   SetActive(FestivalMake, IsFestivalEve(w.HomeController.Endofday));
-  DressHarbour(w, HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, nullptr, &Engine,
-                               nullptr});
+  DressHarbour(
+      w, HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, nullptr, &Engine, nullptr});
 }
 
 void SleepControler::Sleep() {

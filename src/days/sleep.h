@@ -17,8 +17,7 @@ class SleepControler : public ControllerOf<SleepControler>, public NextDayStep {
   Ref<DataSave> SaveHomeData;
   ObjectRef PeopleTipText;
   float transitionTime = 0;
-  ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase,
-             FestivalMake;
+  ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, FestivalMake;
   ObjectList RodBoat, Kitchen, Engine;
 
   void Start() override;

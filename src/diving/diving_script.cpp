@@ -29,13 +29,13 @@ struct Family {
 };
 
 constexpr Counter kSeafood[] = {
-    &DataSaveRecord::SeaweedNumber,  &DataSaveRecord::ShrimpNumber,         &DataSaveRecord::SeaUrchinNumber,
-    &DataSaveRecord::ShellfishNumber, &DataSaveRecord::MusselsNumber,       &DataSaveRecord::ScallopNumber,
-    &DataSaveRecord::TentacledSquidNumber, &DataSaveRecord::SquidNumber,    &DataSaveRecord::CrabNumber,
+    &DataSaveRecord::SeaweedNumber,        &DataSaveRecord::ShrimpNumber,  &DataSaveRecord::SeaUrchinNumber,
+    &DataSaveRecord::ShellfishNumber,      &DataSaveRecord::MusselsNumber, &DataSaveRecord::ScallopNumber,
+    &DataSaveRecord::TentacledSquidNumber, &DataSaveRecord::SquidNumber,   &DataSaveRecord::CrabNumber,
 };
 constexpr Counter kMaterials[] = {
-    &DataSaveRecord::IronOreNumber,   &DataSaveRecord::CopperOreNumber, &DataSaveRecord::StoneNumber,
-    &DataSaveRecord::GoldOreNumber,   &DataSaveRecord::LogWoodNumber,   &DataSaveRecord::WoodBoardNumber,
+    &DataSaveRecord::IronOreNumber, &DataSaveRecord::CopperOreNumber, &DataSaveRecord::StoneNumber,
+    &DataSaveRecord::GoldOreNumber, &DataSaveRecord::LogWoodNumber,   &DataSaveRecord::WoodBoardNumber,
 };
 
 constexpr int kDiving = 0, kDigging = 1;
@@ -53,10 +53,10 @@ const Family kFamilies[2] = {
       &DataSaveRecord::PickupDigRandom4, &DataSaveRecord::PickupDigRandom5},
      kMaterials,
      static_cast<int>(std::size(kMaterials)),
-     {&DivingScript::ItemDigSet1, &DivingScript::ItemDigSet2, &DivingScript::ItemDigSet3,
-      &DivingScript::ItemDigSet4, &DivingScript::ItemDigSet5},
-     {&DivingScript::GetDigSet1, &DivingScript::GetDigSet2, &DivingScript::GetDigSet3,
-      &DivingScript::GetDigSet4, &DivingScript::GetDigSet5},
+     {&DivingScript::ItemDigSet1, &DivingScript::ItemDigSet2, &DivingScript::ItemDigSet3, &DivingScript::ItemDigSet4,
+      &DivingScript::ItemDigSet5},
+     {&DivingScript::GetDigSet1, &DivingScript::GetDigSet2, &DivingScript::GetDigSet3, &DivingScript::GetDigSet4,
+      &DivingScript::GetDigSet5},
      &DivingScript::PopupGetItemDig},
 };
 
@@ -78,17 +78,49 @@ struct Survey {
 
 constexpr Draw d16{6, 1}, d19{9, 1}, d49{6, 4};
 const Survey kSurveys[] = {
-    {kDiving, 5, &DataSaveRecord::Survey1, &DataSaveRecord::Diving1Day, 2, 3, {d16, d16, d16},
-     &DivingScript::CatDivingUI1, &DivingScript::DelayDivingBar1, &DivingScript::PickupButton1,
+    {kDiving,
+     5,
+     &DataSaveRecord::Survey1,
+     &DataSaveRecord::Diving1Day,
+     2,
+     3,
+     {d16, d16, d16},
+     &DivingScript::CatDivingUI1,
+     &DivingScript::DelayDivingBar1,
+     &DivingScript::PickupButton1,
      &DivingScript::IconMinus5},
-    {kDiving, 10, &DataSaveRecord::Survey2, &DataSaveRecord::Diving2Day, 3, 5, {d19, d19, d19, d49, d49},
-     &DivingScript::CatDivingUI2, &DivingScript::DelayDivingBar2, &DivingScript::PickupButton2,
+    {kDiving,
+     10,
+     &DataSaveRecord::Survey2,
+     &DataSaveRecord::Diving2Day,
+     3,
+     5,
+     {d19, d19, d19, d49, d49},
+     &DivingScript::CatDivingUI2,
+     &DivingScript::DelayDivingBar2,
+     &DivingScript::PickupButton2,
      &DivingScript::IconMinus10},
-    {kDigging, 5, &DataSaveRecord::Survey3, &DataSaveRecord::Diving1Day, 2, 3, {d16, d16, d16},
-     &DivingScript::CatDigUI1, &DivingScript::DelayDigBar1, &DivingScript::PickupButton3,
+    {kDigging,
+     5,
+     &DataSaveRecord::Survey3,
+     &DataSaveRecord::Diving1Day,
+     2,
+     3,
+     {d16, d16, d16},
+     &DivingScript::CatDigUI1,
+     &DivingScript::DelayDigBar1,
+     &DivingScript::PickupButton3,
      &DivingScript::IconMinus5},
-    {kDigging, 10, &DataSaveRecord::Survey4, &DataSaveRecord::Diving2Day, 3, 5, {d16, d16, d16, d16, d16},
-     &DivingScript::CatDigUI2, &DivingScript::DelayDigBar2, &DivingScript::PickupButton4,
+    {kDigging,
+     10,
+     &DataSaveRecord::Survey4,
+     &DataSaveRecord::Diving2Day,
+     3,
+     5,
+     {d16, d16, d16, d16, d16},
+     &DivingScript::CatDigUI2,
+     &DivingScript::DelayDigBar2,
+     &DivingScript::PickupButton4,
      &DivingScript::IconMinus10},
 };
 constexpr int kSurveyCount = static_cast<int>(std::size(kSurveys));
@@ -114,16 +146,15 @@ void setSlider(GameObject* o, int v) {
 }  // namespace
 
 void DivingScript::Describe(ClassBuilder<DivingScript>& b) {
-  HD_FIELDS(b, DivingScript, slider1Diver, slider2Diver, slider1Dig, slider2Dig, CatDivingUI1, CatDivingUI2,
-            CatDigUI1, CatDigUI2, PopupGetItem, PopupGetItemDig, Mark, DelayDivingBar1, DelayDivingBar2,
-            DelayDigBar1, DelayDigBar2, SurveyButton1, SurveyButton2, SurveyButton3, SurveyButton4, PickupButton1,
-            PickupButton2, PickupButton3, PickupButton4, ItemSet1, ItemSet2, ItemSet3, ItemSet4, ItemSet5,
-            ItemDigSet1, ItemDigSet2, ItemDigSet3, ItemDigSet4, ItemDigSet5, GetSet1, GetSet2, GetSet3, GetSet4,
-            GetSet5, GetDigSet1, GetDigSet2, GetDigSet3, GetDigSet4, GetDigSet5, IconMinus5, IconMinus10,
-            IconDigMinus5, IconDigMinus10, LoadCheckMoney, CatAwayDiveNote, CatAwayDigNote)
+  HD_FIELDS(b, DivingScript, slider1Diver, slider2Diver, slider1Dig, slider2Dig, CatDivingUI1, CatDivingUI2, CatDigUI1,
+            CatDigUI2, PopupGetItem, PopupGetItemDig, Mark, DelayDivingBar1, DelayDivingBar2, DelayDigBar1,
+            DelayDigBar2, SurveyButton1, SurveyButton2, SurveyButton3, SurveyButton4, PickupButton1, PickupButton2,
+            PickupButton3, PickupButton4, ItemSet1, ItemSet2, ItemSet3, ItemSet4, ItemSet5, ItemDigSet1, ItemDigSet2,
+            ItemDigSet3, ItemDigSet4, ItemDigSet5, GetSet1, GetSet2, GetSet3, GetSet4, GetSet5, GetDigSet1, GetDigSet2,
+            GetDigSet3, GetDigSet4, GetDigSet5, IconMinus5, IconMinus10, IconDigMinus5, IconDigMinus10, LoadCheckMoney,
+            CatAwayDiveNote, CatAwayDigNote)
   HD_OPS(b, DivingScript, Pickup1, GetItem, GetItem2)
-  for (int n = 1; n <= kSurveyCount; ++n)
-    b.op("OkSurvey" + std::to_string(n), [n](DivingScript& d) { d.OkSurvey(n); });
+  for (int n = 1; n <= kSurveyCount; ++n) b.op("OkSurvey" + std::to_string(n), [n](DivingScript& d) { d.OkSurvey(n); });
   // One preview operation per slot and item, named ItemSet<slot>Case<item> / ItemDigSet<slot>Case<item>.
   for (int slot = 1; slot <= kSlotCount; ++slot) {
     const std::string s = std::to_string(slot);
@@ -304,6 +335,5 @@ Routine DivingScript::HideGroupAfter(Group group, double seconds) {
   co_await WaitForSeconds{seconds};
   for (GameObject* o : this->*group) SetActive(o, false);
 }
-
 
 }  // namespace hd

@@ -12,10 +12,10 @@
 namespace hd {
 
 struct Art {
-  std::string sprite;                // the main picture (an emoji)
-  Color color{255, 255, 255, 255};   // tint over the picture
-  std::string badge;                 // a small second picture in the corner
-  std::string name;                  // "Sea urchin"
+  std::string sprite;               // the main picture (an emoji)
+  Color color{255, 255, 255, 255};  // tint over the picture
+  std::string badge;                // a small second picture in the corner
+  std::string name;                 // "Sea urchin"
 };
 
 class ArtTable {

@@ -15,9 +15,7 @@ bool contains(const GameObject& o, Vec2 rectCentre, Vec2 size, Vec2 p) {
          p.y >= rectCentre.y - size.y / 2 && p.y <= rectCentre.y + size.y / 2;
 }
 
-bool usable(const Controller* c) {
-  return c && !c->destroyed() && c->enabled && c->gameObject().activeInHierarchy();
-}
+bool usable(const Controller* c) { return c && !c->destroyed() && c->enabled && c->gameObject().activeInHierarchy(); }
 
 ColliderBox colliderBox(const GameObject& o) {
   const Vec2 c = o.worldPos() + o.collider->offset;
@@ -26,8 +24,8 @@ ColliderBox colliderBox(const GameObject& o) {
 }
 
 bool colliderLive(const GameObject* o) {
-  return o->activeInHierarchy() && !o->destroyed() && o->collider && o->collider->enabled &&
-         o->collider->size.x > 0 && o->collider->size.y > 0;
+  return o->activeInHierarchy() && !o->destroyed() && o->collider && o->collider->enabled && o->collider->size.x > 0 &&
+         o->collider->size.y > 0;
 }
 }  // namespace
 
@@ -53,8 +51,7 @@ Engine::~Engine() {
 // ---------------------------------------------------------------- scenes
 
 void Engine::reportSceneError(const std::string& message) {
-  if (config_.log)
-    config_.log->error(message);
+  if (config_.log) config_.log->error(message);
   lastError_ = message;
 }
 
@@ -257,7 +254,7 @@ void Engine::startPending() {
 }
 
 const std::vector<Controller*>& Engine::updateList(UpdateList& cache,
-                                                  const std::vector<Controller*>& (Scene::*list)() const) {
+                                                   const std::vector<Controller*>& (Scene::*list)() const) {
   const std::uint64_t sceneGen = scene_ ? scene_->generation() : 0;
   if (cache.valid && cache.epoch == sceneEpoch_ && cache.sceneGen == sceneGen &&
       cache.persistentGen == persistent_->generation())
@@ -375,13 +372,27 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
       void* from = f.addr(*c);
       void* to = f.addr(*copy);
       switch (f.kind) {
-        case FieldKind::Int: *static_cast<int*>(to) = *static_cast<int*>(from); break;
-        case FieldKind::Float: *static_cast<float*>(to) = *static_cast<float*>(from); break;
-        case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<bool*>(from); break;
-        case FieldKind::String: *static_cast<std::string*>(to) = *static_cast<std::string*>(from); break;
-        case FieldKind::Object: *static_cast<ObjectRef*>(to) = *static_cast<ObjectRef*>(from); break;
-        case FieldKind::ObjectArray: *static_cast<ObjectList*>(to) = *static_cast<ObjectList*>(from); break;
-        case FieldKind::ControllerRef: f.assignRef(*copy, f.readRef(*c)); break;
+        case FieldKind::Int:
+          *static_cast<int*>(to) = *static_cast<int*>(from);
+          break;
+        case FieldKind::Float:
+          *static_cast<float*>(to) = *static_cast<float*>(from);
+          break;
+        case FieldKind::Bool:
+          *static_cast<bool*>(to) = *static_cast<bool*>(from);
+          break;
+        case FieldKind::String:
+          *static_cast<std::string*>(to) = *static_cast<std::string*>(from);
+          break;
+        case FieldKind::Object:
+          *static_cast<ObjectRef*>(to) = *static_cast<ObjectRef*>(from);
+          break;
+        case FieldKind::ObjectArray:
+          *static_cast<ObjectList*>(to) = *static_cast<ObjectList*>(from);
+          break;
+        case FieldKind::ControllerRef:
+          f.assignRef(*copy, f.readRef(*c));
+          break;
       }
     }
     o->controllers_.push_back(std::move(copy));
@@ -644,7 +655,7 @@ GameObject* Engine::raycast(Vec2 p) const {
     for (GameObject* o : s.colliders()) {
       if (!colliderLive(o) || (best && o->screenIndex_ < best->screenIndex_)) continue;
       const ColliderBox b = colliderBox(*o);
-      if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b ) best = o;
+      if (p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b) best = o;
     }
   };
   screen();  // screen indices up to date
@@ -769,7 +780,7 @@ void Engine::pointerUpOn(GameObject& obj, bool click) {
 
 bool Engine::press(GameObject& obj) {
   if (!obj.activeInHierarchy() || obj.destroyed() || !obj.button || !obj.button->interactable) return false;
-  screen();  // screen indices up to date
+  screen();                           // screen indices up to date
   if (!reachable(obj)) return false;  // beneath an open modal: a player cannot reach it
   dispatch([&] {
     pointerDownOn(obj);

@@ -274,7 +274,8 @@ class Engine {
   // (original, copy) for every copied object.
   std::vector<std::unique_ptr<GameObject>> copyObjects(const std::vector<const GameObject*>& originals,
                                                        std::vector<std::pair<const GameObject*, GameObject*>>& pairs);
-  std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::vector<std::pair<const GameObject*, GameObject*>>& map);
+  std::unique_ptr<GameObject> cloneTree(const GameObject& src,
+                                        std::vector<std::pair<const GameObject*, GameObject*>>& map);
   void activateRoots(Scene& s);
   // The lists the start pass and the updates walk, copied because a call may
   // add or remove controllers; copied again only after the structure changed.

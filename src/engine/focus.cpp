@@ -103,13 +103,12 @@ std::vector<GameObject*> Engine::focusCandidates() const {
     if (focusable(*o)) out.push_back(o);
   // Reading order: rows from the top (centres closer than half a button
   // height share a row), left to right inside a row.
-  std::stable_sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
-    return a->worldPos().y < b->worldPos().y;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const GameObject* a, const GameObject* b) { return a->worldPos().y < b->worldPos().y; });
   std::size_t rowStart = 0;
   for (std::size_t i = 1; i <= out.size(); ++i) {
     const bool newRow = i == out.size() || out[i]->worldPos().y - out[rowStart]->worldPos().y >
-                                              std::min(out[i]->size.y, out[rowStart]->size.y) / 2;
+                                               std::min(out[i]->size.y, out[rowStart]->size.y) / 2;
     if (!newRow) continue;
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(rowStart), out.begin() + static_cast<std::ptrdiff_t>(i),
                      [](const GameObject* a, const GameObject* b) { return a->worldPos().x < b->worldPos().x; });
@@ -176,7 +175,10 @@ void Engine::moveFocus(Key k) {
     return;
   }
   // The nearest button that way, off-axis distance counting double; none: stay.
-  const Vec2 dir = k == Key::Left ? Vec2{-1, 0} : k == Key::Right ? Vec2{1, 0} : k == Key::Up ? Vec2{0, -1} : Vec2{0, 1};
+  const Vec2 dir = k == Key::Left    ? Vec2{-1, 0}
+                   : k == Key::Right ? Vec2{1, 0}
+                   : k == Key::Up    ? Vec2{0, -1}
+                                     : Vec2{0, 1};
   const Vec2 from = cur->worldPos();
   GameObject* best = nullptr;
   float bestScore = 0;
@@ -206,7 +208,8 @@ void Engine::applyKey(Key k, bool down) {
         GameObject* held = keyHeld_.get();
         keyHeld_.reset();
         if (held && !held->destroyed())
-          pointerUpOn(*held, held->activeInHierarchy() && held->button && held->button->interactable && reachable(*held));
+          pointerUpOn(*held,
+                      held->activeInHierarchy() && held->button && held->button->interactable && reachable(*held));
         return;
       }
       if (keyHeld_.get()) return;  // one held button at a time

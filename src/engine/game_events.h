@@ -7,11 +7,11 @@
 
 namespace hd {
 
-#define HD_GAME_EVENTS(X)                                                                                   \
-  X(ButtonTap) X(PanelOpen) X(PanelClose) X(CoinsGained) X(Purchase) X(NotEnough) X(Cast) X(Splash) X(Bite)   \
-  X(Strike) X(Reel) X(Strain) X(LineBreak) X(CatchKept) X(CatchReleased) X(CatchTrash) X(CookingDone)         \
-  X(Harvest) X(SurveyDone) X(LotteryStep) X(LotteryPrize) X(Fireworks) X(DayEnd) X(RatingStars) X(Cat)        \
-  X(RewardCollected)
+#define HD_GAME_EVENTS(X)                                                                                        \
+  X(ButtonTap)                                                                                                   \
+  X(PanelOpen) X(PanelClose) X(CoinsGained) X(Purchase) X(NotEnough) X(Cast) X(Splash) X(Bite) X(Strike) X(Reel) \
+      X(Strain) X(LineBreak) X(CatchKept) X(CatchReleased) X(CatchTrash) X(CookingDone) X(Harvest) X(SurveyDone) \
+          X(LotteryStep) X(LotteryPrize) X(Fireworks) X(DayEnd) X(RatingStars) X(Cat) X(RewardCollected)
 
 enum class GameEvent : std::uint8_t {
 #define HD_EVENT_ENUM(n) n,

@@ -48,8 +48,7 @@ void Log::openFile(const std::filesystem::path& file) {
   if (file_) std::fclose(file_);
   file_ = std::fopen(file.c_str(), "a");
   if (!file_) {
-    std::cerr << "harbour-days: cannot open log file " << file.string() << ": " << std::strerror(errno)
-              << "\n";
+    std::cerr << "harbour-days: cannot open log file " << file.string() << ": " << std::strerror(errno) << "\n";
   }
 }
 

@@ -15,9 +15,12 @@ float easeOut(float p) {
 double Motion::duration(MotionKind k) {
   switch (k) {
     case MotionKind::Open:
-    case MotionKind::Close: return kPanelSeconds;
-    case MotionKind::Release: return kPressSeconds;
-    case MotionKind::Pop: return kPopSeconds;
+    case MotionKind::Close:
+      return kPanelSeconds;
+    case MotionKind::Release:
+      return kPressSeconds;
+    case MotionKind::Pop:
+      return kPopSeconds;
   }
   return 0;
 }
@@ -70,8 +73,12 @@ Look Motion::look(const GameObject& o, double now, const GameObject* held1, cons
           out.alpha *= k;
           break;
         }
-        case MotionKind::Release: s = kHeldScale + (1 - kHeldScale) * easeOut(p); break;
-        case MotionKind::Pop: s = 1 + 0.3f * std::sin(3.14159265f * p); break;
+        case MotionKind::Release:
+          s = kHeldScale + (1 - kHeldScale) * easeOut(p);
+          break;
+        case MotionKind::Pop:
+          s = 1 + 0.3f * std::sin(3.14159265f * p);
+          break;
       }
     }
     if (a == held1 || a == held2) s *= kHeldScale;

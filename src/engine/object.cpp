@@ -48,9 +48,7 @@ Animator::Flag* Animator::search(std::string_view name) const {
   return nullptr;
 }
 
-void Animator::add(std::string_view name, bool v) {
-  flags_.push_back(Flag{std::string(name), v, flags_.size() + 1});
-}
+void Animator::add(std::string_view name, bool v) { flags_.push_back(Flag{std::string(name), v, flags_.size() + 1}); }
 
 void Animator::SetTrigger(std::string_view name) {
   for (auto& e : triggers_)

@@ -91,7 +91,7 @@ struct Image {
   Color color{255, 255, 255, 255};
   std::string badge;  // a small second picture drawn in the lower right corner
   Shape shape = Shape::None;
-  float fill = 1;              // fill fraction 0..1 (bars)
+  float fill = 1;  // fill fraction 0..1 (bars)
   bool fillVertical = false;
   bool raycastTarget = false;  // blocks pointer hits to buttons underneath
 };
@@ -102,8 +102,8 @@ class Listener {
  public:
   Listener() = default;
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&>)
-  Listener(F f) : fn_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
+  requires(!std::is_same_v<std::decay_t<F>, Listener> && std::is_invocable_v<F&>) Listener(F f)
+      : fn_(std::move(f)) {}  // NOLINT(google-explicit-constructor)
   static Listener operation(Controller* target, const OpInfo* op);
   void operator()() const;
   // The wired controller, or null for a plain function (or a gone target).
@@ -228,8 +228,8 @@ class ObjectSlots {
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-  ObjectRef(GameObject* o);     // NOLINT(google-explicit-constructor)
+  ObjectRef(std::nullptr_t) {}                 // NOLINT(google-explicit-constructor)
+  ObjectRef(GameObject* o);                    // NOLINT(google-explicit-constructor)
   ObjectRef(GameObject& o) : ObjectRef(&o) {}  // NOLINT(google-explicit-constructor)
   // The object is read from the reference itself, so its load need not
   // wait for the slot's (the generation check is almost always true).

@@ -213,8 +213,7 @@ PrefsStore::PrefsStore(std::filesystem::path dataDir, Log* log) : dir_(std::move
   fs::create_directories(dir_, ec);
   if (ec || !fs::is_directory(dir_)) {
     report("harbour-days: cannot create data directory " + dir_.string() + ": " +
-           (ec ? ec.message() : std::string("not a directory")) +
-           "; preferences will not be saved this session");
+           (ec ? ec.message() : std::string("not a directory")) + "; preferences will not be saved this session");
     dir_.clear();
     return;
   }
@@ -277,8 +276,7 @@ bool PrefsStore::flush() {
   const auto backupFailed = [&](int err) {
     // The main save matters more than the backup; carry on without it.
     ::unlink(bakTmp.c_str());
-    if (!backupFailing_)
-      report("harbour-days: cannot back up preferences to " + bak.string() + ": " + errnoText(err));
+    if (!backupFailing_) report("harbour-days: cannot back up preferences to " + bak.string() + ": " + errnoText(err));
     backupFailing_ = true;
   };
   ::unlink(bakTmp.c_str());

@@ -50,8 +50,8 @@ class PrefsStore {
   std::map<std::string, std::int32_t, std::less<>> values_;
   bool dirty_ = false;
   std::uint64_t writes_ = 0;
-  std::string buffer_;          // reused by flush
-  bool flushFailing_ = false;   // reported once per run of failures
+  std::string buffer_;         // reused by flush
+  bool flushFailing_ = false;  // reported once per run of failures
   bool backupFailing_ = false;
 };
 

@@ -8,8 +8,7 @@ int Random::range(int minInclusive, int maxExclusive) {
   if (!rigged_.empty()) {
     int v = rigged_.front();
     rigged_.pop_front();
-    if (v >= minInclusive && (v < maxExclusive || (maxExclusive <= minInclusive && v == minInclusive)))
-      return v;
+    if (v >= minInclusive && (v < maxExclusive || (maxExclusive <= minInclusive && v == minInclusive))) return v;
     const std::string msg = "rigged value " + std::to_string(v) + " is outside [" + std::to_string(minInclusive) +
                             ", " + std::to_string(maxExclusive) + "); a random value is used";
     if (onBadRig)

@@ -13,7 +13,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}                                                    // NOLINT
+  Ref(std::nullptr_t) {}                                              // NOLINT
   Ref(T* p) : p_(p), life_(p ? p->life() : std::weak_ptr<void>{}) {}  // NOLINT
   T* get() const { return (p_ && !life_.expired() && !p_->destroyed()) ? p_ : nullptr; }
   operator T*() const { return get(); }  // NOLINT(google-explicit-constructor)

@@ -142,7 +142,8 @@ void Scheduler::compact() {
 }
 
 std::size_t Scheduler::running() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
 std::size_t Scheduler::runningFor(const Controller* owner) const {

@@ -136,8 +136,7 @@ class SceneReader {
         record.files.emplace_back(part.path_.string(), partPtr);
         const json& partDoc = *partPtr;
         for (auto& [k, v] : partDoc.items())
-          if (!scene_keys::kPartTop.count(k))
-            part.fail("top level", "unknown entry \"" + k + "\"");
+          if (!scene_keys::kPartTop.count(k)) part.fail("top level", "unknown entry \"" + k + "\"");
         part.guarded([&] { part.readBody(partDoc, *scene); });
         for (auto& c : part.controllers_) controllers_.push_back(std::move(c));
         for (auto& b : part.buttons_) buttons_.push_back(std::move(b));
@@ -221,11 +220,12 @@ class SceneReader {
     for (auto& n : names) {
       if (!styles_.contains(n)) fail(where, "unknown style \"" + n + "\"");
       if (std::find(chain->begin(), chain->end(), n) != chain->end())
-        fail("style \"" + n + "\"", "builds on itself (" + [&] {
-          std::string path;
-          for (auto& c : *chain) path += c + " -> ";
-          return path + n;
-        }() + ")");
+        fail(
+            "style \"" + n + "\"", "builds on itself (" + [&] {
+              std::string path;
+              for (auto& c : *chain) path += c + " -> ";
+              return path + n;
+            }() + ")");
       if (chain->size() >= kMaxStyleDepth) fail(where, "styles nest too deep");
       const json& st = styles_[n];
       if (!st.is_object()) fail("style \"" + n + "\"", "must be an object");
@@ -262,7 +262,8 @@ class SceneReader {
             fail(where, "\"repeat\" \"first\" must be 0.." + std::to_string(kMaxRepeatFirst));
         }
         for (auto& [k, v] : r.items())
-          if (k != "count" && k != "first" && k != "step" && k != "texts") fail(where, "\"repeat\": unknown entry \"" + k + "\"");
+          if (k != "count" && k != "first" && k != "step" && k != "texts")
+            fail(where, "\"repeat\": unknown entry \"" + k + "\"");
         const int first = static_cast<int>(firstValue);
         Vec2 step{};
         if (r.contains("step")) step = vec(r["step"], where + " repeat step");
@@ -622,8 +623,9 @@ class SceneReader {
         case FieldKind::Int:
           if (given) {
             if (!v.is_number_integer()) fail(where, "must be an integer");
-            const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT32_MAX
-                                                     : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+            const bool fits = v.is_number_unsigned()
+                                  ? v.get<std::uint64_t>() <= INT32_MAX
+                                  : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
             if (!fits) fail(where, "must be a 32-bit integer");
             *static_cast<int*>(slot) = v.get<int>();
           }

@@ -12,10 +12,9 @@ inline const std::set<std::string> kTop = {"name",    "objects", "templates",  "
                                            "include", "comment", "mainAction", "counters"};
 inline const std::set<std::string> kPartTop = {"objects", "templates", "styles", "comment"};
 // An object once its styles are merged in ("style" and "repeat" are read before).
-inline const std::set<std::string> kObject = {"name",     "tag",      "active",   "pos",         "size",
-                                              "rotation", "label",    "slider",   "image",       "button",
-                                              "animator", "collider", "children", "controllers", "comment",
-                                              "layer",    "modal",    "line"};
+inline const std::set<std::string> kObject = {"name",     "tag",         "active",  "pos",    "size",     "rotation",
+                                              "label",    "slider",      "image",   "button", "animator", "collider",
+                                              "children", "controllers", "comment", "layer",  "modal",    "line"};
 inline const std::set<std::string> kButton = {"interactable", "onClick", "onDown", "onUp"};
 inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.

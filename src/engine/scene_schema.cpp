@@ -77,14 +77,15 @@ json sceneSchema(const Registry& registry) {
                 "styles merged in order under the entry's own keys");
 
   const json boolean = {{"type", "boolean"}}, number = {{"type", "number"}}, text = {{"type", "string"}};
-  defs["label"] = closed(properties(scene_keys::kLabel, {{"art", described(text,
-                                                                  "a thing of the art table: the text is its "
-                                                                  "name, or \"{name}\" in the text stands for it")},
-                                                         {"text", text},
-                                                         {"color", defRef("color")},
-                                                         {"size", number},
-                                                         {"debug", boolean},
-                                                         {"align", {{"enum", {"left", "center", "right"}}}}}));
+  defs["label"] =
+      closed(properties(scene_keys::kLabel, {{"art", described(text,
+                                                               "a thing of the art table: the text is its "
+                                                               "name, or \"{name}\" in the text stands for it")},
+                                             {"text", text},
+                                             {"color", defRef("color")},
+                                             {"size", number},
+                                             {"debug", boolean},
+                                             {"align", {{"enum", {"left", "center", "right"}}}}}));
   defs["slider"] = closed(
       properties(scene_keys::kSlider, {{"min", number}, {"max", number}, {"vertical", boolean}, {"value", number}}));
   defs["image"] =
@@ -158,8 +159,9 @@ json sceneSchema(const Registry& registry) {
       {"comment", text},
       {"layer", described({{"enum", {"world", "hud", "panel", "popup", "overlay", "system"}}},
                           "the screen layer, drawn and hit-tested in this order; children inherit it")},
-      {"modal", described({{"anyOf", {boolean, closed(properties(std::set<std::string>{"live"},
-                                                                 {{"live", {{"type", "array"}, {"items", text}}}}))}}},
+      {"modal", described({{"anyOf",
+                            {boolean, closed(properties(std::set<std::string>{"live"},
+                                                        {{"live", {{"type", "array"}, {"items", text}}}}))}}},
                           "while shown, blocks pointer input beneath it but for the objects named in \"live\"")},
   };
   json objectProps = properties(scene_keys::kObject, objectTypes);

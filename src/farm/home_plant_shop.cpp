@@ -42,14 +42,35 @@ constexpr std::array<LevelPurchase, 3> kLevelPurchases = {{
 }};
 
 constexpr std::array<StandingOrder<HPS>, 3> kExchanges = {{
-    {"Exchange1", {&DSR::PepperNumber, &DSR::MushroomNumber, nullptr}, 100, 0, &HPS::ExchangeOk1,
-     &HPS::DelayExchange1, &HPS::ButtonExchange1, &HPS::slider1Exchange, &HPS::SliderExchange1Object,
+    {"Exchange1",
+     {&DSR::PepperNumber, &DSR::MushroomNumber, nullptr},
+     100,
+     0,
+     &HPS::ExchangeOk1,
+     &HPS::DelayExchange1,
+     &HPS::ButtonExchange1,
+     &HPS::slider1Exchange,
+     &HPS::SliderExchange1Object,
      &HPS::Exchange1OkButton},
-    {"Exchange2", {&DSR::CarrotNumber, &DSR::BroccoliNumber, nullptr}, 200, 1, &HPS::ExchangeOk2,
-     &HPS::DelayExchange2, &HPS::ButtonExchange2, &HPS::slider2Exchange, &HPS::SliderExchange2Object,
+    {"Exchange2",
+     {&DSR::CarrotNumber, &DSR::BroccoliNumber, nullptr},
+     200,
+     1,
+     &HPS::ExchangeOk2,
+     &HPS::DelayExchange2,
+     &HPS::ButtonExchange2,
+     &HPS::slider2Exchange,
+     &HPS::SliderExchange2Object,
      &HPS::Exchange2OkButton},
-    {"Exchange3", {&DSR::EggplantNumber, &DSR::TomatoNumber, &DSR::BellpepperNumber}, 300, 2, &HPS::ExchangeOk3,
-     &HPS::DelayExchange3, &HPS::ButtonExchange3, &HPS::slider3Exchange, &HPS::SliderExchange3Object,
+    {"Exchange3",
+     {&DSR::EggplantNumber, &DSR::TomatoNumber, &DSR::BellpepperNumber},
+     300,
+     2,
+     &HPS::ExchangeOk3,
+     &HPS::DelayExchange3,
+     &HPS::ButtonExchange3,
+     &HPS::slider3Exchange,
+     &HPS::SliderExchange3Object,
      &HPS::Exchange3OkButton},
 }};
 
@@ -59,10 +80,14 @@ struct CounterLabel {
 };
 // Debug read-outs of nine plant flags (the third row shows the eggplant flags).
 constexpr std::array<CounterLabel, 9> kFlagLabels = {{
-    {&HPS::PlantMushroom1Text, &DSR::PlantMushroom1}, {&HPS::PlantMushroom2Text, &DSR::PlantMushroom2},
-    {&HPS::PlantMushroom3Text, &DSR::PlantMushroom3}, {&HPS::PlantPepper1Text, &DSR::PlantPepper1},
-    {&HPS::PlantPepper2Text, &DSR::PlantPepper2},     {&HPS::PlantPepper3Text, &DSR::PlantPepper3},
-    {&HPS::PlantPotato1Text, &DSR::PlantEggPlant1},   {&HPS::PlantPotato2Text, &DSR::PlantEggPlant2},
+    {&HPS::PlantMushroom1Text, &DSR::PlantMushroom1},
+    {&HPS::PlantMushroom2Text, &DSR::PlantMushroom2},
+    {&HPS::PlantMushroom3Text, &DSR::PlantMushroom3},
+    {&HPS::PlantPepper1Text, &DSR::PlantPepper1},
+    {&HPS::PlantPepper2Text, &DSR::PlantPepper2},
+    {&HPS::PlantPepper3Text, &DSR::PlantPepper3},
+    {&HPS::PlantPotato1Text, &DSR::PlantEggPlant1},
+    {&HPS::PlantPotato2Text, &DSR::PlantEggPlant2},
     {&HPS::PlantPotato3Text, &DSR::PlantEggPlant3},
 }};
 constexpr std::array<CounterLabel, 7> kExchangeStockLabels = {{
@@ -79,8 +104,8 @@ constexpr std::array<CounterLabel, 7> kExchangeStockLabels = {{
 
 void HomePlantShop::Describe(ClassBuilder<HomePlantShop>& b) {
   HD_FIELDS(b, HomePlantShop, Mushroom, Pepper, Potato, Carrot, Garlic, Onion, BellPepper, Broccoli, EggPlant, Tomato,
-            Farm1, Farm2, Farm3, ExchangeOk1, ExchangeOk2, ExchangeOk3, DelayExchange1, DelayExchange2,
-            DelayExchange3, LoadCheckMoney)
+            Farm1, Farm2, Farm3, ExchangeOk1, ExchangeOk2, ExchangeOk3, DelayExchange1, DelayExchange2, DelayExchange3,
+            LoadCheckMoney)
 #define HD_REGISTER(n) b.field(#n, &HomePlantShop::n);
   HD_PLANT_SHOP_OBJECTS(HD_REGISTER)
   HD_PLANT_SHOP_ARRAYS(HD_REGISTER)

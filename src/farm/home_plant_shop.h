@@ -16,35 +16,43 @@ namespace hd {
 class HomeController;
 
 // Scene objects the controller drives, each taken by its own name.
-#define HD_PLANT_SHOP_OBJECTS(X)                                                                          \
-  X(PlantButton1) X(PlantButton2) X(PlantButton3) X(HarvestButton1) X(HarvestButton2) X(HarvestButton3)     \
-  X(DelayBar1) X(DelayBar2) X(DelayBar3) X(PerfectPlantUI1) X(PerfectPlantUI2) X(PerfectPlantUI3)           \
-  X(sliderFarm1) X(sliderFarm2) X(sliderFarm3) X(Farm1DayText) X(Farm2DayText) X(Farm3DayText)              \
-  X(Farm1PlantText) X(Farm2PlantText) X(Farm3PlantText) X(Mark) X(PopupPlant1)                            \
-  X(FarmBase) X(FarmBaseLv2) X(FarmBaseLv3)                                                               \
-  X(MushroomObjectUI1) X(MushroomObjectUI2) X(MushroomObjectUI3) X(PepperObjectUI1) X(PepperObjectUI2)      \
-  X(PepperObjectUI3) X(PotatoObjectUI1) X(PotatoObjectUI2) X(PotatoObjectUI3) X(CarrotObjectUI1)            \
-  X(CarrotObjectUI2) X(CarrotObjectUI3) X(GarlicObjectUI1) X(GarlicObjectUI2) X(GarlicObjectUI3)            \
-  X(OnionObjectUI1) X(OnionObjectUI2) X(OnionObjectUI3) X(BellPepperObjectUI1) X(BellPepperObjectUI2)       \
-  X(BellPepperObjectUI3) X(BroccoliObjectUI1) X(BroccoliObjectUI2) X(BroccoliObjectUI3)                     \
-  X(EggPlantObjectUI1) X(EggPlantObjectUI2) X(EggPlantObjectUI3) X(TomatoObjectUI1) X(TomatoObjectUI2)      \
-  X(TomatoObjectUI3)                                                                                      \
-  X(PepperSeedText) X(EggplantSeedText) X(MushroomSeed1Text) X(TomatoSeedText) X(PotatoSeedText)            \
-  X(CarrotSeedText) X(GarlicSeedText) X(OnionSeedText) X(BroccoliSeedText) X(BellpepperSeedText)            \
-  X(PepperSeedStockText) X(EggplantSeedStockText) X(MushroomSeedStockText) X(TomatoSeedStockText)           \
-  X(PotatoSeedStockText) X(CarrotSeedStockText) X(GarlicSeedStockText) X(OnionSeedStockText)                \
-  X(BroccoliSeedStockText) X(BellpepperSeedStockText)                                                     \
-  X(PepperSeedInfoText) X(EggplantSeedInfoText) X(MushroomSeedInfoText) X(TomatoSeedInfoText)               \
-  X(PotatoSeedInfoText) X(CarrotSeedInfoText) X(GarlicSeedInfoText) X(OnionSeedInfoText)                    \
-  X(BroccoliSeedInfoText) X(BellpepperSeedInfoText)                                                       \
-  X(PlantMushroom1Text) X(PlantMushroom2Text) X(PlantMushroom3Text) X(PlantPepper1Text) X(PlantPepper2Text) \
-  X(PlantPepper3Text) X(PlantPotato1Text) X(PlantPotato2Text) X(PlantPotato3Text)                          \
-  X(ButtonExchange1) X(ButtonExchange2) X(ButtonExchange3) X(slider1Exchange) X(slider2Exchange)            \
-  X(slider3Exchange) X(SliderExchange1Object) X(SliderExchange2Object) X(SliderExchange3Object)             \
-  X(Exchange1OkButton) X(Exchange2OkButton) X(Exchange3OkButton)                                          \
-  X(PepperExchangeStockText) X(EggplantExchangeStockText) X(MushroomExchangeStockText)                    \
-  X(TomatoExchangeStockText) X(CarrotExchangeStockText) X(BroccoliExchangeStockText)                      \
-  X(BellpepperExchangeStockText)
+#define HD_PLANT_SHOP_OBJECTS(X)                                                                                       \
+  X(PlantButton1)                                                                                                      \
+  X(PlantButton2) X(PlantButton3) X(HarvestButton1) X(HarvestButton2) X(HarvestButton3) X(DelayBar1) X(DelayBar2) X(   \
+      DelayBar3) X(PerfectPlantUI1) X(PerfectPlantUI2) X(PerfectPlantUI3) X(sliderFarm1) X(sliderFarm2) X(sliderFarm3) \
+      X(Farm1DayText) X(Farm2DayText) X(Farm3DayText) X(Farm1PlantText) X(Farm2PlantText) X(Farm3PlantText) X(Mark) X( \
+          PopupPlant1) X(FarmBase) X(FarmBaseLv2) X(FarmBaseLv3) X(MushroomObjectUI1) X(MushroomObjectUI2)             \
+          X(MushroomObjectUI3) X(PepperObjectUI1) X(PepperObjectUI2) X(PepperObjectUI3) X(PotatoObjectUI1) X(          \
+              PotatoObjectUI2) X(PotatoObjectUI3) X(CarrotObjectUI1) X(CarrotObjectUI2) X(CarrotObjectUI3)             \
+              X(GarlicObjectUI1) X(GarlicObjectUI2) X(GarlicObjectUI3) X(OnionObjectUI1) X(OnionObjectUI2) X(          \
+                  OnionObjectUI3) X(BellPepperObjectUI1) X(BellPepperObjectUI2) X(BellPepperObjectUI3)                 \
+                  X(BroccoliObjectUI1) X(BroccoliObjectUI2) X(BroccoliObjectUI3) X(EggPlantObjectUI1) X(               \
+                      EggPlantObjectUI2) X(EggPlantObjectUI3) X(TomatoObjectUI1) X(TomatoObjectUI2) X(TomatoObjectUI3) \
+                      X(PepperSeedText) X(EggplantSeedText) X(MushroomSeed1Text) X(TomatoSeedText) X(                  \
+                          PotatoSeedText) X(CarrotSeedText) X(GarlicSeedText) X(OnionSeedText) X(BroccoliSeedText)     \
+                          X(BellpepperSeedText) X(PepperSeedStockText) X(EggplantSeedStockText) X(                     \
+                              MushroomSeedStockText) X(TomatoSeedStockText) X(PotatoSeedStockText)                     \
+                              X(CarrotSeedStockText) X(GarlicSeedStockText) X(OnionSeedStockText) X(                   \
+                                  BroccoliSeedStockText) X(BellpepperSeedStockText) X(PepperSeedInfoText)              \
+                                  X(EggplantSeedInfoText) X(MushroomSeedInfoText) X(TomatoSeedInfoText) X(             \
+                                      PotatoSeedInfoText) X(CarrotSeedInfoText) X(GarlicSeedInfoText)                  \
+                                      X(OnionSeedInfoText) X(BroccoliSeedInfoText) X(BellpepperSeedInfoText) X(        \
+                                          PlantMushroom1Text) X(PlantMushroom2Text)                                    \
+                                          X(PlantMushroom3Text) X(PlantPepper1Text) X(PlantPepper2Text) X(             \
+                                              PlantPepper3Text) X(PlantPotato1Text)                                    \
+                                              X(                                                                       \
+                                                  PlantPotato2Text) X(PlantPotato3Text)                                \
+                                                  X(ButtonExchange1) X(ButtonExchange2) X(ButtonExchange3)             \
+                                                      X(slider1Exchange) X(slider2Exchange) X(slider3Exchange) X(      \
+                                                          SliderExchange1Object) X(SliderExchange2Object)              \
+                                                          X(SliderExchange3Object) X(Exchange1OkButton) X(             \
+                                                              Exchange2OkButton) X(Exchange3OkButton)                  \
+                                                              X(PepperExchangeStockText) X(EggplantExchangeStockText)  \
+                                                                  X(MushroomExchangeStockText)                         \
+                                                                      X(TomatoExchangeStockText)                       \
+                                                                          X(CarrotExchangeStockText)                   \
+                                                                              X(BroccoliExchangeStockText)             \
+                                                                                  X(BellpepperExchangeStockText)
 
 #define HD_PLANT_SHOP_ARRAYS(X) \
   X(IconFarm1) X(IconFarm2) X(IconFarm3) X(IconDelMoney) X(IconSeeds) X(IconExchangeScore) X(IconExchangeMoney)
@@ -137,46 +145,115 @@ struct Vegetable {
 using HPS = HomePlantShop;
 using DSR = DataSaveRecord;
 inline constexpr std::array<Vegetable, 10> kVegetables = {{
-    {"Mushroom", &HPS::Mushroom, &DSR::MushroomSeed, {&DSR::PlantMushroom1, &DSR::PlantMushroom2, &DSR::PlantMushroom3},
-     {&HPS::MushroomObjectUI1, &HPS::MushroomObjectUI2, &HPS::MushroomObjectUI3}, 5, &DSR::MushroomNumber, {3, 3, 3},
-     "PlantMushroomSeed1", {"MushroomScript", "MushroomScript2", "MushroomScript3"},
+    {"Mushroom",
+     &HPS::Mushroom,
+     &DSR::MushroomSeed,
+     {&DSR::PlantMushroom1, &DSR::PlantMushroom2, &DSR::PlantMushroom3},
+     {&HPS::MushroomObjectUI1, &HPS::MushroomObjectUI2, &HPS::MushroomObjectUI3},
+     5,
+     &DSR::MushroomNumber,
+     {3, 3, 3},
+     "PlantMushroomSeed1",
+     {"MushroomScript", "MushroomScript2", "MushroomScript3"},
      {&HPS::MushroomSeed1Text, &HPS::MushroomSeedStockText, &HPS::MushroomSeedInfoText}},
-    {"Pepper", &HPS::Pepper, &DSR::PepperSeed, {&DSR::PlantPepper1, &DSR::PlantPepper2, &DSR::PlantPepper3},
-     {&HPS::PepperObjectUI1, &HPS::PepperObjectUI2, &HPS::PepperObjectUI3}, 7, &DSR::PepperNumber, {4, 4, 4},
-     "PlantPepperSeed", {"PepperScript", "PepperScript2", "PepperScript3"},
+    {"Pepper",
+     &HPS::Pepper,
+     &DSR::PepperSeed,
+     {&DSR::PlantPepper1, &DSR::PlantPepper2, &DSR::PlantPepper3},
+     {&HPS::PepperObjectUI1, &HPS::PepperObjectUI2, &HPS::PepperObjectUI3},
+     7,
+     &DSR::PepperNumber,
+     {4, 4, 4},
+     "PlantPepperSeed",
+     {"PepperScript", "PepperScript2", "PepperScript3"},
      {&HPS::PepperSeedText, &HPS::PepperSeedStockText, &HPS::PepperSeedInfoText}},
-    {"Potato", &HPS::Potato, &DSR::PotatoSeed, {&DSR::PlantPotato1, &DSR::PlantPotato2, &DSR::PlantPotato3},
-     {&HPS::PotatoObjectUI1, &HPS::PotatoObjectUI2, &HPS::PotatoObjectUI3}, 10, &DSR::PotatoNumber, {4, 4, 4},
-     "PlantPotatoSeed", {"PopatoScript", "PotatoScript2", "PotatoScript3"},
+    {"Potato",
+     &HPS::Potato,
+     &DSR::PotatoSeed,
+     {&DSR::PlantPotato1, &DSR::PlantPotato2, &DSR::PlantPotato3},
+     {&HPS::PotatoObjectUI1, &HPS::PotatoObjectUI2, &HPS::PotatoObjectUI3},
+     10,
+     &DSR::PotatoNumber,
+     {4, 4, 4},
+     "PlantPotatoSeed",
+     {"PopatoScript", "PotatoScript2", "PotatoScript3"},
      {&HPS::PotatoSeedText, &HPS::PotatoSeedStockText, &HPS::PotatoSeedInfoText}},
-    {"Carrot", &HPS::Carrot, &DSR::CarrotSeed, {&DSR::PlantCarrot1, &DSR::PlantCarrot2, &DSR::PlantCarrot3},
-     {&HPS::CarrotObjectUI1, &HPS::CarrotObjectUI2, &HPS::CarrotObjectUI3}, 5, &DSR::CarrotNumber, {2, 2, 2},
-     "PlantCarrotSeed", {"Carrot1Script", "Carrot2Script", "Carrot3Script"},
+    {"Carrot",
+     &HPS::Carrot,
+     &DSR::CarrotSeed,
+     {&DSR::PlantCarrot1, &DSR::PlantCarrot2, &DSR::PlantCarrot3},
+     {&HPS::CarrotObjectUI1, &HPS::CarrotObjectUI2, &HPS::CarrotObjectUI3},
+     5,
+     &DSR::CarrotNumber,
+     {2, 2, 2},
+     "PlantCarrotSeed",
+     {"Carrot1Script", "Carrot2Script", "Carrot3Script"},
      {&HPS::CarrotSeedText, &HPS::CarrotSeedStockText, &HPS::CarrotSeedInfoText}},
-    {"Garlic", &HPS::Garlic, &DSR::GarlicSeed, {&DSR::PlantGarlic1, &DSR::PlantGarlic2, &DSR::PlantGarlic3},
-     {&HPS::GarlicObjectUI1, &HPS::GarlicObjectUI2, &HPS::GarlicObjectUI3}, 7, &DSR::GarlicNumber, {3, 3, 3},
-     "PlantGarlicSeed", {"GarlicScript1", "GarlicScript2", "GarlicScript3"},
+    {"Garlic",
+     &HPS::Garlic,
+     &DSR::GarlicSeed,
+     {&DSR::PlantGarlic1, &DSR::PlantGarlic2, &DSR::PlantGarlic3},
+     {&HPS::GarlicObjectUI1, &HPS::GarlicObjectUI2, &HPS::GarlicObjectUI3},
+     7,
+     &DSR::GarlicNumber,
+     {3, 3, 3},
+     "PlantGarlicSeed",
+     {"GarlicScript1", "GarlicScript2", "GarlicScript3"},
      {&HPS::GarlicSeedText, &HPS::GarlicSeedStockText, &HPS::GarlicSeedInfoText}},
-    {"Onion", &HPS::Onion, &DSR::OnionSeed, {&DSR::PlantOnion1, &DSR::PlantOnion2, &DSR::PlantOnion3},
-     {&HPS::OnionObjectUI1, &HPS::OnionObjectUI2, &HPS::OnionObjectUI3}, 7, &DSR::OnionNumber, {2, 2, 2},
-     "PlantOnionSeed", {"Onion1Script", "Onion2Script", "Onion3Script"},
+    {"Onion",
+     &HPS::Onion,
+     &DSR::OnionSeed,
+     {&DSR::PlantOnion1, &DSR::PlantOnion2, &DSR::PlantOnion3},
+     {&HPS::OnionObjectUI1, &HPS::OnionObjectUI2, &HPS::OnionObjectUI3},
+     7,
+     &DSR::OnionNumber,
+     {2, 2, 2},
+     "PlantOnionSeed",
+     {"Onion1Script", "Onion2Script", "Onion3Script"},
      {&HPS::OnionSeedText, &HPS::OnionSeedStockText, &HPS::OnionSeedInfoText}},
-    {"BellPepper", &HPS::BellPepper, &DSR::BellpepperSeed,
+    {"BellPepper",
+     &HPS::BellPepper,
+     &DSR::BellpepperSeed,
      {&DSR::PlantBellPepper1, &DSR::PlantBellPepper2, &DSR::PlantBellPepper3},
-     {&HPS::BellPepperObjectUI1, &HPS::BellPepperObjectUI2, &HPS::BellPepperObjectUI3}, 7, &DSR::BellpepperNumber,
-     {2, 4, 2}, "PlantBellPepperSeed", {"BellPepperScript", "BellPepperScript2", "BellPepperScript3"},
+     {&HPS::BellPepperObjectUI1, &HPS::BellPepperObjectUI2, &HPS::BellPepperObjectUI3},
+     7,
+     &DSR::BellpepperNumber,
+     {2, 4, 2},
+     "PlantBellPepperSeed",
+     {"BellPepperScript", "BellPepperScript2", "BellPepperScript3"},
      {&HPS::BellpepperSeedText, &HPS::BellpepperSeedStockText, &HPS::BellpepperSeedInfoText}},
-    {"Broccoli", &HPS::Broccoli, &DSR::BroccoliSeed, {&DSR::PlantBroccoli1, &DSR::PlantBroccoli2, &DSR::PlantBroccoli3},
-     {&HPS::BroccoliObjectUI1, &HPS::BroccoliObjectUI2, &HPS::BroccoliObjectUI3}, 5, &DSR::BroccoliNumber, {2, 2, 2},
-     "PlantBroccoliSeed", {"BroccoliScript1", "BroccoliScript2", "BroccoliScript3"},
+    {"Broccoli",
+     &HPS::Broccoli,
+     &DSR::BroccoliSeed,
+     {&DSR::PlantBroccoli1, &DSR::PlantBroccoli2, &DSR::PlantBroccoli3},
+     {&HPS::BroccoliObjectUI1, &HPS::BroccoliObjectUI2, &HPS::BroccoliObjectUI3},
+     5,
+     &DSR::BroccoliNumber,
+     {2, 2, 2},
+     "PlantBroccoliSeed",
+     {"BroccoliScript1", "BroccoliScript2", "BroccoliScript3"},
      {&HPS::BroccoliSeedText, &HPS::BroccoliSeedStockText, &HPS::BroccoliSeedInfoText}},
-    {"EggPlant", &HPS::EggPlant, &DSR::EggplantSeed, {&DSR::PlantEggPlant1, &DSR::PlantEggPlant2, &DSR::PlantEggPlant3},
-     {&HPS::EggPlantObjectUI1, &HPS::EggPlantObjectUI2, &HPS::EggPlantObjectUI3}, 7, &DSR::EggplantNumber, {4, 2, 4},
-     "PlantEggPlantSeed", {"EggPlantScript1", "EggPlantScript2", "EggPlantScript3"},
+    {"EggPlant",
+     &HPS::EggPlant,
+     &DSR::EggplantSeed,
+     {&DSR::PlantEggPlant1, &DSR::PlantEggPlant2, &DSR::PlantEggPlant3},
+     {&HPS::EggPlantObjectUI1, &HPS::EggPlantObjectUI2, &HPS::EggPlantObjectUI3},
+     7,
+     &DSR::EggplantNumber,
+     {4, 2, 4},
+     "PlantEggPlantSeed",
+     {"EggPlantScript1", "EggPlantScript2", "EggPlantScript3"},
      {&HPS::EggplantSeedText, &HPS::EggplantSeedStockText, &HPS::EggplantSeedInfoText}},
-    {"Tomato", &HPS::Tomato, &DSR::TomatoSeed, {&DSR::PlantTomato1, &DSR::PlantTomato2, &DSR::PlantTomato3},
-     {&HPS::TomatoObjectUI1, &HPS::TomatoObjectUI2, &HPS::TomatoObjectUI3}, 7, &DSR::TomatoNumber, {3, 3, 4},
-     "PlantTomatoSeed", {"TomatoScript1", "TomatoScript2", "TomatoScript3"},
+    {"Tomato",
+     &HPS::Tomato,
+     &DSR::TomatoSeed,
+     {&DSR::PlantTomato1, &DSR::PlantTomato2, &DSR::PlantTomato3},
+     {&HPS::TomatoObjectUI1, &HPS::TomatoObjectUI2, &HPS::TomatoObjectUI3},
+     7,
+     &DSR::TomatoNumber,
+     {3, 3, 4},
+     "PlantTomatoSeed",
+     {"TomatoScript1", "TomatoScript2", "TomatoScript3"},
      {&HPS::TomatoSeedText, &HPS::TomatoSeedStockText, &HPS::TomatoSeedInfoText}},
 }};
 

@@ -23,7 +23,8 @@ inline void SetNumber(GameObject* o, int v) {
 }
 
 inline void ShowIcon(const ObjectList& icons, int index) {
-  if (index >= 0 && static_cast<std::size_t>(index) < icons.size()) SetActive(icons[static_cast<std::size_t>(index)], true);
+  if (index >= 0 && static_cast<std::size_t>(index) < icons.size())
+    SetActive(icons[static_cast<std::size_t>(index)], true);
 }
 
 // Elements [first, last] of one icon family. The family lives in the
@@ -36,7 +37,8 @@ struct IconRange {
 inline void HideRange(IconRange r) {
   if (!r.icons) return;
   for (int i = r.first; i <= r.last; ++i)
-    if (i >= 0 && static_cast<std::size_t>(i) < r.icons->size()) SetActive((*r.icons)[static_cast<std::size_t>(i)], false);
+    if (i >= 0 && static_cast<std::size_t>(i) < r.icons->size())
+      SetActive((*r.icons)[static_cast<std::size_t>(i)], false);
 }
 
 inline Routine HideLater(double seconds, IconRange a, IconRange b = {}) {
@@ -85,8 +87,7 @@ void StartOrder(C& c, const StandingOrder<C>& o, int DataSaveRecord::*pressCount
 // cooking may have used them meanwhile, and then the order ends unpaid
 // rather than driving a counter below 0.
 template <class C>
-void StepOrder(C& c, const StandingOrder<C>& o, const ObjectList& scoreIcons,
-               const ObjectList& moneyIcons) {
+void StepOrder(C& c, const StandingOrder<C>& o, const ObjectList& scoreIcons, const ObjectList& moneyIcons) {
   if (!(c.*o.pending)) return;
   float& t = c.*o.timer;
   if (t < kOrderSeconds) {

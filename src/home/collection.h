@@ -7,18 +7,14 @@ namespace hd {
 
 class Collection : public ControllerOf<Collection> {
  public:
-  static constexpr const char *kClassName = "Collection";
-  static void Describe(ClassBuilder<Collection> &b);
+  static constexpr const char* kClassName = "Collection";
+  static void Describe(ClassBuilder<Collection>& b);
 
-  ObjectRef Fish1, Fish2, Fish3, Fish4, Fish5, Fish6,
-             Fish7;
-  ObjectRef FishName1, FishName2, FishName3, FishName4,
-             FishName5, FishName6, FishName7;
-  ObjectRef Fish1Text, Fish2Text, Fish3Text, Fish4Text,
-             Fish5Text, Fish6Text, Fish7Text;
-  ObjectRef Fish1WeightText, Fish2WeightText, Fish3WeightText,
-             Fish4WeightText, Fish5WeightText, Fish6WeightText,
-             Fish7WeightText;
+  ObjectRef Fish1, Fish2, Fish3, Fish4, Fish5, Fish6, Fish7;
+  ObjectRef FishName1, FishName2, FishName3, FishName4, FishName5, FishName6, FishName7;
+  ObjectRef Fish1Text, Fish2Text, Fish3Text, Fish4Text, Fish5Text, Fish6Text, Fish7Text;
+  ObjectRef Fish1WeightText, Fish2WeightText, Fish3WeightText, Fish4WeightText, Fish5WeightText, Fish6WeightText,
+      Fish7WeightText;
   float Fish1ShowWeight = 0, Fish2ShowWeight = 0, Fish3ShowWeight = 0, Fish4ShowWeight = 0, Fish5ShowWeight = 0,
         Fish6ShowWeight = 0, Fish7ShowWeight = 0;
 

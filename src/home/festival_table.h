@@ -9,9 +9,9 @@
 namespace hd {
 
 struct FestivalVegetable {
-  const char* chooseOp;             // the list button's operation
-  int DataSaveRecord::*stock;       // taken from on entry
-  const char* stockKey;             // the stock's store key
+  const char* chooseOp;        // the list button's operation
+  int DataSaveRecord::*stock;  // taken from on entry
+  const char* stockKey;        // the stock's store key
 };
 
 // Element k - 1 is festival vegetable k.

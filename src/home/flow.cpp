@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "home/decor.h"
 #include "engine/engine.h"
+#include "home/decor.h"
 #include "home/scene_change.h"
 #include "services/screenshots.h"
 #include "services/services.h"

@@ -39,8 +39,7 @@ class Load100 : public ControllerOf<Load100> {
  public:
   static constexpr const char* kClassName = "Load100";
   static void Describe(ClassBuilder<Load100>& b);
-  ObjectRef CatLoading, FarmBase, FarmBaseLv2, FarmBaseLv3,
-             KitchenBase, FestivalMake;
+  ObjectRef CatLoading, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, FestivalMake;
   ObjectList Kitchen, RodBoat, Tank, Engine;
   void Start() override;
 };

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "home/home_festival.h"
 #include "engine/controller.h"
 #include "home/home_ads.h"
+#include "home/home_festival.h"
 
 namespace hd {
 
@@ -50,8 +50,8 @@ enum class IconFamily { AddMoney, DelMoney, AddGem, DelGem, AddFood, Gift, Count
 
 class HomeController : public ControllerOf<HomeController>, public HomeFestivalPart, public HomeAdsPart {
  public:
-  static constexpr const char *kClassName = "HomeController";
-  static void Describe(ClassBuilder<HomeController> &b);
+  static constexpr const char* kClassName = "HomeController";
+  static void Describe(ClassBuilder<HomeController>& b);
 
   // Stored per-controller flags.
   int FirstHome = 0;
@@ -63,77 +63,52 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   Ref<DataSave> SaveAllData;
 
   // Panels of the standard set.
-  ObjectRef PlayerInfoUI, EventRewardUI, PopupCraftmanUI, CraftUI,
-             HowToPlayUI, OptionUI, BuyUI, CollectionUI,
-             LoteryUI, PlantUI, KitchenUI, DeliveryUI, CookUI,
-             HarvestUI, DivingUI, MiningUI, PopupCatchooseUI,
-             ExchangeUI, CalenderUI;
+  ObjectRef PlayerInfoUI, EventRewardUI, PopupCraftmanUI, CraftUI, HowToPlayUI, OptionUI, BuyUI, CollectionUI, LoteryUI,
+      PlantUI, KitchenUI, DeliveryUI, CookUI, HarvestUI, DivingUI, MiningUI, PopupCatchooseUI, ExchangeUI, CalenderUI;
   // Other panels and the welcome popups.
-  ObjectRef MoneyUI, CheckMoneyUI, ScreenshotViewUI, FirstHomeUI,
-             PopupHomeMassageFirst, PopupHomeMassageFirst1, PopupHomeMassageFirst2,
-             PopupGiftItem, GiftIcon;
+  ObjectRef MoneyUI, CheckMoneyUI, ScreenshotViewUI, FirstHomeUI, PopupHomeMassageFirst, PopupHomeMassageFirst1,
+      PopupHomeMassageFirst2, PopupGiftItem, GiftIcon;
   // Menus and hub buttons.
-  ObjectRef MainMenu, Menu, LeftMenu, RightMenu, TopMenu,
-             StartButton, SelectButton, CatSurvayButton, CatSelectButton,
-             IconAdsButton, IconLoteryButton, IconKitChenButton,
-             IconPlantButton, IconDeliveryButton, IconExchange;
+  ObjectRef MainMenu, Menu, LeftMenu, RightMenu, TopMenu, StartButton, SelectButton, CatSurvayButton, CatSelectButton,
+      IconAdsButton, IconLoteryButton, IconKitChenButton, IconPlantButton, IconDeliveryButton, IconExchange;
   // Day messages.
-  ObjectRef PopupHomeMassage, PopupLoteryMassage, PopupKitchenMassage,
-             PopupGrowMassage, PopupDeliveryMassage, PopupExchangeMassage;
+  ObjectRef PopupHomeMassage, PopupLoteryMassage, PopupKitchenMassage, PopupGrowMassage, PopupDeliveryMassage,
+      PopupExchangeMassage;
   // Harbour figures.
-  ObjectRef HomePlayer, HomePlayer2, PeopleHome, PeopleHome2,
-             PeopleHome3, PeopleHome4, PeopleHomeLotery, PeopleHomeCook,
-             PeopleHomeGardener, PeopleExchange, BirdDelivery,
-             BirdDeliveryPage1, BirdDeliveryPage2, FestivalMake, FestivalOk,
-             Brigd, FestivalGovernor, FestivalVegetibleGirl,
-             PopupVegetableFestival1, CatPlayer, CatDiving, CatDig;
+  ObjectRef HomePlayer, HomePlayer2, PeopleHome, PeopleHome2, PeopleHome3, PeopleHome4, PeopleHomeLotery,
+      PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
+      FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1, CatPlayer,
+      CatDiving, CatDig;
   // The calendar icon's page shows the game's day.
   ObjectRef CalenderDayText;
   // Labels.
-  ObjectRef EndofDayText, YearText, ShowDateText, ScoreText,
-             MoneyText, DimondText, FoodText, TrashText,
-             TrashShowText, MoneyShopText, DimondShopText, FishCaughtText,
-             TrophyText, ClickReadyText, FestivalVegetableChooseText,
-             RankingVegetableText, Trophy1Text, SeasonText,
-             IronOreNumberText, CopperOreNumberNumberText, WoodBoardNumberText,
-             IronOreNumber2Text, WoodBoard2NumberText, StoneNumberText,
-             GoldOreNumberText, LogWoodNumberText, PeopleTipText,
-             KitchenTipText, PlantTipText, ConservationistText,
-             ExchangeTipText;
+  ObjectRef EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText, TrashShowText,
+      MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText, FestivalVegetableChooseText,
+      RankingVegetableText, Trophy1Text, SeasonText, IronOreNumberText, CopperOreNumberNumberText, WoodBoardNumberText,
+      IronOreNumber2Text, WoodBoard2NumberText, StoneNumberText, GoldOreNumberText, LogWoodNumberText, PeopleTipText,
+      KitchenTipText, PlantTipText, ConservationistText, ExchangeTipText;
   // Achievements: buttons, their rows and their collected marks.
-  ObjectRef FishCaught1Button, FishCaught10Button, CookFristButton,
-             BastCookOneStarButton, DeliveryFristTimeButton, HarvestFristTimeButton,
-             ExchangeFristTimeButton;
-  ObjectRef FishCaught1ButtonObject, FishCaught10ButtonObject, CookFristButtonObject,
-             BastFirstDiveButtonObject, DeliveryFristTimeButtonObject,
-             HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject;
-  ObjectRef FishCaught1CheckPoint, FishCaught10CheckPoint, CookFristCheckPoint,
-             BastFirstDiveCheckPoint, DeliveryFristTimeCheckPoint,
-             HarvestFristTimeCheckPoint, ExchangeFristTimeCheckPoint;
+  ObjectRef FishCaught1Button, FishCaught10Button, CookFristButton, BastCookOneStarButton, DeliveryFristTimeButton,
+      HarvestFristTimeButton, ExchangeFristTimeButton;
+  ObjectRef FishCaught1ButtonObject, FishCaught10ButtonObject, CookFristButtonObject, BastFirstDiveButtonObject,
+      DeliveryFristTimeButtonObject, HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject;
+  ObjectRef FishCaught1CheckPoint, FishCaught10CheckPoint, CookFristCheckPoint, BastFirstDiveCheckPoint,
+      DeliveryFristTimeCheckPoint, HarvestFristTimeCheckPoint, ExchangeFristTimeCheckPoint;
   // Pages of the panels.
-  ObjectRef PlantPage1, PlantPage2, CookPage1, wikiPage1,
-             IngredientsPage1, FishcagePage1, HowToPlayPage1,
-             HowToPlayPage2, HowToPlayPage3, HowToPlayPage4, HowToPlayPage5,
-             HarvestPage1, FarmInfo, Floor2Info, Floor3Info,
-             SeedsInfo, SeedsInfo2, Page1, Page2, Page3,
-             Page4, Page5, CollectionPage1, CollectionPage2,
-             CollectionPage3, CollectionPage4, CollectionWiki, IconWiki,
-             IconFish, BuyPage1, BuyPage2, BuyPage3, BuyPage4;
+  ObjectRef PlantPage1, PlantPage2, CookPage1, wikiPage1, IngredientsPage1, FishcagePage1, HowToPlayPage1,
+      HowToPlayPage2, HowToPlayPage3, HowToPlayPage4, HowToPlayPage5, HarvestPage1, FarmInfo, Floor2Info, Floor3Info,
+      SeedsInfo, SeedsInfo2, Page1, Page2, Page3, Page4, Page5, CollectionPage1, CollectionPage2, CollectionPage3,
+      CollectionPage4, CollectionWiki, IconWiki, IconFish, BuyPage1, BuyPage2, BuyPage3, BuyPage4;
   // Equipment shop.
-  ObjectRef OwnRod1Button, UseRod1Button, BuyRod2Button, OwnRod2Button,
-             UseRod2Button, OwnTank1Button, UseTank1Button, BuyTank2Button,
-             OwnTank2Button, UseTank2Button, OwnEngine1Button,
-             UseEngine1Button, BuyEngine2Button, OwnEngine2Button,
-             UseEngine2Button, Go200mButton;
+  ObjectRef OwnRod1Button, UseRod1Button, BuyRod2Button, OwnRod2Button, UseRod2Button, OwnTank1Button, UseTank1Button,
+      BuyTank2Button, OwnTank2Button, UseTank2Button, OwnEngine1Button, UseEngine1Button, BuyEngine2Button,
+      OwnEngine2Button, UseEngine2Button, Go200mButton;
   // Craftsman.
-  ObjectRef WaterFillerButton, FermentationTankButton, CheeseMakerButton,
-             WaterFiller, WaterFillerOk, WaterFillerObject,
-             FermentationTank, FermentationTankOk, FermentationTankObject,
-             CheeseMaker, CheeseMakerOk, CheeseMakerObject;
+  ObjectRef WaterFillerButton, FermentationTankButton, CheeseMakerButton, WaterFiller, WaterFillerOk, WaterFillerObject,
+      FermentationTank, FermentationTankOk, FermentationTankObject, CheeseMaker, CheeseMakerOk, CheeseMakerObject;
   // Facilities that follow the stove and farm levels.
-  ObjectRef IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI,
-             NoteBuyStove, BuyStove, IconHarvest, FarmLVText,
-             BuyFarm, BuySeedUI, NoteBuyFarm;
+  ObjectRef IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI, NoteBuyStove, BuyStove, IconHarvest, FarmLVText,
+      BuyFarm, BuySeedUI, NoteBuyFarm;
   // Badges on the menu icons, and what they watch: the farm's ripe mark, the
   // cat's ready mark, the order buttons and the cooked dishes' OK buttons.
   ObjectRef AwardBadge, HarvestBadge, CatBadge, CookBadge, DeliveryBadge, ExchangeBadge;
@@ -142,8 +117,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   // Dead-end notes: why the far ground is shut; what the not-enough popup lacks.
   ObjectRef Go200mNote, CheckMoneyText;
   // Arrays.
-  ObjectList SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood,
-      RodBoat, RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI;
+  ObjectList SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood, RodBoat, RodText,
+      Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI;
 
   void Start() override;
   void Update() override;
@@ -158,7 +133,7 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   // --- panels
   void OpenPanel(Panel p);
   void ClosePanel(Panel p);
-  GameObject *panelObject(Panel p) const;
+  GameObject* panelObject(Panel p) const;
   // Runs a registered operation by name (the tap targets call their openers so).
   bool Call(std::string_view op);
   void MainMenuOpen();
@@ -224,13 +199,13 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   void refreshEquipment();
   void refreshCrafting();
   void refreshAchievements();
-  ObjectList *familyObjects(IconFamily f);
+  ObjectList* familyObjects(IconFamily f);
   char buf_[48] = {};
 };
 
 // The five bundle grants as the purchase service reaches them. A grant always
 // lands in the world state; the counter icons show when the hub is loaded.
-void GrantBundle(World &w, HomeController *home, int bundle);
+void GrantBundle(World& w, HomeController* home, int bundle);
 // Names of the grants, in table order (StarterChange, DaimondPackage, ...).
 std::string_view grantName(int bundle);
 // The DataManager operation that forwards each grant (AddStarterPackage, ...).

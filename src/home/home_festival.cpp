@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/controller.h"
 #include "home/decor.h"
 #include "home/festival_table.h"
-#include "engine/controller.h"
 #include "home/home_controller.h"
 #include "home/scene_change.h"
 #include "state/store_keys.h"
@@ -15,11 +15,11 @@ namespace hd {
 namespace {
 // The list buttons, in festival order.
 using ButtonField = ObjectRef HomeFestivalPart::*;
-constexpr ButtonField kVegetableButtons[10] = {
-    &HomeFestivalPart::PepperButton,   &HomeFestivalPart::EggplantButton, &HomeFestivalPart::PotatoButton,
-    &HomeFestivalPart::CarrotButton,   &HomeFestivalPart::TomatoButton,   &HomeFestivalPart::MushroomButton,
-    &HomeFestivalPart::GarlicButton,   &HomeFestivalPart::OnionButton,    &HomeFestivalPart::BroccoliButton,
-    &HomeFestivalPart::BellPepperButton};
+constexpr ButtonField kVegetableButtons[10] = {&HomeFestivalPart::PepperButton,   &HomeFestivalPart::EggplantButton,
+                                               &HomeFestivalPart::PotatoButton,   &HomeFestivalPart::CarrotButton,
+                                               &HomeFestivalPart::TomatoButton,   &HomeFestivalPart::MushroomButton,
+                                               &HomeFestivalPart::GarlicButton,   &HomeFestivalPart::OnionButton,
+                                               &HomeFestivalPart::BroccoliButton, &HomeFestivalPart::BellPepperButton};
 
 // A festival day's entry and contestants are decided once; the store keeps
 // them (with the day they belong to) so leaving the harbour cannot draw again.
@@ -198,8 +198,7 @@ void HomeFestivalPart::OkChooseVegatable() {
     w.log.debug("Noting");
   }
   int* const picks[3] = {&FestivalPeopleChoose2, &FestivalPeopleChoose3, &FestivalPeopleChoose4};
-  const ObjectList* const tables[3] = {&ShowIconTable2Vegetable, &ShowIconTable3Vegetable,
-                                                     &ShowIconTable4Vegetable};
+  const ObjectList* const tables[3] = {&ShowIconTable2Vegetable, &ShowIconTable3Vegetable, &ShowIconTable4Vegetable};
   for (int i = 0; i < 3; ++i) {
     const int r = w.random.range(0, kContestantVegetables);
     *picks[i] = r + 1;
@@ -241,15 +240,14 @@ void HomeFestivalPart::CheckRank() {
 
 void describeHomeFestival(ClassBuilder<HomeController>& b) {
   HD_FIELDS(b, HomeFestivalPart, FestivalPeopleChoose2, FestivalPeopleChoose3, FestivalPeopleChoose4,
-            PopupVegetableFestival1, PopupVegetableFestival2, PopupVegetableFestival3Choose,
-            PopupVegetableFestival4OK, ButtonChoose1, ChooseVegetable, ChooseOk, CheckVegetable,
-            FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable, ShowIconTable3Vegetable,
-            ShowIconTable4Vegetable, Firework, PepperButton, EggplantButton, PotatoButton, CarrotButton,
-            TomatoButton, MushroomButton, GarlicButton, OnionButton, BroccoliButton, BellPepperButton, RightMenu,
-            LeftMenu, TopMenu, VegetableCountText, FestivalShowHides)
-  HD_OPS(b, HomeFestivalPart, CheckButtonVegetable, NextToPopupVegetableFestival2,
-         NextToPopupVegetableFestival3Choose, ChooseVegetableButton, CloseChooseFestivalVegetable,
-         CheckVegetableInstall, ResetChooseVegatable, OkChooseVegatable, StartFestival, CheckRank, SkipFestival)
+            PopupVegetableFestival1, PopupVegetableFestival2, PopupVegetableFestival3Choose, PopupVegetableFestival4OK,
+            ButtonChoose1, ChooseVegetable, ChooseOk, CheckVegetable, FestivalVegetableIcon, ShowIconVegetable,
+            ShowIconTable2Vegetable, ShowIconTable3Vegetable, ShowIconTable4Vegetable, Firework, PepperButton,
+            EggplantButton, PotatoButton, CarrotButton, TomatoButton, MushroomButton, GarlicButton, OnionButton,
+            BroccoliButton, BellPepperButton, RightMenu, LeftMenu, TopMenu, VegetableCountText, FestivalShowHides)
+  HD_OPS(b, HomeFestivalPart, CheckButtonVegetable, NextToPopupVegetableFestival2, NextToPopupVegetableFestival3Choose,
+         ChooseVegetableButton, CloseChooseFestivalVegetable, CheckVegetableInstall, ResetChooseVegatable,
+         OkChooseVegatable, StartFestival, CheckRank, SkipFestival)
   for (std::size_t i = 0; i < kFestivalVegetables.size(); ++i) {
     const int k = static_cast<int>(i) + 1;
     b.op(kFestivalVegetables[i].chooseOp, [k](HomeController& h) { h.ChooseFestival(k); });

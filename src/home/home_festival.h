@@ -18,16 +18,14 @@ struct HomeFestivalPart {
   // The three contestants' vegetables (festival numbers 1..9).
   int FestivalPeopleChoose2 = 0, FestivalPeopleChoose3 = 0, FestivalPeopleChoose4 = 0;
 
-  ObjectRef PopupVegetableFestival1, PopupVegetableFestival2,
-             PopupVegetableFestival3Choose, PopupVegetableFestival4OK;
+  ObjectRef PopupVegetableFestival1, PopupVegetableFestival2, PopupVegetableFestival3Choose, PopupVegetableFestival4OK;
   ObjectRef ButtonChoose1, ChooseVegetable, ChooseOk, CheckVegetable;
   // Ten icons each; element k - 1 shows vegetable k.
-  ObjectList FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable,
-      ShowIconTable3Vegetable, ShowIconTable4Vegetable;
+  ObjectList FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable, ShowIconTable3Vegetable,
+      ShowIconTable4Vegetable;
   ObjectRef Firework;
-  ObjectRef PepperButton, EggplantButton, PotatoButton, CarrotButton,
-             TomatoButton, MushroomButton, GarlicButton, OnionButton,
-             BroccoliButton, BellPepperButton;
+  ObjectRef PepperButton, EggplantButton, PotatoButton, CarrotButton, TomatoButton, MushroomButton, GarlicButton,
+      OnionButton, BroccoliButton, BellPepperButton;
   ObjectRef RightMenu, LeftMenu, TopMenu;
   // Element k - 1: the stock of vegetable k, on its list button.
   ObjectList VegetableCountText;

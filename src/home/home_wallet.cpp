@@ -132,8 +132,8 @@ void HomeController::NotEnough(int price, bool food) {
   const auto& h = world().HomeController;
   const long long missing = static_cast<long long>(price) - (food ? h.Food : h.Money);
   if (missing > 0)
-    SetText(CheckMoneyText, "Not enough " + std::string(food ? "food" : "coins") + ": " + std::to_string(missing) +
-                                " more needed");
+    SetText(CheckMoneyText,
+            "Not enough " + std::string(food ? "food" : "coins") + ": " + std::to_string(missing) + " more needed");
   else
     SetText(CheckMoneyText, "Not enough!");
   SetActive(CheckMoneyUI, true);

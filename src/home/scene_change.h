@@ -12,7 +12,7 @@ struct SceneChange {
   ObjectRef transition;     // animator with the "Start" trigger
   ObjectRef loadingScreen;  // shown once the load is requested
   ObjectRef progress;       // slider: progress / 0.9, clamped
-  bool wait = true;                     // the 1-second wait after the trigger
+  bool wait = true;         // the 1-second wait after the trigger
 };
 
 Routine ChangeSceneRoutine(Controller& owner, std::string scene, SceneChange how);

@@ -9,7 +9,9 @@
 namespace hd {
 
 namespace {
-float stepped(float v, int tenths) { return std::clamp(std::round(v * 10 + static_cast<float>(tenths)) / 10, 0.0f, 1.0f); }
+float stepped(float v, int tenths) {
+  return std::clamp(std::round(v * 10 + static_cast<float>(tenths)) / 10, 0.0f, 1.0f);
+}
 }  // namespace
 
 void SoundSettings::Describe(ClassBuilder<SoundSettings>& b) {

@@ -85,7 +85,8 @@ void Wheels::Start() {
     const std::string& n = child->name;
     if (n.size() < kMark.size() + 2 || n.compare(0, kMark.size(), kMark) != 0) continue;
     int sector = 0;
-    for (std::size_t i = kMark.size(); i + 1 < n.size() && n[i] >= '0' && n[i] <= '9'; ++i) sector = sector * 10 + (n[i] - '0');
+    for (std::size_t i = kMark.size(); i + 1 < n.size() && n[i] >= '0' && n[i] <= '9'; ++i)
+      sector = sector * 10 + (n[i] - '0');
     prizes_.emplace_back(child.get(), sector % 8);
   }
   placePrizes();

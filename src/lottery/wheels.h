@@ -21,10 +21,10 @@ class Wheels : public ControllerOf<Wheels> {
 
   static constexpr double kStep = 22.5;  // degrees per step of a turn
 
-  int randomValue = 0;       // steps of the current turn
-  float timeInterval = 0;    // pause after the current step, seconds
-  int finalAngle = 0;        // where the last turn stopped, whole degrees
-  int a = 1;                 // 1 while a new turn may start
+  int randomValue = 0;     // steps of the current turn
+  float timeInterval = 0;  // pause after the current step, seconds
+  int finalAngle = 0;      // where the last turn stopped, whole degrees
+  int a = 1;               // 1 while a new turn may start
   ObjectRef winText;
   ObjectRef finalAngletext;
   ObjectRef CloseButton;

@@ -10,13 +10,14 @@
 
 namespace hd {
 
-void Admanager::Describe(ClassBuilder<Admanager>& b) {
-  HD_FIELDS(b, Admanager, appID, bannerID, fullScreenAdID, rewardedAdID)
-  HD_OPS(b, Admanager, RequestFullScreenAd, RequestRewardedAd, RequestBanner, Hidebanner, ShowFullScreedAd,
-         ShowRewardedAd)
-}
+void Admanager::Describe(ClassBuilder<Admanager>& b){
+    HD_FIELDS(b, Admanager, appID, bannerID, fullScreenAdID, rewardedAdID)
+        HD_OPS(b, Admanager, RequestFullScreenAd, RequestRewardedAd, RequestBanner, Hidebanner, ShowFullScreedAd,
+               ShowRewardedAd)}
 
-Admanager* Admanager::instance(World& w) { return static_cast<Admanager*>(w.Admanager.instance.get()); }
+Admanager* Admanager::instance(World& w) {
+  return static_cast<Admanager*>(w.Admanager.instance.get());
+}
 
 void Admanager::Awake() {
   Ref<Controller>& slot = world().Admanager.instance;

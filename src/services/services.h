@@ -97,10 +97,10 @@ struct HttpOptions {
 };
 
 struct HttpResult {
-  bool ok = false;      // transfer done and a 2xx status
-  long status = 0;      // HTTP status, 0 when none arrived
+  bool ok = false;  // transfer done and a 2xx status
+  long status = 0;  // HTTP status, 0 when none arrived
   std::string body;
-  std::string error;    // why it failed, for the log
+  std::string error;  // why it failed, for the log
 };
 
 using HttpRequestId = std::uint64_t;

@@ -24,9 +24,12 @@ std::string_view cueName(Cue c) {
 
 int cueVariants(Cue c) {
   switch (c) {
-    case Cue::Strain: return 4;
-    case Cue::Stars: return 4;
-    default: return 1;
+    case Cue::Strain:
+      return 4;
+    case Cue::Stars:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -229,8 +232,8 @@ CueRecipe recipe(Cue c, int variant) {
       const std::array<std::string_view, 5> notes{"F5", "A5", "C6", "A5", "F6"};
       for (std::size_t i = 0; i < notes.size(); ++i) {
         const float len = i + 1 == notes.size() ? 0.9f : 0.2f;
-        v.push_back(tone(Wave::Triangle, 0.16f * static_cast<float>(i), len, hz(notes[i]), 0, 0.015f, len * 0.6f,
-                         0.8f, 4000));
+        v.push_back(
+            tone(Wave::Triangle, 0.16f * static_cast<float>(i), len, hz(notes[i]), 0, 0.015f, len * 0.6f, 0.8f, 4000));
       }
       v.push_back(tone(Wave::Sine, 0, 1.4f, hz("F3"), 0, 0.1f, 0.6f, 0.35f));
       peak = 0.34f;
@@ -239,7 +242,8 @@ CueRecipe recipe(Cue c, int variant) {
     case Cue::Stars: {
       const std::array<std::string_view, 4> notes{"E6", "G6", "B6", "E7"};
       const int n = std::min(std::max(variant, 0), 3) + 1;
-      for (int i = 0; i < n; ++i) bell(v, 0.16f * static_cast<float>(i), notes[static_cast<std::size_t>(i)], 0.25f, 0.8f);
+      for (int i = 0; i < n; ++i)
+        bell(v, 0.16f * static_cast<float>(i), notes[static_cast<std::size_t>(i)], 0.25f, 0.8f);
       v.push_back(noise(0, 0.16f * static_cast<float>(n) + 0.3f, 0.05f, 0.2f, 0.08f, 14000, 0, 6000));
       peak = 0.3f;
       break;
@@ -263,7 +267,8 @@ CueRecipe recipe(Cue c, int variant) {
       pluck(v, 0.16f, "E6", 0.16f, 0.8f);
       bell(v, 0.24f, "G6", 0.35f, 0.6f);
       break;
-    case Cue::Count: break;
+    case Cue::Count:
+      break;
   }
   return {std::move(v), peak};
 }
@@ -309,7 +314,8 @@ constexpr Part kRainyParts[] = {
      "E5 . . . A5 . . . | C6 . . . A5 . . . | G5 . . . E5 . C5 . | B4 . . . . . - -"},
 };
 constexpr Part kTripParts[] = {
-    {kBass, "D3 D3 A2 D3 F3 D3 A2 D3 | C3 C3 G2 C3 E3 C3 G2 C3 | Bb2 Bb2 F2 Bb2 D3 Bb2 F2 Bb2 | C3 C3 G2 C3 E3 C3 G2 C3"},
+    {kBass,
+     "D3 D3 A2 D3 F3 D3 A2 D3 | C3 C3 G2 C3 E3 C3 G2 C3 | Bb2 Bb2 F2 Bb2 D3 Bb2 F2 Bb2 | C3 C3 G2 C3 E3 C3 G2 C3"},
     {kPad, "D4+F4+A4 . . . . . . . | C4+E4+G4 . . . . . . . | Bb3+D4+F4 . . . . . . . | C4+E4+G4 . . . . . . ."},
     {kHat, "- - x - - - x - | - - x - - - x -"},
     {kSoftLead,
@@ -336,8 +342,8 @@ constexpr Part kEndOfDayParts[] = {
 const Song& songFor(Track t) {
   static const Song kNone{};
   static const Song kSongs[] = {
-      {92, 2, kTitleParts, 0.45f},   {100, 2, kSpringParts, 0.45f},  {112, 2, kSummerParts, 0.45f},
-      {80, 2, kRainyParts, 0.42f},   {112, 2, kTripParts, 0.42f},    {128, 2, kFestivalParts, 0.45f},
+      {92, 2, kTitleParts, 0.45f},    {100, 2, kSpringParts, 0.45f}, {112, 2, kSummerParts, 0.45f},
+      {80, 2, kRainyParts, 0.42f},    {112, 2, kTripParts, 0.42f},   {128, 2, kFestivalParts, 0.45f},
       {72, 2, kEndOfDayParts, 0.42f},
   };
   const auto i = static_cast<std::size_t>(t);
@@ -352,8 +358,8 @@ std::vector<float> renderCue(Cue c, int variant) {
 }
 
 std::string_view trackName(Track t) {
-  static constexpr std::string_view kNames[] = {"none",           "title", "harbour_spring", "harbour_summer",
-                                                "harbour_rainy",  "trip",  "festival",       "end_of_day"};
+  static constexpr std::string_view kNames[] = {"none",          "title", "harbour_spring", "harbour_summer",
+                                                "harbour_rainy", "trip",  "festival",       "end_of_day"};
   const auto i = static_cast<std::size_t>(t);
   return i < kTrackCount ? kNames[i] : std::string_view("?");
 }

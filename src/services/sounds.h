@@ -8,14 +8,15 @@
 
 namespace hd {
 
-#define HD_CUES(X)                                                                                            \
-  X(Tap, "tap") X(PanelOpen, "panel_open") X(PanelClose, "panel_close") X(Coins, "coins")                       \
-  X(Purchase, "purchase") X(NotEnough, "not_enough") X(CastWhoosh, "cast") X(Splash, "splash") X(Bite, "bite") \
-  X(Strike, "strike") X(ReelClick, "reel") X(Strain, "strain") X(LineBreak, "line_break")                      \
-  X(Fanfare, "catch_fanfare") X(ReleaseSplash, "release_splash") X(TrashClunk, "trash")                        \
-  X(CookingDone, "cooking_done") X(Harvest, "harvest") X(SurveyDone, "survey_done")                            \
-  X(LotteryStep, "lottery_step") X(LotteryPrize, "lottery_prize") X(Fireworks, "fireworks")                    \
-  X(DayJingle, "day_jingle") X(Stars, "stars") X(Cat, "cat") X(Reward, "reward")
+#define HD_CUES(X)                                                                                             \
+  X(Tap, "tap")                                                                                                \
+  X(PanelOpen, "panel_open") X(PanelClose, "panel_close") X(Coins, "coins") X(Purchase, "purchase")            \
+      X(NotEnough, "not_enough") X(CastWhoosh, "cast") X(Splash, "splash") X(Bite, "bite") X(Strike, "strike") \
+          X(ReelClick, "reel") X(Strain, "strain") X(LineBreak, "line_break") X(Fanfare, "catch_fanfare")      \
+              X(ReleaseSplash, "release_splash") X(TrashClunk, "trash") X(CookingDone, "cooking_done")         \
+                  X(Harvest, "harvest") X(SurveyDone, "survey_done") X(LotteryStep, "lottery_step")            \
+                      X(LotteryPrize, "lottery_prize") X(Fireworks, "fireworks") X(DayJingle, "day_jingle")    \
+                          X(Stars, "stars") X(Cat, "cat") X(Reward, "reward")
 
 enum class Cue : std::uint8_t {
 #define HD_CUE_ENUM(e, n) e,

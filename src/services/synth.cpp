@@ -17,7 +17,8 @@ constexpr int kBlock = 128;
 const std::array<float, kTableSize + 1>& sineTable() {
   static const std::array<float, kTableSize + 1> table = [] {
     std::array<float, kTableSize + 1> t{};
-    for (int i = 0; i <= kTableSize; ++i) t[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kTableSize);
+    for (int i = 0; i <= kTableSize; ++i)
+      t[static_cast<std::size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kTableSize);
     return t;
   }();
   return table;
@@ -32,7 +33,9 @@ float sineAt(const std::array<float, kTableSize + 1>& t, float phase) {
 }
 
 // Cut-off to the one-pole coefficient.
-float onePole(float hz) { return 1.0f - std::exp(-kTwoPi * std::min(hz, static_cast<float>(kRate) * 0.45f) / static_cast<float>(kRate)); }
+float onePole(float hz) {
+  return 1.0f - std::exp(-kTwoPi * std::min(hz, static_cast<float>(kRate) * 0.45f) / static_cast<float>(kRate));
+}
 
 }  // namespace
 
@@ -46,8 +49,9 @@ void addLayer(std::vector<float>& out, const Layer& L, bool wrap, std::uint32_t 
   // Frequency and filter glides as per-sample ratios.
   const float from = std::max(L.from, 1.0f);
   const float glide = L.to > 0 ? std::pow(L.to / from, 1.0f / static_cast<float>(n)) : 1.0f;
-  const float lpGlideBlock =
-      (L.lowpass > 0 && L.lowpassTo > 0) ? std::pow(L.lowpassTo / L.lowpass, static_cast<float>(kBlock) / static_cast<float>(n)) : 1.0f;
+  const float lpGlideBlock = (L.lowpass > 0 && L.lowpassTo > 0)
+                                 ? std::pow(L.lowpassTo / L.lowpass, static_cast<float>(kBlock) / static_cast<float>(n))
+                                 : 1.0f;
   const float fall = L.decay > 0 ? std::exp(-1.0f / (L.decay * kRate)) : 1.0f;
   const long attackN = std::max(1L, static_cast<long>(L.attack * kRate));
   // Every layer fades out over its last few milliseconds: no clicks.

@@ -18,11 +18,11 @@ enum class Wave : std::uint8_t { Sine, Triangle, Square, Saw, Noise };
 // the filter cut-off glides the same way.
 struct Layer {
   Wave wave = Wave::Sine;
-  float start = 0;   // seconds from the start of the sound
+  float start = 0;  // seconds from the start of the sound
   float length = 0.1f;
-  float from = 440, to = 0;       // Hz; `to` 0: no glide
-  float attack = 0.005f;          // seconds of soft rise
-  float decay = 0;                // time constant of the exponential fall; 0: held
+  float from = 440, to = 0;  // Hz; `to` 0: no glide
+  float attack = 0.005f;     // seconds of soft rise
+  float decay = 0;           // time constant of the exponential fall; 0: held
   float gain = 1;
   float lowpass = 0, lowpassTo = 0;  // Hz; 0: open
   float highpass = 0;                // Hz; 0: none

@@ -73,24 +73,57 @@ const Tables& tables() {
 }  // namespace
 
 namespace keys {
-const std::string_view kHomeSave[25] = {
-    "SumScoreFish", "Fish1Number", "Fish2Number", "Fish3Number",    "Fish4Number",
-    "Fish5Number",  "Endofday",    "Season",      "Year",           "Score",
-    "Money",        "Diamond",     "Food",        "FirstHome",      "Ratecount",
-    "TrashScore",   "Trophy1",     "TrophyTotol", "getFishCaught1", "getFishCaught10",
-    "getCookFrist", "getFirstDive", "getDeliveryFristTime", "getHarvestFristTime", "getExchangeFristTime"};
-const std::string_view kHomeStartReads[18] = {
-    "Endofday",       "Season",          "Year",         "Score",        "Money",
-    "Diamond",        "Food",            "FirstHome",    "Ratecount",    "getFishCaught1",
-    "getFishCaught10", "getCookFrist",   "getFirstDive", "getDeliveryFristTime", "getHarvestFristTime",
-    "getExchangeFristTime", "Trophy1",   "TrophyTotol"};
+const std::string_view kHomeSave[25] = {"SumScoreFish",
+                                        "Fish1Number",
+                                        "Fish2Number",
+                                        "Fish3Number",
+                                        "Fish4Number",
+                                        "Fish5Number",
+                                        "Endofday",
+                                        "Season",
+                                        "Year",
+                                        "Score",
+                                        "Money",
+                                        "Diamond",
+                                        "Food",
+                                        "FirstHome",
+                                        "Ratecount",
+                                        "TrashScore",
+                                        "Trophy1",
+                                        "TrophyTotol",
+                                        "getFishCaught1",
+                                        "getFishCaught10",
+                                        "getCookFrist",
+                                        "getFirstDive",
+                                        "getDeliveryFristTime",
+                                        "getHarvestFristTime",
+                                        "getExchangeFristTime"};
+const std::string_view kHomeStartReads[18] = {"Endofday",
+                                              "Season",
+                                              "Year",
+                                              "Score",
+                                              "Money",
+                                              "Diamond",
+                                              "Food",
+                                              "FirstHome",
+                                              "Ratecount",
+                                              "getFishCaught1",
+                                              "getFishCaught10",
+                                              "getCookFrist",
+                                              "getFirstDive",
+                                              "getDeliveryFristTime",
+                                              "getHarvestFristTime",
+                                              "getExchangeFristTime",
+                                              "Trophy1",
+                                              "TrophyTotol"};
 const std::string_view kTripStartReads[5] = {"Food", "FishNumber1", "FirstGame", "FishCaught", "SumScoreFish"};
 const std::string_view kTripEndWrites[5] = {"FishNumber1", "FishCaught", "SumScoreFish", "Food", "FirstGame"};
-const std::string_view kSleepWrites[12] = {"Endofday", "Season",   "Year",     "Score",      "Money",      "Diamond",
-                                           "TrashScore", "Farm1Day", "Farm2Day", "Farm3Day", "Diving1Day", "Diving2Day"};
-const std::string_view kEndOfDayWrites[15] = {"Endofday",    "Farm1Day",    "Farm2Day",    "Farm3Day",    "Diving1Day",
-                                              "Diving2Day",  "Money",       "Score",       "Fish1Number", "Fish2Number",
-                                              "Fish3Number", "Fish4Number", "Fish5Number", "Fish6Number", "Fish7Number"};
+const std::string_view kSleepWrites[12] = {"Endofday", "Season",   "Year",       "Score",
+                                           "Money",    "Diamond",  "TrashScore", "Farm1Day",
+                                           "Farm2Day", "Farm3Day", "Diving1Day", "Diving2Day"};
+const std::string_view kEndOfDayWrites[15] = {
+    "Endofday",    "Farm1Day",    "Farm2Day",    "Farm3Day",    "Diving1Day",  "Diving2Day",  "Money",      "Score",
+    "Fish1Number", "Fish2Number", "Fish3Number", "Fish4Number", "Fish5Number", "Fish6Number", "Fish7Number"};
 const std::string_view kFestivalWrites[9] = {"Endofday",   "Farm1Day", "Farm2Day", "Farm3Day", "Diving1Day",
                                              "Diving2Day", "Money",    "Score",    "Trophy1"};
 const std::string_view kCalendarReads[3] = {"Endofday", "Season", "Year"};

@@ -15,8 +15,8 @@
 #include "engine/random.h"
 #include "state/counter.h"
 #include "state/fields.h"
-#include "state/settings.h"
 #include "state/screen_capture.h"
+#include "state/settings.h"
 
 namespace hd {
 
@@ -25,9 +25,10 @@ class GamesService;
 class Services;
 
 #define HD_DECLARE_FIELD(O, type, name, init, stored) type name = init;
-#define HD_DECLARE_RECORD(Owner) \
-  struct Owner##Record {         \
-    HD_FIELDS_##Owner(HD_DECLARE_FIELD, Owner)};
+#define HD_DECLARE_RECORD(Owner)               \
+  struct Owner##Record {                       \
+    HD_FIELDS_##Owner(HD_DECLARE_FIELD, Owner) \
+  };
 HD_WORLD_OWNERS(HD_DECLARE_RECORD)
 #undef HD_DECLARE_RECORD
 

@@ -11,8 +11,8 @@ namespace hd {
 // ---------------------------------------------------------------- cast button
 
 void LongClickButton::Describe(ClassBuilder<LongClickButton>& b) {
-  HD_FIELDS(b, LongClickButton, pointerDown, pointerDownTimer, requiredHoldTime, Line, GetMeter, fillImage,
-            ClickButton, HoldImage, onLongClick, a, b, FillLongClickText, pointerDownTimerText, requiredHoldTimeText,
+  HD_FIELDS(b, LongClickButton, pointerDown, pointerDownTimer, requiredHoldTime, Line, GetMeter, fillImage, ClickButton,
+            HoldImage, onLongClick, a, b, FillLongClickText, pointerDownTimerText, requiredHoldTimeText,
             pointerDownText, LineText)
 }
 
@@ -161,9 +161,9 @@ void RouteFollower::nextRoute() {
 
 Routine RouteFollower::GoByTheRoute(Controller& self, int routeNumber) {
   coroutineAllowed = false;
-  GameObject* route =
-      routeNumber >= 0 && routeNumber < static_cast<int>(routes.size()) ? routes[static_cast<std::size_t>(routeNumber)]
-                                                                        : nullptr;
+  GameObject* route = routeNumber >= 0 && routeNumber < static_cast<int>(routes.size())
+                          ? routes[static_cast<std::size_t>(routeNumber)]
+                          : nullptr;
   if (route && route->children().size() >= 4) {
     const Vec2 p0 = route->children()[0]->worldPos(), p1 = route->children()[1]->worldPos(),
                p2 = route->children()[2]->worldPos(), p3 = route->children()[3]->worldPos();

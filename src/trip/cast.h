@@ -22,8 +22,7 @@ class LongClickButton : public ControllerOf<LongClickButton> {
   // Its button's click handlers run when the bar fills exactly.
   ObjectRef onLongClick;
   ObjectRef a, b;
-  ObjectRef FillLongClickText, pointerDownTimerText, requiredHoldTimeText,
-             pointerDownText, LineText;
+  ObjectRef FillLongClickText, pointerDownTimerText, requiredHoldTimeText, pointerDownText, LineText;
 
   void Update() override;
   void OnPointerDown() override;

@@ -56,9 +56,8 @@ constexpr std::array<EnddayField, kSpecies> kEndday{
     &GameControllerRecord::FishEndday7};
 constexpr std::array<std::string_view, kSpecies> kLevelKeys{"Fish1Number", "Fish2Number", "Fish3Number", "Fish4Number",
                                                             "Fish5Number", "Fish6Number", "Fish7Number"};
-constexpr std::array<std::string_view, kSpecies> kWeightKeys{"Fish1Weight", "Fish2Weight", "Fish3Weight",
-                                                             "Fish4Weight", "Fish5Weight", "Fish6Weight",
-                                                             "Fish7Weight"};
+constexpr std::array<std::string_view, kSpecies> kWeightKeys{"Fish1Weight", "Fish2Weight", "Fish3Weight", "Fish4Weight",
+                                                             "Fish5Weight", "Fish6Weight", "Fish7Weight"};
 
 std::size_t speciesIndex(int species) {
   return static_cast<std::size_t>(species >= 1 && species <= kSpecies ? species - 1 : 0);
@@ -87,10 +86,14 @@ std::string_view speciesWeightKey(int species) { return kWeightKeys[speciesIndex
 
 std::string_view failureText(int cause) {
   switch (cause) {
-    case kMissedBite: return "Missed the bite";
-    case kGotAway: return "It got away";
-    case kLineBroke: return "The line broke";
-    default: return {};
+    case kMissedBite:
+      return "Missed the bite";
+    case kGotAway:
+      return "It got away";
+    case kLineBroke:
+      return "The line broke";
+    default:
+      return {};
   }
 }
 

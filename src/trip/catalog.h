@@ -13,8 +13,8 @@ constexpr int kSpecies = 7;
 
 struct CatchKind {
   std::string_view name;
-  int species;                // 1..7, 0 for trash
-  int starGrade;              // bite grade that earns the star name, -1 for trash
+  int species;    // 1..7, 0 for trash
+  int starGrade;  // bite grade that earns the star name, -1 for trash
   int scoreFactor;
   std::string_view art;  // its picture and name in words in the art table
 };

@@ -16,7 +16,6 @@ void showOnly(const ObjectList& group, std::size_t index) {
   for (std::size_t i = 0; i < group.size(); ++i) SetActive(group[i], i == index);
 }
 
-
 }  // namespace
 
 void GameController::Describe(ClassBuilder<GameController>& b) {
@@ -31,13 +30,13 @@ void GameController::Describe(ClassBuilder<GameController>& b) {
 #define HD_SLOT_LABEL_REG(n) b.field("Fish" #n "Text", &GameController::Fish##n##Text);
   HD_TANK_SLOTS(HD_SLOT_LABEL_REG)
 #undef HD_SLOT_LABEL_REG
-  HD_FIELDS(b, GameController, xfishText, typeText, weightText, PerfectText, GetfishText, EndofdayText,
-            FishNumber1Text, FoodText, XxText, XText)
+  HD_FIELDS(b, GameController, xfishText, typeText, weightText, PerfectText, GetfishText, EndofdayText, FishNumber1Text,
+            FoodText, XxText, XText)
   HD_OPS(b, GameController, FirstGameOk, ResetAllFish, Keep, Release, Trash, BackEndgame)
 }
 
 int& GameController::slot(int n) {
-  static constexpr int GameController::* kSlotFields[kSlots] = {
+  static constexpr int GameController::*kSlotFields[kSlots] = {
 #define HD_SLOT_PTR(n) &GameController::Fish##n,
       HD_TANK_SLOTS(HD_SLOT_PTR)
 #undef HD_SLOT_PTR

@@ -9,9 +9,8 @@
 #include "trip/trip_text.h"
 
 // Tank slots 1..20: the slot scores and their labels.
-#define HD_TANK_SLOTS(X)                                                                                     \
-  X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) \
-  X(20)
+#define HD_TANK_SLOTS(X) \
+  X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18) X(19) X(20)
 
 namespace hd {
 
@@ -36,21 +35,18 @@ class GameController : public ControllerOf<GameController> {
   int FirstGame = 0;
   Ref<LoadBackHome> Backhome;
 
-  ObjectRef CatFishing, FirstGameUI, IconFish1, Newrecord,
-             Star;
+  ObjectRef CatFishing, FirstGameUI, IconFish1, Newrecord, Star;
   ObjectRef HoldRod, HookRod, FishingRod, NoneRod;
   ObjectRef KeepButton, ReleaseButton, TrashButton;
   ObjectRef ChangeLureButton, CantChangeLure, GoHomeButton;
   ObjectList FishIcon, Rod, Tank, Engine, SeasonIcon, RangeBoatIcon;
 
-  ObjectRef TypefishText, FishText, PlayerTotolTankText,
-             PlayerTankText, SumScoreFishText;
+  ObjectRef TypefishText, FishText, PlayerTotolTankText, PlayerTankText, SumScoreFishText;
 #define HD_SLOT_LABEL(n) ObjectRef Fish##n##Text;
   HD_TANK_SLOTS(HD_SLOT_LABEL)
 #undef HD_SLOT_LABEL
-  ObjectRef xfishText, typeText, weightText, PerfectText,
-             GetfishText, EndofdayText, FishNumber1Text, FoodText,
-             XxText, XText;
+  ObjectRef xfishText, typeText, weightText, PerfectText, GetfishText, EndofdayText, FishNumber1Text, FoodText, XxText,
+      XText;
 
   void Start() override;
   void Update() override;

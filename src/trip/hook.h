@@ -14,8 +14,7 @@ class HookClick : public ControllerOf<HookClick> {
   int x = 0;
   int a = 0;
   ObjectRef FishOnObject, HookImage, fillImage, ClickButton;
-  ObjectRef CheckHookText, FishOnText, FishTime2Text, FishTimeText,
-             xText, aText, xxText;
+  ObjectRef CheckHookText, FishOnText, FishTime2Text, FishTimeText, xText, aText, xxText;
 
   // Seconds until the bite for bite case 0..2, with or without the upgraded bait.
   static float BiteDelay(int biteCase, bool upgradedBait);

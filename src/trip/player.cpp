@@ -27,9 +27,9 @@ enum Flag : unsigned {
   Broken = 1u << 10,
   AllFlags = (1u << 11) - 1,
 };
-constexpr std::array<std::string_view, 11> kFlagNames{"Hold",        "Pitch",     "Hook",         "IdleSpin",
-                                                      "IdleSpining", "BackSpin",  "BackSpining",  "FolowSpin",
-                                                      "FolowSpining", "GetFish", "Broken"};
+constexpr std::array<std::string_view, 11> kFlagNames{"Hold",         "Pitch",    "Hook",        "IdleSpin",
+                                                      "IdleSpining",  "BackSpin", "BackSpining", "FolowSpin",
+                                                      "FolowSpining", "GetFish",  "Broken"};
 
 struct Pose {
   unsigned on, off;
@@ -39,9 +39,12 @@ constexpr unsigned kSpins = IdleSpin | IdleSpining | BackSpin | BackSpining | Fo
 // nullopt-like marker for the idle row, which also holds the rod stage.
 std::optional<Pose> poseFor(int state, int skew) {
   switch (state) {
-    case 1: return Pose{Hold, Broken};
-    case 2: return Pose{Hold | Pitch, 0};
-    case 3: return Pose{Hook, Hold | Pitch};
+    case 1:
+      return Pose{Hold, Broken};
+    case 2:
+      return Pose{Hold | Pitch, 0};
+    case 3:
+      return Pose{Hook, Hold | Pitch};
     case 4:
       if (skew == 0) return Pose{IdleSpin, Hold | Pitch | Hook | (kSpins & ~IdleSpin)};
       if (skew == 1) return Pose{BackSpin, Hold | Pitch | Hook | IdleSpin | BackSpining | FolowSpin | FolowSpining};
@@ -50,9 +53,12 @@ std::optional<Pose> poseFor(int state, int skew) {
       if (skew == 0) return Pose{IdleSpining, Hold | Pitch | Hook | (kSpins & ~IdleSpining)};
       if (skew == 1) return Pose{BackSpining, Hold | Pitch | Hook | (kSpins & ~BackSpining)};
       break;
-    case 6: return Pose{GetFish, Hold | Pitch | Hook | kSpins};
-    case 7: return Pose{Broken, AllFlags & ~Broken};
-    default: break;
+    case 6:
+      return Pose{GetFish, Hold | Pitch | Hook | kSpins};
+    case 7:
+      return Pose{Broken, AllFlags & ~Broken};
+    default:
+      break;
   }
   return std::nullopt;
 }

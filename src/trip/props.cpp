@@ -92,17 +92,32 @@ void Rod::Update() {
     for (const Set& s : sets) anim->SetBool(s.flag, s.value);
   };
   switch (state) {
-    case 1: apply({{"Hold", true}, {"Broken", false}}); return;
-    case 2: apply({{"Hold", true}, {"Pitch", true}, {"FishOn", w.HookClick.FishOn != 0}}); return;
-    case 3: apply({{"Hold", false}, {"Pitch", false}, {"FishOn", false}, {"Hook", true}}); return;
+    case 1:
+      apply({{"Hold", true}, {"Broken", false}});
+      return;
+    case 2:
+      apply({{"Hold", true}, {"Pitch", true}, {"FishOn", w.HookClick.FishOn != 0}});
+      return;
+    case 3:
+      apply({{"Hold", false}, {"Pitch", false}, {"FishOn", false}, {"Hook", true}});
+      return;
     case 4:
       if (skew == 0) {
-        apply({{"Hold", false}, {"Pitch", false}, {"Hook", false}, {"IdleSpin", true}, {"IdleSpining", false},
-               {"BackSpin", false}, {"BackSpining", false}});
+        apply({{"Hold", false},
+               {"Pitch", false},
+               {"Hook", false},
+               {"IdleSpin", true},
+               {"IdleSpining", false},
+               {"BackSpin", false},
+               {"BackSpining", false}});
         return;
       }
       if (skew == 1) {
-        apply({{"Hold", false}, {"Pitch", false}, {"Hook", false}, {"IdleSpin", false}, {"BackSpin", true},
+        apply({{"Hold", false},
+               {"Pitch", false},
+               {"Hook", false},
+               {"IdleSpin", false},
+               {"BackSpin", true},
                {"BackSpining", false}});
         return;
       }
@@ -118,13 +133,24 @@ void Rod::Update() {
       }
       break;
     case 6:
-      apply({{"IdleSpin", false}, {"IdleSpining", false}, {"BackSpin", false}, {"BackSpining", false},
+      apply({{"IdleSpin", false},
+             {"IdleSpining", false},
+             {"BackSpin", false},
+             {"BackSpining", false},
              {"GetFish", true}});
       return;
-    default: break;
+    default:
+      break;
   }
-  apply({{"Hold", false}, {"Pitch", false}, {"FishOn", false}, {"Hook", false}, {"IdleSpin", false},
-         {"IdleSpining", false}, {"BackSpin", false}, {"BackSpining", false}, {"GetFish", false},
+  apply({{"Hold", false},
+         {"Pitch", false},
+         {"FishOn", false},
+         {"Hook", false},
+         {"IdleSpin", false},
+         {"IdleSpining", false},
+         {"BackSpin", false},
+         {"BackSpining", false},
+         {"GetFish", false},
          {"Broken", state == 7}});
 }
 

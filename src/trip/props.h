@@ -25,14 +25,14 @@ class FishBadge : public ControllerOf<FishBadge<N>> {
 };
 
 // An actor whose only job is one rule from the world state to its own flags.
-#define HD_FLAG_PROP(Name)                                   \
-  class Name : public ControllerOf<Name> {                   \
-   public:                                                   \
-    static constexpr const char* kClassName = #Name;         \
-    static void Describe(ClassBuilder<Name>& b);             \
-    ObjectRef animator;                          \
-    void Start() override { animator = &gameObject(); }      \
-    void Update() override;                                  \
+#define HD_FLAG_PROP(Name)                              \
+  class Name : public ControllerOf<Name> {              \
+   public:                                              \
+    static constexpr const char* kClassName = #Name;    \
+    static void Describe(ClassBuilder<Name>& b);        \
+    ObjectRef animator;                                 \
+    void Start() override { animator = &gameObject(); } \
+    void Update() override;                             \
   };
 HD_FLAG_PROP(FishBar)
 HD_FLAG_PROP(CatHarth)

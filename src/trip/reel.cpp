@@ -26,108 +26,52 @@ constexpr StrengthRoutine falling(std::string_view name, float start, float limi
 // Families T (grades 0 and 5) and 2..7 (grades 1..4, 6, 7), each with its wait factor.
 constexpr std::array<StrengthFamily, 7> kFamilies{{
     {0.1f,
-     {{fromMemo("testTimeDemo"),
-       rising("testTimeEx", 0, 0.5f),
-       rising("testTimeEx2", 0.5f, 0.7f),
-       falling("testTimeEx3", 0.7f, 0.2f),
-       rising("testTimeEx4", 0.2f, 0.6f),
-       rising("testTimeEx5", 0.6f, 0.9f),
-       falling("testTimeEx6", 0.9f, 0.7f),
-       falling("testTimeEx7", 0.7f, 0.3f),
-       falling("testTimeEx8", 0.3f, 0.1f),
-       rising("testTimeEx9", 0.1f, 0.4f),
-       rising("testTimeEx10", 0.4f, 0.8f),
-       falling("testTimeReset", 0.8f, 0.5f)}}},
+     {{fromMemo("testTimeDemo"), rising("testTimeEx", 0, 0.5f), rising("testTimeEx2", 0.5f, 0.7f),
+       falling("testTimeEx3", 0.7f, 0.2f), rising("testTimeEx4", 0.2f, 0.6f), rising("testTimeEx5", 0.6f, 0.9f),
+       falling("testTimeEx6", 0.9f, 0.7f), falling("testTimeEx7", 0.7f, 0.3f), falling("testTimeEx8", 0.3f, 0.1f),
+       rising("testTimeEx9", 0.1f, 0.4f), rising("testTimeEx10", 0.4f, 0.8f), falling("testTimeReset", 0.8f, 0.5f)}}},
     {0.125f,
-     {{fromMemo("AIFish20"),
-       rising("AIFish21", 0, 0.5f),
-       rising("AIFish22", 0.5f, 0.9f),
-       falling("AIFish23", 0.9f, 0.5f),
-       rising("AIFish24", 0.5f, 0.6f),
-       rising("AIFish25", 0.6f, 0.8f),
-       falling("AIFish26", 0.8f, 0.3f),
-       falling("AIFish27", 0.3f, 0.1f),
-       rising("AIFish28", 0.1f, 0.5f),
-       falling("AIFish29", 0.5f, 0.3f),
-       rising("AIFish210", 0.3f, 0.7f),
-       falling("AIFish2Reset", 0.7f, 0.5f)}}},
+     {{fromMemo("AIFish20"), rising("AIFish21", 0, 0.5f), rising("AIFish22", 0.5f, 0.9f),
+       falling("AIFish23", 0.9f, 0.5f), rising("AIFish24", 0.5f, 0.6f), rising("AIFish25", 0.6f, 0.8f),
+       falling("AIFish26", 0.8f, 0.3f), falling("AIFish27", 0.3f, 0.1f), rising("AIFish28", 0.1f, 0.5f),
+       falling("AIFish29", 0.5f, 0.3f), rising("AIFish210", 0.3f, 0.7f), falling("AIFish2Reset", 0.7f, 0.5f)}}},
     {0.125f,
-     {{fromMemo("AIFish30"),
-       rising("AIFish31", 0, 0.3f),
-       rising("AIFish32", 0.3f, 0.8f),
-       falling("AIFish33", 0.8f, 0.1f),
-       rising("AIFish34", 0.1f, 0.7f),
-       rising("AIFish35", 0.7f, 0.9f),
-       falling("AIFish36", 0.9f, 0.1f),
-       rising("AIFish37", 0.1f, 0.7f),
-       rising("AIFish38", 0.7f, 0.9f),
-       falling("AIFish39", 0.9f, 0.2f),
-       rising("AIFish310", 0.2f, 0.5f),
-       falling("AIFish3Reset", 0.5f, 0.2f)}}},
+     {{fromMemo("AIFish30"), rising("AIFish31", 0, 0.3f), rising("AIFish32", 0.3f, 0.8f),
+       falling("AIFish33", 0.8f, 0.1f), rising("AIFish34", 0.1f, 0.7f), rising("AIFish35", 0.7f, 0.9f),
+       falling("AIFish36", 0.9f, 0.1f), rising("AIFish37", 0.1f, 0.7f), rising("AIFish38", 0.7f, 0.9f),
+       falling("AIFish39", 0.9f, 0.2f), rising("AIFish310", 0.2f, 0.5f), falling("AIFish3Reset", 0.5f, 0.2f)}}},
     {0.2f,
-     {{fromMemo("AIFish40"),
-       rising("AIFish41", 0, 0.4f),
-       rising("AIFish42", 0.4f, 0.9f),
-       falling("AIFish43", 0.9f, 0.3f),
-       rising("AIFish44", 0.3f, 0.8f),
-       rising("AIFish45", 0.8f, 0.9f),
-       falling("AIFish46", 0.9f, 0.2f),
-       rising("AIFish47", 0.2f, 0.5f),
-       rising("AIFish48", 0.5f, 0.7f),
-       falling("AIFish49", 0.7f, 0.4f),
-       rising("AIFish410", 0.4f, 0.8f),
-       falling("AIFish4Reset", 0.8f, 0.4f)}}},
+     {{fromMemo("AIFish40"), rising("AIFish41", 0, 0.4f), rising("AIFish42", 0.4f, 0.9f),
+       falling("AIFish43", 0.9f, 0.3f), rising("AIFish44", 0.3f, 0.8f), rising("AIFish45", 0.8f, 0.9f),
+       falling("AIFish46", 0.9f, 0.2f), rising("AIFish47", 0.2f, 0.5f), rising("AIFish48", 0.5f, 0.7f),
+       falling("AIFish49", 0.7f, 0.4f), rising("AIFish410", 0.4f, 0.8f), falling("AIFish4Reset", 0.8f, 0.4f)}}},
     {0.2f,
-     {{fromMemo("AIFish50"),
-       rising("AIFish51", 0, 0.7f),
-       rising("AIFish52", 0.7f, 0.9f),
-       falling("AIFish53", 0.9f, 0.5f),
-       rising("AIFish54", 0.5f, 0.9f),
-       falling("AIFish55", 0.9f, 0.1f),
-       rising("AIFish56", 0.1f, 0.5f),
-       rising("AIFish57", 0.5f, 0.9f),
-       falling("AIFish58", 0.9f, 0.4f),
-       falling("AIFish59", 0.4f, 0.1f),
-       rising("AIFish510", 0.1f, 0.9f),
-       falling("AIFish5Reset", 0.9f, 0.7f)}}},
+     {{fromMemo("AIFish50"), rising("AIFish51", 0, 0.7f), rising("AIFish52", 0.7f, 0.9f),
+       falling("AIFish53", 0.9f, 0.5f), rising("AIFish54", 0.5f, 0.9f), falling("AIFish55", 0.9f, 0.1f),
+       rising("AIFish56", 0.1f, 0.5f), rising("AIFish57", 0.5f, 0.9f), falling("AIFish58", 0.9f, 0.4f),
+       falling("AIFish59", 0.4f, 0.1f), rising("AIFish510", 0.1f, 0.9f), falling("AIFish5Reset", 0.9f, 0.7f)}}},
     {0.125f,
-     {{fromMemo("AIFish60"),
-       rising("AIFish61", 0, 0.5f),
-       rising("AIFish62", 0.5f, 0.7f),
-       falling("AIFish63", 0.7f, 0.2f),
-       rising("AIFish64", 0.2f, 0.9f),
-       falling("AIFish65", 0.9f, 0.4f),
-       rising("AIFish66", 0.4f, 0.6f),
-       rising("AIFish67", 0.6f, 0.8f),
-       falling("AIFish68", 0.8f, 0.7f),
-       falling("AIFish69", 0.7f, 0.2f),
-       rising("AIFish610", 0.2f, 0.8f),
-       falling("AIFish6Reset", 0.8f, 0.6f, 0.5f)}}},
+     {{fromMemo("AIFish60"), rising("AIFish61", 0, 0.5f), rising("AIFish62", 0.5f, 0.7f),
+       falling("AIFish63", 0.7f, 0.2f), rising("AIFish64", 0.2f, 0.9f), falling("AIFish65", 0.9f, 0.4f),
+       rising("AIFish66", 0.4f, 0.6f), rising("AIFish67", 0.6f, 0.8f), falling("AIFish68", 0.8f, 0.7f),
+       falling("AIFish69", 0.7f, 0.2f), rising("AIFish610", 0.2f, 0.8f), falling("AIFish6Reset", 0.8f, 0.6f, 0.5f)}}},
     {1.0f / 6,
-     {{fromMemo("AIFish70"),
-       rising("AIFish71", 0, 0.3f),
-       rising("AIFish72", 0.3f, 0.5f),
-       falling("AIFish73", 0.5f, 0.1f),
-       rising("AIFish74", 0.1f, 0.8f),
-       falling("AIFish75", 0.8f, 0.2f),
-       rising("AIFish76", 0.2f, 0.5f),
-       rising("AIFish77", 0.5f, 0.9f),
-       falling("AIFish78", 0.9f, 0.5f),
-       falling("AIFish79", 0.5f, 0.1f),
-       rising("AIFish710", 0.1f, 0.8f),
-       falling("AIFish7Reset", 0.8f, 0.5f)}}},
+     {{fromMemo("AIFish70"), rising("AIFish71", 0, 0.3f), rising("AIFish72", 0.3f, 0.5f),
+       falling("AIFish73", 0.5f, 0.1f), rising("AIFish74", 0.1f, 0.8f), falling("AIFish75", 0.8f, 0.2f),
+       rising("AIFish76", 0.2f, 0.5f), rising("AIFish77", 0.5f, 0.9f), falling("AIFish78", 0.9f, 0.5f),
+       falling("AIFish79", 0.5f, 0.1f), rising("AIFish710", 0.1f, 0.8f), falling("AIFish7Reset", 0.8f, 0.5f)}}},
 }};
 
 constexpr int R = kResetStep;
-constexpr SchedulePoint kScheduleA[] = {
-    {10, 0},    {50, 1},    {100, 2},   {150, 3},   {200, 4},   {300, 5},   {400, 6},   {500, 7},
-    {600, 8},   {700, 9},   {800, 10},  {900, R},   {1000, 2},  {1100, 3},  {1200, 4},  {1300, 5},
-    {1400, 6},  {1500, 7},  {1600, 8},  {1700, 9},  {1800, 10}, {1900, R}};
-constexpr SchedulePoint kScheduleB[] = {
-    {10, 0},    {50, 1},    {100, 2},   {150, 3},   {200, 4},   {250, 5},   {300, 6},   {350, 7},
-    {400, 8},   {450, 9},   {500, 10},  {600, R},   {650, 2},   {700, 3},   {750, 4},   {900, 5},
-    {1000, 6},  {1150, 7},  {1200, 8},  {1250, 9},  {1300, 10}, {1450, R},  {1500, 2},  {1550, 3},
-    {1600, 4},  {1650, 5},  {1700, 6},  {1750, 7},  {1800, 8},  {1850, 9},  {1900, 10}, {1950, R}};
+constexpr SchedulePoint kScheduleA[] = {{10, 0},   {50, 1},   {100, 2},   {150, 3},  {200, 4},  {300, 5},
+                                        {400, 6},  {500, 7},  {600, 8},   {700, 9},  {800, 10}, {900, R},
+                                        {1000, 2}, {1100, 3}, {1200, 4},  {1300, 5}, {1400, 6}, {1500, 7},
+                                        {1600, 8}, {1700, 9}, {1800, 10}, {1900, R}};
+constexpr SchedulePoint kScheduleB[] = {{10, 0},   {50, 1},   {100, 2},   {150, 3},  {200, 4},  {250, 5},  {300, 6},
+                                        {350, 7},  {400, 8},  {450, 9},   {500, 10}, {600, R},  {650, 2},  {700, 3},
+                                        {750, 4},  {900, 5},  {1000, 6},  {1150, 7}, {1200, 8}, {1250, 9}, {1300, 10},
+                                        {1450, R}, {1500, 2}, {1550, 3},  {1600, 4}, {1650, 5}, {1700, 6}, {1750, 7},
+                                        {1800, 8}, {1850, 9}, {1900, 10}, {1950, R}};
 
 // Bite grade -> routine family (0 = T, 1..6 = families 2..7) and schedule.
 struct GradePlan {
@@ -253,9 +197,15 @@ bool SpinClick::DrawCatch(World& w, int grade) {
   auto& s = w.SpinClick;
   auto between = [&](int lo, int hi) { return w.random.range(lo, hi + 1); };
   switch (grade) {
-    case 0: s.x = between(0, 4); return true;
-    case 1: s.x = between(0, 3); return true;
-    case 2: s.x = between(1, 4); return true;
+    case 0:
+      s.x = between(0, 4);
+      return true;
+    case 1:
+      s.x = between(0, 3);
+      return true;
+    case 2:
+      s.x = between(1, 4);
+      return true;
     case 3:
     case 4:
       s.y = between(0, 1);
@@ -270,7 +220,8 @@ bool SpinClick::DrawCatch(World& w, int grade) {
       s.y = between(0, 1);
       s.x = s.y == 1 ? between(10, 11) : between(1, 4);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -57,13 +57,11 @@ class SpinClick : public ControllerOf<SpinClick> {
   static void Describe(ClassBuilder<SpinClick>& b);
 
   float fishMemo = 0;
-  ObjectRef sliderhookBar, sliderFishBar, LineBar, SpinImage,
-             ClickButton;
+  ObjectRef sliderhookBar, sliderFishBar, LineBar, SpinImage, ClickButton;
   ObjectList c;
   ObjectRef d;
-  ObjectRef PointerDownText, testTimeDemoText, hookText, MeterText,
-             lineText, fishText, CaseText, timeAmountText,
-             currentTimeText;
+  ObjectRef PointerDownText, testTimeDemoText, hookText, MeterText, lineText, fishText, CaseText, timeAmountText,
+      currentTimeText;
 
   void Start() override;
   void FixedUpdate() override;

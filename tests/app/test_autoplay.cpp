@@ -82,8 +82,8 @@ TEST(Autoplay, PlaysOnAFestivalLeftHalfway) {
     w.DataSave.BellpepperNumber = 1;  // always wins
     ASSERT_TRUE(e.loadScene("Home"));
     e.frame();
-    for (const char* b : {"FestivalPopup1Button", "FestivalPopup2Button", "ButtonChoose1", "BellPepperButton",
-                          "ChooseOk"})
+    for (const char* b :
+         {"FestivalPopup1Button", "FestivalPopup2Button", "ButtonChoose1", "BellPepperButton", "ChooseOk"})
       ASSERT_TRUE(e.press(*e.find(b))) << b;
     auto* home = e.findObjectOfType<HomeController>();
     home->SaveData();
@@ -154,10 +154,10 @@ TEST(AutoplaySoak, OneYearKeepsCountersCalendarAndStoreSound) {
     World& w = g.world();
     for (const WorldField& f : World::fields()) {
       if (f.kind != ValueKind::Int) continue;
-      const bool counted = f.owner == "DataSave" ||
-                           (f.owner == "HomeController" && (f.name == "Money" || f.name == "Diamond" ||
-                                                            f.name == "Food")) ||
-                           (f.owner == "Player" && f.name == "TrashScore");
+      const bool counted =
+          f.owner == "DataSave" ||
+          (f.owner == "HomeController" && (f.name == "Money" || f.name == "Diamond" || f.name == "Food")) ||
+          (f.owner == "Player" && f.name == "TrashScore");
       const int v = *static_cast<const int*>(f.addr(w));
       if (counted && v < 0) fault(std::string(f.owner) + "." + std::string(f.name) + " = " + std::to_string(v));
     }
@@ -208,13 +208,12 @@ class Dir {
 
 pid_t spawnBot(const fs::path& dataDir, const fs::path& errFile, int seed, int days = 10000,
                const fs::path& outFile = "/dev/null") {
-  const std::string bin = HD_GAME_BINARY, dd = dataDir.string(), err = errFile.string(),
-                    sd = std::to_string(seed), dy = std::to_string(days), out = outFile.string();
-  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
-                             const_cast<char*>("--seed"),    const_cast<char*>(sd.c_str()),
-                             const_cast<char*>("--data-dir"), const_cast<char*>(dd.c_str()),
-                             const_cast<char*>("--autoplay"), const_cast<char*>(dy.c_str()),
-                             nullptr};
+  const std::string bin = HD_GAME_BINARY, dd = dataDir.string(), err = errFile.string(), sd = std::to_string(seed),
+                    dy = std::to_string(days), out = outFile.string();
+  std::vector<char*> argv = {
+      const_cast<char*>(bin.c_str()),  const_cast<char*>("--headless"), const_cast<char*>("--seed"),
+      const_cast<char*>(sd.c_str()),   const_cast<char*>("--data-dir"), const_cast<char*>(dd.c_str()),
+      const_cast<char*>("--autoplay"), const_cast<char*>(dy.c_str()),   nullptr};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -58,8 +58,8 @@ class TempDir {
 
 // The game binary with `args`, standard output and error together.
 Outcome runGame(const std::string& args, const std::string& input = "") {
-  const std::string cmd = "printf '" + input + "' | timeout 60 env -u DISPLAY '" + std::string(HD_GAME_BINARY) +
-                          "' " + args + " 2>&1";
+  const std::string cmd =
+      "printf '" + input + "' | timeout 60 env -u DISPLAY '" + std::string(HD_GAME_BINARY) + "' " + args + " 2>&1";
   Outcome r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -107,8 +107,14 @@ TEST(ConsoleText, FrameCountsSaturateInsteadOfOverflowing) {
     double seconds, dt;
     std::uint64_t frames;
   } cases[] = {
-      {0, 1.0 / 60, 0},   {1, 1.0 / 60, 60},   {0.5, 0.02, 25},      {0.021, 0.02, 2},
-      {1e15, 0.02, 50000000000000000ull}, {1e19, 1.0 / 60, kMax}, {1e300, 1.0 / 60, kMax}, {-1, 0.02, 0},
+      {0, 1.0 / 60, 0},
+      {1, 1.0 / 60, 60},
+      {0.5, 0.02, 25},
+      {0.021, 0.02, 2},
+      {1e15, 0.02, 50000000000000000ull},
+      {1e19, 1.0 / 60, kMax},
+      {1e300, 1.0 / 60, kMax},
+      {-1, 0.02, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(framesFor(c.seconds, c.dt), c.frames) << c.seconds << " s";
 }
@@ -163,10 +169,10 @@ TEST(Console, SettleWaitsForTheNetwork) {
   o.settings.version_file_url = server.url("/version.txt");
   Game game(o);
   const Outcome r = runScript(game,
-                          "load Main\n"
-                          "settle 20\n"
-                          "expect VersionCheck.LatesttVer == \"9.9.9\"\n"
-                          "expect active UpdateScreen == true\n");
+                              "load Main\n"
+                              "settle 20\n"
+                              "expect VersionCheck.LatesttVer == \"9.9.9\"\n"
+                              "expect active UpdateScreen == true\n");
   EXPECT_EQ(r.status, 0) << r.out;
   // Nothing in flight: it returns at once.
   EXPECT_EQ(runScript(game, "settle\nsettle 0\n").status, 0);

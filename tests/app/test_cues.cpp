@@ -60,7 +60,8 @@ TEST(Cues, EachGameEventPlaysItsCue) {
   } cases[] = {
       {"a cast", scenarioUpTo(trip, "up CastButton"), {"cast"}},
       {"a bite", scenarioUpTo(trip, "until HookClick.FishOn == 1"), {"splash", "bite"}},
-      {"a reel fight", scenarioUpTo(trip, "press HookButton") + "frames 65\ndown ReelButton\nframes 30\n",
+      {"a reel fight",
+       scenarioUpTo(trip, "press HookButton") + "frames 65\ndown ReelButton\nframes 30\n",
        {"strike", "reel"}},
       {"a line left to weaken", scenarioUpTo(trip, "press HookButton") + "wait 8\n", {"strain", "line_break"}},
       {"a catch kept", scenarioUpTo(trip, "press KeepButton"), {"catch_fanfare"}},
@@ -72,7 +73,8 @@ TEST(Cues, EachGameEventPlaysItsCue) {
               "until Wheels.SpinKnob == 0 5\n",
        {"lottery_step", "lottery_prize"}},
       {"a festival", scenarioUpTo("festival_day.hd", "press StartFestivalButton"), {"fireworks"}},
-      {"a panel closed", home + "call HomeController.SettingOpen\nframes 1\npress SettingCloseButton\n",
+      {"a panel closed",
+       home + "call HomeController.SettingOpen\nframes 1\npress SettingCloseButton\n",
        {"tap", "panel_close"}},
   };
   for (const Case& c : cases) {
@@ -85,7 +87,8 @@ TEST(Cues, EachGameEventPlaysItsCue) {
 }
 
 TEST(Cues, ListsOnlyWhatPlayedSinceTheLastCall) {
-  const ScriptRun r = play("prefs FirstHome 1\nload Home\nframes 2\ncues\ncall HomeController.CheckMoney\ncues\ncues\n");
+  const ScriptRun r =
+      play("prefs FirstHome 1\nload Home\nframes 2\ncues\ncall HomeController.CheckMoney\ncues\ncues\n");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.cues, (std::vector<std::string>{"panel_open", "not_enough"})) << r.output;
   EXPECT_EQ(play("cues now\n").status, 2);

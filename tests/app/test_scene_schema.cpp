@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/core/game.h"
-#include "support/engine_harness.h"
 #include "engine/scene_schema.h"
+#include "support/engine_harness.h"
 
 namespace hd {
 namespace {

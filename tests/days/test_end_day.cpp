@@ -24,8 +24,8 @@ struct SaleCase {
 
 TEST_F(EndOfDaySceneTest, SaleAndRatingByScore) {
   const SaleCase cases[] = {
-      {4, 0, 1, false, "Bad"},        {500, 100, 1, false, "Bad"},   {1200, 240, 2, false, "Normal"},
-      {2000, 400, 3, false, "Good"},  {2001, 500, 4, true, "Bast"},
+      {4, 0, 1, false, "Bad"},       {500, 100, 1, false, "Bad"},  {1200, 240, 2, false, "Normal"},
+      {2000, 400, 3, false, "Good"}, {2001, 500, 4, true, "Bast"},
   };
   for (const SaleCase& c : cases) {
     SCOPED_TRACE(c.score);
@@ -70,7 +70,7 @@ TEST_F(EndOfDaySceneTest, BestFishPictureIsTheHighestSpeciesKept) {
     int picture;
   };
   const Case cases[] = {
-      {{0, 0, 1, 0, 2, 0, 0}, 5}, {{0, 0, 0, 0, 0, 0, 0}, 0}, {{1, 0, 0, 0, 0, 0, 0}, 1},
+      {{0, 0, 1, 0, 2, 0, 0}, 5}, {{0, 0, 0, 0, 0, 0, 0}, 0},  {{1, 0, 0, 0, 0, 0, 0}, 1},
       {{3, 1, 1, 1, 1, 1, 1}, 7}, {{0, 0, 0, 0, 0, -1, 0}, 0},
   };
   for (const Case& c : cases) {
@@ -112,8 +112,14 @@ TEST_F(EndOfDaySceneTest, NextDayPressedTwiceCreditsOnce) {
   EXPECT_EQ(d.Diving2Day, 2);
   EXPECT_EQ(world().GameController.FishEndday3, 0);
   EXPECT_EQ(world().GameController.ChangeRodButton, 0);
-  for (auto [key, value] : {std::pair{"Endofday", 6}, {"Money", 190}, {"Score", 630}, {"Farm1Day", 3},
-                            {"Farm3Day", 1}, {"Diving1Day", 1}, {"Diving2Day", 2}, {"Fish6Number", 2}})
+  for (auto [key, value] : {std::pair{"Endofday", 6},
+                            {"Money", 190},
+                            {"Score", 630},
+                            {"Farm1Day", 3},
+                            {"Farm3Day", 1},
+                            {"Diving1Day", 1},
+                            {"Diving2Day", 2},
+                            {"Fish6Number", 2}})
     EXPECT_EQ(stored(key), value) << key;
   EXPECT_FALSE(world().prefs.has("Season"));
   EXPECT_FALSE(shown("EndGameUI"));
@@ -139,13 +145,28 @@ TEST_F(EndOfDaySceneTest, DecorFollowsTheSavedEquipment) {
     std::vector<const char*> shown, hidden;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 1,
+      {0,
+       0,
+       0,
+       0,
+       0,
+       1,
        {"RodBoat[0]", "Tank[0]", "Engine[0]", "SeasonIcon[0]"},
        {"FarmBase", "FarmBaseLv2", "FarmBaseLv3", "KitchenBase", "Kitchen[0]", "RodBoat[1]", "SeasonIcon[1]"}},
-      {2, 1, 1, 1, 1, 3,
+      {2,
+       1,
+       1,
+       1,
+       1,
+       3,
        {"FarmBase", "FarmBaseLv2", "KitchenBase", "Kitchen[0]", "RodBoat[1]", "Tank[1]", "Engine[1]", "SeasonIcon[2]"},
        {"FarmBaseLv3", "Kitchen[1]", "RodBoat[0]", "Tank[0]", "Engine[0]", "SeasonIcon[0]"}},
-      {4, 4, 0, 0, 0, 2,
+      {4,
+       4,
+       0,
+       0,
+       0,
+       2,
        {"FarmBase", "FarmBaseLv3", "KitchenBase", "Kitchen[2]", "SeasonIcon[1]"},
        {"FarmBaseLv2", "Kitchen[0]", "Kitchen[1]", "SeasonIcon[2]"}},
   };

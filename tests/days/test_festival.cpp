@@ -1,9 +1,9 @@
 #include <array>
 
 #include "home/festival_table.h"
-#include "support/days.h"
 #include "home/home_controller.h"
 #include "state/store_keys.h"
+#include "support/days.h"
 
 namespace hd::testing {
 namespace {
@@ -91,9 +91,8 @@ TEST_F(VegetableFestivalTest, EntryTakesOneFromItsOwnStockOnly) {
       EXPECT_EQ(world().DataSave.*kFestivalVegetables[j - 1].stock, j == k ? 0 : 2) << "vegetable " << j;
     // At the next festival the empty vegetable's button is disabled.
     home().CheckButtonVegetable();
-    const char* buttons[] = {"PepperButton", "EggplantButton", "PotatoButton",   "CarrotButton",
-                             "TomatoButton", "MushroomButton", "GarlicButton",   "OnionButton",
-                             "BroccoliButton", "BellPepperButton"};
+    const char* buttons[] = {"PepperButton",   "EggplantButton", "PotatoButton", "CarrotButton",   "TomatoButton",
+                             "MushroomButton", "GarlicButton",   "OnionButton",  "BroccoliButton", "BellPepperButton"};
     for (int j = 1; j <= 10; ++j) EXPECT_EQ(object(buttons[j - 1]).button->interactable, j != k) << buttons[j - 1];
   }
 }
@@ -203,7 +202,6 @@ TEST_F(VegetableFestivalTest, HomeStartStopsARunningShow) {
   EXPECT_EQ(engine().sceneName(), "Home");
 }
 
-
 // Both ways out close the dialog for now and leave an ordinary day.
 TEST_F(VegetableFestivalTest, NotThisTimeLeavesAnOrdinaryDay) {
   struct Case {
@@ -268,8 +266,8 @@ TEST_F(VegetableFestivalTest, NothingElseStartsDuringTheShow) {
   ASSERT_TRUE(engine().press(object("StartFestivalButton")));
   for (const char* hidden : {"StartButton", "CatSurvayButton", "RateButton", "GalleryButton", "RightMenu"})
     EXPECT_FALSE(shown(hidden)) << hidden;
-  const char* ops[] = {"Startgame", "StartCat",  "PlayGame100", "PlayGame200",   "GoSleep", "BackToMain",
-                       "MainMenuOpen", "DivingOpen", "BuyItemOpen", "ScreenshotOpen"};
+  const char* ops[] = {"Startgame",  "StartCat",     "PlayGame100", "PlayGame200", "GoSleep",
+                       "BackToMain", "MainMenuOpen", "DivingOpen",  "BuyItemOpen", "ScreenshotOpen"};
   for (int frame = 0; frame < 6 * 60 && engine().sceneName() == "Home"; frame += 30) {
     for (const char* op : ops) ASSERT_TRUE(home().Call(op)) << op;
     EXPECT_FALSE(shown("SelectButton") || shown("CatSelectButton") || shown("MainMenu") || shown("DivingUI"));

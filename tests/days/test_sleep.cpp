@@ -25,8 +25,15 @@ TEST_F(SleepSceneTest, SleepAdvancesOnceAndSavesEverything) {
   engine().findObjectOfType<SleepControler>()->Sleep();
   EXPECT_EQ(h.Endofday, 7);
   EXPECT_EQ(world().DataSave.Farm3Day, 3);
-  for (auto [key, value] : {std::pair{"Endofday", 7}, {"Season", 2}, {"Year", 3}, {"Score", 90}, {"Money", 11},
-                            {"Diamond", 4}, {"TrashScore", 5}, {"Farm3Day", 3}, {"Diving2Day", 1},
+  for (auto [key, value] : {std::pair{"Endofday", 7},
+                            {"Season", 2},
+                            {"Year", 3},
+                            {"Score", 90},
+                            {"Money", 11},
+                            {"Diamond", 4},
+                            {"TrashScore", 5},
+                            {"Farm3Day", 3},
+                            {"Diving2Day", 1},
                             {"PepperNumber", 7}})
     EXPECT_EQ(stored(key), value) << key;
   // Sleeping earns nothing and leaves the trip's tallies alone.
@@ -43,8 +50,8 @@ TEST_F(SleepSceneTest, DecorWithoutTankOrSeason) {
   world().HomeController.Endofday = 7;
   enterScene("Sleep");
   for (const char* n : {"FarmBase", "KitchenBase", "Kitchen[1]", "RodBoat[0]", "Engine[1]"}) EXPECT_TRUE(shown(n)) << n;
-  for (const char* n : {"FarmBaseLv2", "FarmBaseLv3", "Kitchen[0]", "Kitchen[2]", "RodBoat[1]", "Engine[0]",
-                        "FestivalMake"})
+  for (const char* n :
+       {"FarmBaseLv2", "FarmBaseLv3", "Kitchen[0]", "Kitchen[2]", "RodBoat[1]", "Engine[0]", "FestivalMake"})
     EXPECT_FALSE(shown(n)) << n;
 }
 

@@ -1,5 +1,3 @@
-#include "diving/diving_script.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/game_harness.h"
+#include "diving/diving_script.h"
 #include "home/home_controller.h"
 #include "state/world.h"
+#include "support/game_harness.h"
 
 namespace hd {
 namespace {
@@ -23,8 +22,8 @@ constexpr std::array<Counter, 5> kSeaSlots = {&DataSaveRecord::PickupRandom1, &D
 constexpr std::array<Counter, 5> kDigSlots = {&DataSaveRecord::PickupDigRandom1, &DataSaveRecord::PickupDigRandom2,
                                               &DataSaveRecord::PickupDigRandom3, &DataSaveRecord::PickupDigRandom4,
                                               &DataSaveRecord::PickupDigRandom5};
-constexpr std::array<Counter, 4> kFlags = {&DataSaveRecord::Survey1, &DataSaveRecord::Survey2,
-                                           &DataSaveRecord::Survey3, &DataSaveRecord::Survey4};
+constexpr std::array<Counter, 4> kFlags = {&DataSaveRecord::Survey1, &DataSaveRecord::Survey2, &DataSaveRecord::Survey3,
+                                           &DataSaveRecord::Survey4};
 
 // What each survey is, as the player sees it.
 struct SurveyCase {
@@ -41,14 +40,14 @@ struct SurveyCase {
   const char* costFlash;
 };
 const SurveyCase kCases[] = {
-    {1, 5, &DataSaveRecord::Diving1Day, 2, 3, true, "CatDivingUI1", "DelayDivingBar1", "PickupButton1",
-     "PopupGetItem", "IconMinus5"},
-    {2, 10, &DataSaveRecord::Diving2Day, 3, 5, true, "CatDivingUI2", "DelayDivingBar2", "PickupButton2",
-     "PopupGetItem", "IconMinus10"},
-    {3, 5, &DataSaveRecord::Diving1Day, 2, 3, false, "CatDigUI1", "DelayDigBar1", "PickupButton3",
-     "PopupGetItemDig", "IconMinus5"},
-    {4, 10, &DataSaveRecord::Diving2Day, 3, 5, false, "CatDigUI2", "DelayDigBar2", "PickupButton4",
-     "PopupGetItemDig", "IconMinus10"},
+    {1, 5, &DataSaveRecord::Diving1Day, 2, 3, true, "CatDivingUI1", "DelayDivingBar1", "PickupButton1", "PopupGetItem",
+     "IconMinus5"},
+    {2, 10, &DataSaveRecord::Diving2Day, 3, 5, true, "CatDivingUI2", "DelayDivingBar2", "PickupButton2", "PopupGetItem",
+     "IconMinus10"},
+    {3, 5, &DataSaveRecord::Diving1Day, 2, 3, false, "CatDigUI1", "DelayDigBar1", "PickupButton3", "PopupGetItemDig",
+     "IconMinus5"},
+    {4, 10, &DataSaveRecord::Diving2Day, 3, 5, false, "CatDigUI2", "DelayDigBar2", "PickupButton4", "PopupGetItemDig",
+     "IconMinus10"},
 };
 // Every DataSave field in which `got` differs from `want`, as "name: got != want".
 std::vector<std::string> differences(World& w, const DataSaveRecord& got, const DataSaveRecord& want) {
@@ -101,7 +100,8 @@ TEST_F(DivingTest, CommissioningWithExactlyTheCostStartsTheSurvey) {
     world().HomeController.Food = c.cost;
     d_->OkSurvey(c.survey);
     EXPECT_EQ(world().HomeController.Food, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(world().DataSave.*kFlags[static_cast<std::size_t>(i)], i + 1 == c.survey ? 1 : 0);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(world().DataSave.*kFlags[static_cast<std::size_t>(i)], i + 1 == c.survey ? 1 : 0);
     EXPECT_EQ(world().DataSave.*c.counter, 1);
     EXPECT_EQ(world().DataSave.GetItem, 1);
     EXPECT_TRUE(shown(c.cat));
@@ -141,8 +141,8 @@ TEST_F(DivingTest, TooLittleFoodShowsThePopupAndChangesNothing) {
 TEST_F(DivingTest, RiggedDrawsLandInTheirSlots) {
   struct Rigged {
     int survey;
-    std::vector<int> draws;     // what the random source returns, in slot order
-    std::array<int, 5> slots;   // what the slots then hold
+    std::vector<int> draws;    // what the random source returns, in slot order
+    std::array<int, 5> slots;  // what the slots then hold
   };
   const Rigged cases[] = {
       {1, {0, 5, 3}, {1, 6, 4, 0, 0}},

@@ -13,11 +13,26 @@ namespace {
 TEST(Animator, FlagsWithLookAlikeNamesStayApart) {
   // Same length and ends, one byte apart in the middle; prefixes of each
   // other; one to three bytes; past sixteen bytes.
-  const std::vector<std::string> names = {"",     "a",         "b",           "ab",         "ba",
-                                          "aba",  "abb",       "Hold",        "Hook",       "IdleSpin",
-                                          "IdleSpining",       "IdleSpinimg", "BackSpining", "FolowSpining",
-                                          "FloatTringger",     "FloatTrigger", "a-very-long-flag-name-1",
-                                          "a-very-long-flag-name-2", "a-very-lXng-flag-name-1", "a-very-long-flag"};
+  const std::vector<std::string> names = {"",
+                                          "a",
+                                          "b",
+                                          "ab",
+                                          "ba",
+                                          "aba",
+                                          "abb",
+                                          "Hold",
+                                          "Hook",
+                                          "IdleSpin",
+                                          "IdleSpining",
+                                          "IdleSpinimg",
+                                          "BackSpining",
+                                          "FolowSpining",
+                                          "FloatTringger",
+                                          "FloatTrigger",
+                                          "a-very-long-flag-name-1",
+                                          "a-very-long-flag-name-2",
+                                          "a-very-lXng-flag-name-1",
+                                          "a-very-long-flag"};
   Animator a;
   for (std::size_t i = 0; i < names.size(); ++i) a.SetBool(names[i], i % 2 == 0);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(a.GetBool(names[i]), i % 2 == 0) << names[i];

@@ -28,8 +28,7 @@ TEST(ArtTable, ShippedTableGivesEveryThingItsOwnPictureAndAName) {
   std::set<std::tuple<std::string, std::uint8_t, std::uint8_t, std::uint8_t, std::string>> seen;
   for (const auto& [key, a] : t.entries()) {
     SCOPED_TRACE(key);
-    EXPECT_TRUE(seen.emplace(a.sprite, a.color.r, a.color.g, a.color.b, a.badge).second)
-        << "drawn like another thing";
+    EXPECT_TRUE(seen.emplace(a.sprite, a.color.r, a.color.g, a.color.b, a.badge).second) << "drawn like another thing";
     // Names are words a player reads, not code names.
     EXPECT_EQ(a.name.find_first_of("_()"), std::string::npos);
   }

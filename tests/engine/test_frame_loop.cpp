@@ -60,14 +60,10 @@ TEST(FixedStep, StepCountFollowsTheAccumulator) {
     int steps;
   };
   const Case cases[] = {
-      {1.0 / 60.0, 0.02, 60, 50},  // one second of frames
-      {1.0 / 60.0, 0.02, 1, 0},    // the first frame has no step yet
-      {1.0 / 60.0, 0.02, 2, 1},
-      {0.02, 0.02, 100, 100},
-      {0.05, 0.02, 10, 25},  // a slow frame runs several steps
-      {0.01, 0.02, 7, 3},
-      {0.1, 0.02, 3, 15},
-      {1.0 / 30.0, 1.0 / 60.0, 30, 60},
+      {1.0 / 60.0, 0.02, 60, 50},                                                // one second of frames
+      {1.0 / 60.0, 0.02, 1, 0},                                                  // the first frame has no step yet
+      {1.0 / 60.0, 0.02, 2, 1},   {0.02, 0.02, 100, 100}, {0.05, 0.02, 10, 25},  // a slow frame runs several steps
+      {0.01, 0.02, 7, 3},         {0.1, 0.02, 3, 15},     {1.0 / 30.0, 1.0 / 60.0, 30, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "dt " << c.frameDt << " step " << c.fixedStep << " frames " << c.frames);
@@ -184,8 +180,7 @@ TEST(Triggers, OneTriggerIsEnough) {
 class Starter : public ControllerOf<Starter> {
  public:
   static constexpr const char* kClassName = "Starter";
-  static void Describe(ClassBuilder<Starter>& b) { HD_FIELDS(b, Starter, spawn) }
-  ObjectRef spawn;
+  static void Describe(ClassBuilder<Starter>& b){HD_FIELDS(b, Starter, spawn)} ObjectRef spawn;
   void Start() override {
     world().log.debug("start " + gameObject().name + "@" + std::to_string(engine().time().frameCount));
     if (spawn) engine().instantiate(*spawn);
@@ -205,13 +200,16 @@ TEST(ControllerStart, RunsOnTheFirstFrameTheControllerIsUsable) {
        R"({"name": "Root", "controllers": [{"class": "Starter", "fields": {"spawn": "Seed"}}]})",
        nullptr,
        {"start Root@1", "start Seed(Clone)@2"}},
-      {"enabled later", R"({"name": "Sleepy", "controllers": [{"class": "Starter", "enabled": false}]})",
+      {"enabled later",
+       R"({"name": "Sleepy", "controllers": [{"class": "Starter", "enabled": false}]})",
        [](Engine& e) { e.find("Sleepy")->get<Starter>()->enabled = true; },
        {"start Sleepy@4"}},
-      {"shown later", R"({"name": "Hidden", "active": false, "controllers": ["Starter"]})",
+      {"shown later",
+       R"({"name": "Hidden", "active": false, "controllers": ["Starter"]})",
        [](Engine& e) { e.find("Hidden")->SetActive(true); },
        {"start Hidden@4"}},
-      {"made between frames", R"({"name": "Plain"})",
+      {"made between frames",
+       R"({"name": "Plain"})",
        [](Engine& e) { e.instantiate(*e.scene()->findTemplate("Seed")); },
        {"start Seed(Clone)@4"}},
   };
@@ -264,8 +262,7 @@ TEST(ControllerAwake, RemovingItsOwnObjectWhileWaking) {
       {"scene load", [](Engine&) {}, "Second"},
       {"shown between frames", [](Engine& e) { e.find("Later")->SetActive(true); }, "Later"},
       {"copied from a template", [](Engine& e) { e.instantiate(*e.scene()->findTemplate("Copy")); }, "Copy(Clone)"},
-      {"added to an object", [](Engine& e) { EXPECT_EQ(e.addController(*e.find("Plain"), "Solo"), nullptr); },
-       "Plain"},
+      {"added to an object", [](Engine& e) { EXPECT_EQ(e.addController(*e.find("Plain"), "Solo"), nullptr); }, "Plain"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

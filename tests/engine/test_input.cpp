@@ -122,9 +122,8 @@ TEST_P(PointerHits, TopMostUsableButtonGetsDownUpClick) {
     }
     EXPECT_EQ(buttonEvents(h.world.log), expected);
     // The press and its release land in different frames, whatever was hit.
-    const std::vector<std::string> raw =
-        touch ? std::vector<std::string>{"input touch-began@2", "input touch-ended@3"}
-              : std::vector<std::string>{"input mouse-down@2", "input mouse-up@3"};
+    const std::vector<std::string> raw = touch ? std::vector<std::string>{"input touch-began@2", "input touch-ended@3"}
+                                               : std::vector<std::string>{"input mouse-down@2", "input mouse-up@3"};
     EXPECT_EQ(lines(h.world.log, "input "), raw);
   }
 }
@@ -155,9 +154,8 @@ TEST(PointerRelease, PressesQueuedTogetherAreSpreadOverFrames) {
     e.mouseUp({250, 250});
   }
   e.frames(5);
-  EXPECT_EQ(buttonEvents(h.world.log),
-            (std::vector<std::string>{"down Front@1", "up Front@2", "click Front@2", "down Front@2", "up Front@3",
-                                      "click Front@3"}));
+  EXPECT_EQ(buttonEvents(h.world.log), (std::vector<std::string>{"down Front@1", "up Front@2", "click Front@2",
+                                                                 "down Front@2", "up Front@3", "click Front@3"}));
 }
 
 TEST(ButtonPress, RefusesHiddenAndNonInteractableButtons) {

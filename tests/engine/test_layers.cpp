@@ -55,8 +55,8 @@ TEST(ScreenLayers, OrderFollowsLayersThenTreeOrderAndChildrenInheritTheirParents
   h.add<Tap>();
   writeLayered(h);
   Engine& e = h.engine();
-  EXPECT_EQ(names(e.screenOrder()), (std::vector<std::string>{"Taps", "Ground", "Figure", "Hud", "HudButton",
-                                                               "Wallet", "Panel", "Inside", "Toast", "OwnLayer"}));
+  EXPECT_EQ(names(e.screenOrder()), (std::vector<std::string>{"Taps", "Ground", "Figure", "Hud", "HudButton", "Wallet",
+                                                              "Panel", "Inside", "Toast", "OwnLayer"}));
   EXPECT_EQ(e.find("Inside")->screenLayer(), Layer::Panel);
   EXPECT_EQ(e.find("HudButton")->screenLayer(), Layer::Hud);
   EXPECT_EQ(e.find("OwnLayer")->screenLayer(), Layer::System);

@@ -1,11 +1,11 @@
 // Log lines carry texts from outside (documents, file names, keys): each
 // stays one line, and no control byte reaches a terminal or the file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/log.h"
 

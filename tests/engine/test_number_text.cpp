@@ -29,9 +29,9 @@ std::string ours(float v, int digits) {
 TEST(NumberText, EdgeValuesMatchToChars) {
   // Exact ties round to even, negative zero and tiny negatives keep the sign,
   // and values past the quick path fall back.
-  const float values[] = {0.f,     -0.f,   0.125f,  0.375f, 2.5f,      3.5f,    0.005f,    -0.004f, 1e-7f,
-                          0.9999f, 99.995f, 1.f,    -1.f,   123.456f,  1e9f,    999999.9f, 3e38f,   -2.675f,
-                          10000.f, 99999.f, 100000.f, 1e7f, 16777216.f, 0.0625f, 1.f / 3.f, 60.f,    -60.5f};
+  const float values[] = {0.f,     -0.f,    0.125f,   0.375f, 2.5f,       3.5f,    0.005f,    -0.004f, 1e-7f,
+                          0.9999f, 99.995f, 1.f,      -1.f,   123.456f,   1e9f,    999999.9f, 3e38f,   -2.675f,
+                          10000.f, 99999.f, 100000.f, 1e7f,   16777216.f, 0.0625f, 1.f / 3.f, 60.f,    -60.5f};
   for (float v : values)
     for (int d = -1; d <= 6; ++d) EXPECT_EQ(ours(v, d), reference(v, d)) << v << " digits " << d;
   const float inf = std::numeric_limits<float>::infinity();

@@ -1,5 +1,3 @@
-#include "engine/prefs_store.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/prefs_store.h"
 
 namespace hd {
 namespace {
@@ -71,10 +70,15 @@ class PrefsStoreTest : public ::testing::Test {
 };
 
 TEST_F(PrefsStoreTest, RoundTripsAcrossStores) {
-  const std::map<std::string, std::int32_t, std::less<>> expected = {
-      {"day", 12},          {"coins", kMax},        {"debt", kMin},     {"zero", 0},
-      {"minus.one", -1},    {"", 7},                {"quote\"back\\slash", 3},
-      {"ctl\n\t\x01", 4},   {"caf\xc3\xa9.\xe2\x9a\x93", 5}};
+  const std::map<std::string, std::int32_t, std::less<>> expected = {{"day", 12},
+                                                                     {"coins", kMax},
+                                                                     {"debt", kMin},
+                                                                     {"zero", 0},
+                                                                     {"minus.one", -1},
+                                                                     {"", 7},
+                                                                     {"quote\"back\\slash", 3},
+                                                                     {"ctl\n\t\x01", 4},
+                                                                     {"caf\xc3\xa9.\xe2\x9a\x93", 5}};
   {
     PrefsStore store(dir_ / "nested", nullptr);  // the data dir does not exist yet
     ASSERT_TRUE(store.fileBacked());

@@ -26,8 +26,7 @@ class Counter : public ControllerOf<Counter> {
 class Holder : public ControllerOf<Holder> {
  public:
   static constexpr const char* kClassName = "Holder";
-  static void Describe(ClassBuilder<Holder>& b) { HD_FIELDS(b, Holder, panel, rows, counter) }
-  ObjectRef panel;
+  static void Describe(ClassBuilder<Holder>& b){HD_FIELDS(b, Holder, panel, rows, counter)} ObjectRef panel;
   ObjectList rows;
   Ref<Counter> counter;
   // Uses every reference the way controllers do.

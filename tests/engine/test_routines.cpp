@@ -21,7 +21,7 @@ class Clock : public ControllerOf<Clock> {
   static constexpr const char* kClassName = "Clock";
   static void Describe(ClassBuilder<Clock>& b) { HD_FIELDS(b, Clock, waitMs, startFrame, kind, tickForever) }
 
-  int waitMs = 0;  // whole milliseconds, so the wait is exact in double
+  int waitMs = 0;       // whole milliseconds, so the wait is exact in double
   int startFrame = -1;  // frame whose Update starts the routine of `kind`
   std::string kind;
   bool tickForever = false;
@@ -75,8 +75,7 @@ class Clock : public ControllerOf<Clock> {
 class Saboteur : public ControllerOf<Saboteur> {
  public:
   static constexpr const char* kClassName = "Saboteur";
-  static void Describe(ClassBuilder<Saboteur>& b) { HD_FIELDS(b, Saboteur, target, atFrame, destroyIt) }
-  ObjectRef target;
+  static void Describe(ClassBuilder<Saboteur>& b){HD_FIELDS(b, Saboteur, target, atFrame, destroyIt)} ObjectRef target;
   int atFrame = -1;
   bool destroyIt = false;
   void Update() override {
@@ -96,8 +95,7 @@ std::vector<std::string> linesStarting(const Log& log, const std::string& prefix
 }
 
 std::string clockScene(const std::string& fields) {
-  return R"({"name": "T", "objects": [{"name": "C", "controllers": [{"class": "Clock", "fields": )" + fields +
-         "}]}]}";
+  return R"({"name": "T", "objects": [{"name": "C", "controllers": [{"class": "Clock", "fields": )" + fields + "}]}]}";
 }
 
 struct SecondsCase {
@@ -106,9 +104,7 @@ struct SecondsCase {
   int framesLater;  // the frame after the starting one at which it resumes
 };
 
-void PrintTo(const SecondsCase& c, std::ostream* os) {
-  *os << "dt " << c.dt << " wait " << c.waitMs << " ms";
-}
+void PrintTo(const SecondsCase& c, std::ostream* os) { *os << "dt " << c.dt << " wait " << c.waitMs << " ms"; }
 
 class WaitForSecondsTiming : public ::testing::TestWithParam<SecondsCase> {};
 
@@ -202,10 +198,12 @@ TEST(RoutineLifetime, HidingOrDestroyingEndsRoutines) {
   const Case cases[] = {
       {"hide the object", [](Engine& e) { e.find("Child")->SetActive(false); }, true},
       {"hide the parent", [](Engine& e) { e.find("Parent")->SetActive(false); }, true},
-      {"hide then show again", [](Engine& e) {
+      {"hide then show again",
+       [](Engine& e) {
          e.find("Parent")->SetActive(false);
          e.find("Parent")->SetActive(true);
-       }, true},
+       },
+       true},
       {"destroy the object", [](Engine& e) { e.destroy(e.find("Child")); }, true},
       {"destroy the parent", [](Engine& e) { e.destroy(e.find("Parent")); }, true},
       {"destroy the controller", [](Engine& e) { e.destroy(e.find("Child")->get<Clock>()); }, true},

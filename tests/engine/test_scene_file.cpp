@@ -13,8 +13,8 @@
 namespace hd {
 namespace {
 
-using testing::EngineHarness;
 using testing::dumpScene;
+using testing::EngineHarness;
 
 class Helper : public ControllerOf<Helper> {
  public:
@@ -25,11 +25,8 @@ class Helper : public ControllerOf<Helper> {
 class Crane : public ControllerOf<Crane> {
  public:
   static constexpr const char* kClassName = "Crane";
-  static void Describe(ClassBuilder<Crane>& b) {
-    HD_FIELDS(b, Crane, target, cargo, load, helper)
-    HD_OPS(b, Crane, Lift)
-  }
-  ObjectRef target;
+  static void Describe(ClassBuilder<Crane>& b){HD_FIELDS(b, Crane, target, cargo, load, helper)
+                                                   HD_OPS(b, Crane, Lift)} ObjectRef target;
   ObjectList cargo;
   int load = 0;
   Ref<Helper> helper;
@@ -49,21 +46,29 @@ std::string boat(const std::string& inner) {
 
 TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
   const BadFile cases[] = {
-      {"unknown controller", boat(R"("controllers": ["Nope"])"),
+      {"unknown controller",
+       boat(R"("controllers": ["Nope"])"),
        {"scenes/Bad.json", "object \"Boat\"", "unknown controller \"Nope\""}},
-      {"unknown field", boat(R"("controllers": [{"class": "Crane", "fields": {"speed": 3}}])"),
+      {"unknown field",
+       boat(R"("controllers": [{"class": "Crane", "fields": {"speed": 3}}])"),
        {"scenes/Bad.json", "object \"Boat\"", "unknown field \"speed\""}},
-      {"field of the wrong type", boat(R"("controllers": [{"class": "Crane", "fields": {"load": "heavy"}}])"),
+      {"field of the wrong type",
+       boat(R"("controllers": [{"class": "Crane", "fields": {"load": "heavy"}}])"),
        {"scenes/Bad.json", "object \"Boat\"", "field load", "integer"}},
-      {"unknown operation", boat(R"("button": {"onClick": ["Crane.Fly"]}, "controllers": ["Crane"])"),
+      {"unknown operation",
+       boat(R"("button": {"onClick": ["Crane.Fly"]}, "controllers": ["Crane"])"),
        {"scenes/Bad.json", "object \"Boat\" button", "unknown operation \"Fly\""}},
-      {"unknown controller in wiring", boat(R"("button": {"onDown": ["Ghost.Lift"]})"),
+      {"unknown controller in wiring",
+       boat(R"("button": {"onDown": ["Ghost.Lift"]})"),
        {"scenes/Bad.json", "object \"Boat\" button", "unknown controller \"Ghost\""}},
-      {"wiring to a class absent from the scene", boat(R"("button": {"onClick": ["Crane.Lift"]})"),
+      {"wiring to a class absent from the scene",
+       boat(R"("button": {"onClick": ["Crane.Lift"]})"),
        {"scenes/Bad.json", "object \"Boat\" button", "no Crane in the scene"}},
-      {"unknown object in wiring", boat(R"("button": {"onClick": ["Nobody/Crane.Lift"]}, "controllers": ["Crane"])"),
+      {"unknown object in wiring",
+       boat(R"("button": {"onClick": ["Nobody/Crane.Lift"]}, "controllers": ["Crane"])"),
        {"scenes/Bad.json", "object \"Boat\" button", "unknown object \"Nobody\""}},
-      {"unknown object in a field", boat(R"("controllers": [{"class": "Crane", "fields": {"target": "Nobody"}}])"),
+      {"unknown object in a field",
+       boat(R"("controllers": [{"class": "Crane", "fields": {"target": "Nobody"}}])"),
        {"scenes/Bad.json", "object \"Boat\"", "field target", "unknown object \"Nobody\""}},
       {"unknown object in a list field",
        boat(R"("controllers": [{"class": "Crane", "fields": {"cargo": ["Dock", "Nobody"]}}])"),
@@ -71,7 +76,8 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
       {"controller field on an object without it",
        boat(R"("controllers": [{"class": "Crane", "fields": {"helper": "Dock"}}])"),
        {"scenes/Bad.json", "field helper", "object \"Dock\" has no Helper"}},
-      {"unknown object entry", boat(R"("colour": "#ffffff")"),
+      {"unknown object entry",
+       boat(R"("colour": "#ffffff")"),
        {"scenes/Bad.json", "object \"Boat\"", "unknown entry \"colour\""}},
       {"unknown style", boat(R"("style": "fancy")"), {"scenes/Bad.json", "object \"Boat\"", "unknown style \"fancy\""}},
       {"bad position", boat(R"("pos": "here")"), {"scenes/Bad.json", "object \"Boat\" pos"}},
@@ -85,19 +91,26 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
        R"({"name": "Bad", "include": ["Bad-part.json"], "objects": []})",
        {"scenes/Bad-part.json", "object \"Raft\"", "unknown controller \"Nope\""},
        {{"Bad-part.json", R"({"objects": [{"name": "Raft", "controllers": ["Nope"]}]})"}}},
-      {"include outside the scenes folder", R"({"name": "Bad", "include": ["../secret.json"]})",
+      {"include outside the scenes folder",
+       R"({"name": "Bad", "include": ["../secret.json"]})",
        {"scenes/Bad.json", "include", "../secret.json"}},
-      {"missing include", R"({"name": "Bad", "include": ["Gone.json"]})",
+      {"missing include",
+       R"({"name": "Bad", "include": ["Gone.json"]})",
        {"scenes/Bad.json", "include", "\"Gone.json\": no such file"}},
-      {"line without an end", boat(R"("line": {"from": "Dock"})"),
+      {"line without an end",
+       boat(R"("line": {"from": "Dock"})"),
        {"scenes/Bad.json", "object \"Boat\" line", "\"to\" must name an object"}},
-      {"line with an unknown entry", boat(R"("line": {"from": "Dock", "to": "Boat", "thickness": 2})"),
+      {"line with an unknown entry",
+       boat(R"("line": {"from": "Dock", "to": "Boat", "thickness": 2})"),
        {"scenes/Bad.json", "object \"Boat\" line", "unknown entry \"thickness\""}},
-      {"line of no width", boat(R"("line": {"from": "Dock", "to": "Boat", "width": 0})"),
+      {"line of no width",
+       boat(R"("line": {"from": "Dock", "to": "Boat", "width": 0})"),
        {"scenes/Bad.json", "object \"Boat\" line", "width"}},
-      {"repeat texts not one per copy", boat(R"("repeat": {"count": 2, "texts": ["a"]})"),
+      {"repeat texts not one per copy",
+       boat(R"("repeat": {"count": 2, "texts": ["a"]})"),
        {"scenes/Bad.json", "object \"Boat\"", "one text per copy"}},
-      {"repeat text not a text", boat(R"("repeat": {"count": 2, "texts": ["a", 2]})"),
+      {"repeat text not a text",
+       boat(R"("repeat": {"count": 2, "texts": ["a", 2]})"),
        {"scenes/Bad.json", "object \"Boat\"", "must be texts"}},
   };
   for (const BadFile& c : cases) {
@@ -140,18 +153,23 @@ TEST(SceneFile, UnforeseenValuesStyleCyclesAndHugeRepeatsAreSceneErrors) {
       {"repeat start that is a text",
        R"({"objects": [{"name": "Net", "repeat": {"count": 2, "first": "x"}}]})",
        {"scenes/Bad.json", "object \"Net\"", "\"first\""}},
-      {"numeric name under repeat", R"({"objects": [{"name": 7, "repeat": {"count": 2}}]})",
+      {"numeric name under repeat",
+       R"({"objects": [{"name": 7, "repeat": {"count": 2}}]})",
        {"scenes/Bad.json", "\"name\" must be a text"}},
-      {"repeat count far too large", R"({"objects": [{"name": "Net", "repeat": {"count": 1000000000}}]})",
+      {"repeat count far too large",
+       R"({"objects": [{"name": "Net", "repeat": {"count": 1000000000}}]})",
        {"scenes/Bad.json", "object \"Net\"", "\"count\" must be 0..1000"}},
-      {"negative repeat count", R"({"objects": [{"name": "Net", "repeat": {"count": -3}}]})",
+      {"negative repeat count",
+       R"({"objects": [{"name": "Net", "repeat": {"count": -3}}]})",
        {"scenes/Bad.json", "\"count\""}},
-      {"style that names itself", R"({"styles": {"loop": {"style": "loop"}}, "objects": [{"name": "Net", "style": "loop"}]})",
+      {"style that names itself",
+       R"({"styles": {"loop": {"style": "loop"}}, "objects": [{"name": "Net", "style": "loop"}]})",
        {"scenes/Bad.json", "style \"loop\"", "builds on itself"}},
       {"two styles naming each other",
        R"({"styles": {"a": {"style": "b"}, "b": {"style": ["a"]}}, "objects": [{"name": "Net", "style": "a"}]})",
        {"scenes/Bad.json", "builds on itself", "a -> b -> a"}},
-      {"style that is not an object", R"({"styles": {"plain": 3}, "objects": [{"name": "Net", "style": "plain"}]})",
+      {"style that is not an object",
+       R"({"styles": {"plain": 3}, "objects": [{"name": "Net", "style": "plain"}]})",
        {"scenes/Bad.json", "style \"plain\"", "must be an object"}},
       {"integer field beyond 32 bits",
        boat(R"("controllers": [{"class": "Crane", "fields": {"load": 99999999999999}}])"),
@@ -179,8 +197,8 @@ TEST(SceneFile, SceneNamesCannotLeaveTheScenesFolder) {
     const char* name;
     const char* mention;
   } cases[] = {
-      {"Missing", "no scene file"}, {"../Good", "not valid"}, {"", "not valid"}, {"a/b", "not valid"},
-      {"Good.json", "not valid"},
+      {"Missing", "no scene file"}, {"../Good", "not valid"},   {"", "not valid"},
+      {"a/b", "not valid"},         {"Good.json", "not valid"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,12 +246,18 @@ TEST(SceneFile, StylesAndRepeatsReadAsTheirLongSpelling) {
   const std::string badge = R"("active": false, "size": [40, 20], "image": {"shape": "rounded", "color": "#00ff00"}, )";
   h.writeScene("Long", R"({"name": "Long", "objects": [
       {"name": "Title", "label": {"color": "#123456", "text": "T"}},
-      {"name": "Gain[0]", "pos": [5, -7], )" + badge + sign + R"(+1"}},
-      {"name": "Gain[1]", "pos": [5, -7], )" + badge + sign + R"(+2 1"}},
-      {"name": "Gain[2]", "pos": [5, -7], )" + badge + sign + R"(+5"}},
-      {"name": "Step[4]", "pos": [5, -7], )" + badge + sign + R"(n4"}},
-      {"name": "Step[5]", "pos": [15, -7], )" + badge + sign + R"(n5"}},
-      {"name": "Board", "size": [90, 20], "image": {"shape": "rounded"}, )" + sign + R"(hi", "align": "left"},
+      {"name": "Gain[0]", "pos": [5, -7], )" +
+                           badge + sign + R"(+1"}},
+      {"name": "Gain[1]", "pos": [5, -7], )" +
+                           badge + sign + R"(+2 1"}},
+      {"name": "Gain[2]", "pos": [5, -7], )" +
+                           badge + sign + R"(+5"}},
+      {"name": "Step[4]", "pos": [5, -7], )" +
+                           badge + sign + R"(n4"}},
+      {"name": "Step[5]", "pos": [15, -7], )" +
+                           badge + sign + R"(n5"}},
+      {"name": "Board", "size": [90, 20], "image": {"shape": "rounded"}, )" +
+                           sign + R"(hi", "align": "left"},
        "controllers": [{"class": "Crane", "fields": {"target": "Gain[1]"}}]}]})");
   Engine& e = h.engine();
   const std::string shortDump = dumpScene(*e.buildScene("Short"));
@@ -263,7 +287,8 @@ TEST(SceneFile, CopiesOfATemplatePointIntoThemselves) {
   auto* crane = rig->get<Crane>();
   EXPECT_EQ(crane->target, hook);
   EXPECT_EQ(crane->helper, hook->get<Helper>());  // not the template's own Helper
-  EXPECT_EQ(std::vector<GameObject*>(crane->cargo.begin(), crane->cargo.end()), (std::vector<GameObject*>{e.find("Dock"), hook}));
+  EXPECT_EQ(std::vector<GameObject*>(crane->cargo.begin(), crane->cargo.end()),
+            (std::vector<GameObject*>{e.find("Dock"), hook}));
   // References out of the template stay as they are.
   proto->helper = e.find("Dock")->get<Helper>();
   EXPECT_EQ(e.instantiate(*tmpl)->get<Crane>()->helper, e.find("Dock")->get<Helper>());
@@ -282,11 +307,8 @@ class Keeper : public ControllerOf<Keeper> {
 class Winch : public ControllerOf<Winch> {
  public:
   static constexpr const char* kClassName = "Winch";
-  static void Describe(ClassBuilder<Winch>& b) {
-    HD_FIELDS(b, Winch, target, cargo, load, helper, keeper)
-    HD_OPS(b, Winch, Lift)
-  }
-  ObjectRef target;
+  static void Describe(ClassBuilder<Winch>& b){HD_FIELDS(b, Winch, target, cargo, load, helper, keeper)
+                                                   HD_OPS(b, Winch, Lift)} ObjectRef target;
   ObjectList cargo;
   int load = 0;
   Ref<Helper> helper;

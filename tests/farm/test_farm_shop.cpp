@@ -120,8 +120,11 @@ TEST_F(FarmShopTest, HarbourDecorationFollowsThePlotLevel) {
     int level;
     bool base, lv2, lv3;
   };
-  const Case cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, false},
-                        {3, true, false, true},   {4, true, false, true}};
+  const Case cases[] = {{0, false, false, false},
+                        {1, true, false, false},
+                        {2, true, true, false},
+                        {3, true, false, true},
+                        {4, true, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     saved("Farm") = c.level;

@@ -7,9 +7,9 @@ namespace hd::testing {
 namespace {
 
 struct Crop {
-  const char* stem;    // object and flag stem: "EggPlant" -> EggPlantObjectUI2, PlantEggPlant2
-  const char* seed;    // DataSave seed counter
-  const char* stock;   // DataSave vegetable counter
+  const char* stem;   // object and flag stem: "EggPlant" -> EggPlantObjectUI2, PlantEggPlant2
+  const char* seed;   // DataSave seed counter
+  const char* stock;  // DataSave vegetable counter
   const char* plantOp;
   int number;
   int growthDays;
@@ -153,7 +153,7 @@ TEST_F(PlotTest, FlagOrderDecidesSliderAndMark) {
   EXPECT_EQ(object("sliderFarm1").slider->maxValue, 5.f) << "broccoli comes after eggplant and wins";
 
   saved("PlantBroccoli1") = 0;
-  saved("Farm1Day") = 7;       // eggplant ripe on plot 1
+  saved("Farm1Day") = 7;        // eggplant ripe on plot 1
   saved("PlantBroccoli2") = 1;  // broccoli flagged on a harvested plot 2
   saved("Farm2Day") = 0;
   Enter();

@@ -32,22 +32,22 @@ TEST(ArtOnScreens, ShopsStocksSurveysOrdersAndCountersDrawTheTablesThings) {
     const char* object;
     const char* key;
   } pictures[] = {
-      {"MushroomSeedBuyIcon", "Mushroom"},      // seed shop
-      {"BuyMayonnaiseIcon", "Mayonnaise"},      // pantry shop
+      {"MushroomSeedBuyIcon", "Mushroom"},        // seed shop
+      {"BuyMayonnaiseIcon", "Mayonnaise"},        // pantry shop
       {"BellPepperSeedStockIcon", "Bellpepper"},  // farm stock
-      {"ScallopChipIcon", "Scallop"},           // kitchen stock
+      {"ScallopChipIcon", "Scallop"},             // kitchen stock
       {"ShellfishChipIcon", "Shellfish"},
-      {"SashimiCardIcon", "Sashimi"},           // dishes
+      {"SashimiCardIcon", "Sashimi"},  // dishes
       {"SushiCardIcon", "Sushi"},
-      {"ItemSet2[2]", "SeaUrchin"},             // diving pickups
-      {"ItemDigSet1[0]", "IronOre"},            // dig finds
+      {"ItemSet2[2]", "SeaUrchin"},   // diving pickups
+      {"ItemDigSet1[0]", "IronOre"},  // dig finds
       {"GetDigSet4[3]", "GoldOre"},
-      {"DeliveryOrder3Icon", "Sashimi"},        // orders
+      {"DeliveryOrder3Icon", "Sashimi"},  // orders
       {"ExchangeOrder3Want3", "Bellpepper"},
-      {"CoinIcon", "Money"},                    // counters of the top bar
+      {"CoinIcon", "Money"},  // counters of the top bar
       {"FoodIcon", "Food"},
       {"TrashIcon", "Trash"},
-      {"Boat", "Boat"},                         // the harbour
+      {"Boat", "Boat"},  // the harbour
       {"CatPlayer", "Cat"},
       {"KitchenBase", "KitchenHouse"},
   };
@@ -89,10 +89,11 @@ Box box(const GameObject& o) {
 }
 
 TEST(HarbourStaging, PeopleSitInTheBoatAndBuildingsStandOnLandEveryWeekday) {
-  const char* onLand[] = {"KitchenBase", "Kitchen[0]",        "Craftsman",          "FarmBase",
-                          "FarmBaseLv3", "PeopleHome",        "PeopleHome2",        "PeopleHome3",
-                          "PeopleHome4", "PeopleHomeGardener", "PeopleHomeLotery",  "PeopleHomeCook",
-                          "PeopleExchange", "FestivalMake",   "FestivalVegetibleGirl", "HomePlayer2", "FestivalGovernor"};
+  const char* onLand[] = {
+      "KitchenBase",      "Kitchen[0]",      "Craftsman",      "FarmBase",     "FarmBaseLv3",
+      "PeopleHome",       "PeopleHome2",     "PeopleHome3",    "PeopleHome4",  "PeopleHomeGardener",
+      "PeopleHomeLotery", "PeopleHomeCook",  "PeopleExchange", "FestivalMake", "FestivalVegetibleGirl",
+      "HomePlayer2",      "FestivalGovernor"};
   for (int day = 1; day <= 7; ++day) {
     SCOPED_TRACE("day " + std::to_string(day));
     Hub hub({{"FirstHome", 1}, {"Endofday", day}, {"Farm", 3}, {"Stove", 1}});
@@ -135,10 +136,8 @@ TEST(HarbourStaging, CropsAreDrawnByGrowthStageWithTheDaysLeft) {
     float scale;
     const char* note;
   } cases[] = {
-      {1, true, 0.5f, "Mushroom \u00b7 ripe in 4 days"},
-      {3, false, 0.72f, "Mushroom \u00b7 ripe in 2 days"},
-      {4, false, 0.72f, "Mushroom \u00b7 ripe in 1 day"},
-      {5, false, 1.0f, "Mushroom \u00b7 ripe!"},
+      {1, true, 0.5f, "Mushroom \u00b7 ripe in 4 days"},  {3, false, 0.72f, "Mushroom \u00b7 ripe in 2 days"},
+      {4, false, 0.72f, "Mushroom \u00b7 ripe in 1 day"}, {5, false, 1.0f, "Mushroom \u00b7 ripe!"},
       {9, false, 1.0f, "Mushroom \u00b7 ripe!"},
   };
   for (const auto& c : cases) {

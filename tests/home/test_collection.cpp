@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "support/home.h"
 #include "state/world.h"
+#include "support/home.h"
 
 namespace hd::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/core/game.h"
 #include "engine/scene.h"

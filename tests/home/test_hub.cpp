@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "support/home.h"
 #include "state/world.h"
+#include "support/home.h"
 
 namespace hd::testing {
 namespace {

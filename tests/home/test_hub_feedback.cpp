@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "support/home.h"
 #include "state/world.h"
+#include "support/home.h"
 
 namespace hd::testing {
 namespace {
@@ -24,20 +24,23 @@ void enter(Hub& hub, const Prefs& prefs) {
 struct BadgeCase {
   const char* what;
   const char* badge;
-  Prefs due;      // the badge shows
-  Prefs notDue;   // the same icon shown, nothing waiting: no badge
+  Prefs due;     // the badge shows
+  Prefs notDue;  // the same icon shown, nothing waiting: no badge
 };
 
 const BadgeCase kBadgeCases[] = {
     {"an earned reward", "AwardBadge", {{"FishCaught", 1}}, {{"FishCaught", 1}, {"getFishCaught1", 1}}},
-    {"a ripe crop", "HarvestBadge",
+    {"a ripe crop",
+     "HarvestBadge",
      {{"Farm", 1}, {"PlantMushroom1", 1}, {"Farm1Plant", 1}, {"Farm1Day", 5}},
      {{"Farm", 1}, {"PlantMushroom1", 1}, {"Farm1Plant", 1}, {"Farm1Day", 3}}},
-    {"the cat back from a dive", "CatBadge",
+    {"the cat back from a dive",
+     "CatBadge",
      {{"Survey1", 1}, {"GetItem", 1}, {"Diving1Day", 2}},
      {{"Survey1", 1}, {"GetItem", 1}, {"Diving1Day", 1}}},
     {"a dish for the delivery bird", "DeliveryBadge", {{"Endofday", 6}, {"Sashimi", 1}}, {{"Endofday", 6}}},
-    {"vegetables for an exchange order", "ExchangeBadge",
+    {"vegetables for an exchange order",
+     "ExchangeBadge",
      {{"Endofday", 5}, {"PepperNumber", 1}, {"MushroomNumber", 1}},
      {{"Endofday", 5}, {"PepperNumber", 1}}},
 };
@@ -184,13 +187,21 @@ TEST(HubDeadEnds, ThePanelOfTheOtherSurveySaysTheCatIsAway) {
     const char* text;
   };
   const Case cases[] = {
-      {{{"Survey1", 1}, {"GetItem", 1}, {"Diving1Day", 1}}, "MiningOpen", "CatAwayDigNote",
+      {{{"Survey1", 1}, {"GetItem", 1}, {"Diving1Day", 1}},
+       "MiningOpen",
+       "CatAwayDigNote",
        "The cat is away diving: back in 1 day"},
-      {{{"Survey2", 1}, {"GetItem", 1}, {"Diving2Day", 1}}, "MiningOpen", "CatAwayDigNote",
+      {{{"Survey2", 1}, {"GetItem", 1}, {"Diving2Day", 1}},
+       "MiningOpen",
+       "CatAwayDigNote",
        "The cat is away diving: back in 2 days"},
-      {{{"Survey1", 1}, {"GetItem", 1}, {"Diving1Day", 2}}, "MiningOpen", "CatAwayDigNote",
+      {{{"Survey1", 1}, {"GetItem", 1}, {"Diving1Day", 2}},
+       "MiningOpen",
+       "CatAwayDigNote",
        "The cat is back: collect its finds in the diving panel"},
-      {{{"Survey4", 1}, {"GetItem", 1}, {"Diving2Day", 2}}, "DivingOpen", "CatAwayDiveNote",
+      {{{"Survey4", 1}, {"GetItem", 1}, {"Diving2Day", 2}},
+       "DivingOpen",
+       "CatAwayDiveNote",
        "The cat is away digging: back in 1 day"},
       {{}, "MiningOpen", nullptr, ""},
   };

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/core/game.h"
-#include "support/engine_harness.h"
 #include "home/home_controller.h"
 #include "services/admanager.h"
 #include "services/local_services.h"
 #include "services/services.h"
 #include "state/world.h"
+#include "support/engine_harness.h"
 
 namespace hd {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "app/core/game.h"
 #include "engine/scene.h"
-#include "support/temp_dir.h"
 #include "support/scene_dump.h"
+#include "support/temp_dir.h"
 
 namespace hd {
 namespace {

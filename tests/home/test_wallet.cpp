@@ -8,8 +8,8 @@
 
 #include "engine/engine.h"
 #include "home/data_manager.h"
-#include "support/home.h"
 #include "state/world.h"
+#include "support/home.h"
 
 namespace hd::testing {
 namespace {

@@ -63,12 +63,18 @@ TEST_F(KitchenTest, PantryGoodsCostOneHundredEach) {
     int icon;  // -1: none
   };
   const Good goods[] = {
-      {"BuyWasabi", "WasabiNumber", 0},        {"BuyOil", "OilNumber", 1},
-      {"BuySauce", "SauceNumber", 2},          {"BuyFlour", "FlourNumber", 3},
-      {"BuyButter", "ButterNumber", 4},        {"BuyPickledCumber", "PickledcucumberNumber", 5},
-      {"BuyMilk", "MilkNumber", 6},            {"BuyHoney", "HoneyNumber", 7},
-      {"BuyChiliSauce", "ChiliSauceNumber", 8}, {"BuyMayonnaise", "MayonnaiseNumber", 9},
-      {"BuyRice", "RiceNumber", 10},           {"BuyEgg", "EggNumber", -1},
+      {"BuyWasabi", "WasabiNumber", 0},
+      {"BuyOil", "OilNumber", 1},
+      {"BuySauce", "SauceNumber", 2},
+      {"BuyFlour", "FlourNumber", 3},
+      {"BuyButter", "ButterNumber", 4},
+      {"BuyPickledCumber", "PickledcucumberNumber", 5},
+      {"BuyMilk", "MilkNumber", 6},
+      {"BuyHoney", "HoneyNumber", 7},
+      {"BuyChiliSauce", "ChiliSauceNumber", 8},
+      {"BuyMayonnaise", "MayonnaiseNumber", 9},
+      {"BuyRice", "RiceNumber", 10},
+      {"BuyEgg", "EggNumber", -1},
   };
   for (const Good& g : goods) {
     SCOPED_TRACE(g.op);
@@ -78,8 +84,7 @@ TEST_F(KitchenTest, PantryGoodsCostOneHundredEach) {
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(saved(g.counter), 1);
     EXPECT_TRUE(shown("KitchenIconDelMoney[0]"));
-    for (int i = 0; i <= 10; ++i)
-      EXPECT_EQ(shown("IconBuygarnish[" + std::to_string(i) + "]"), i == g.icon) << i;
+    for (int i = 0; i <= 10; ++i) EXPECT_EQ(shown("IconBuygarnish[" + std::to_string(i) + "]"), i == g.icon) << i;
     press(std::string(g.op) + "Button");
     EXPECT_TRUE(IsActive(popup)) << "a second unit at 0 money opens the not-enough popup";
     EXPECT_EQ(saved(g.counter), 1);
@@ -102,18 +107,54 @@ struct Dish {
   int icon;
 };
 const Dish kDishes[] = {
-    {"CookRiceBall", "RiceBallButton", "RiceBall", "RiceBallCookUI", "RiceBallOkButton",
-     {{"RiceNumber", 1}, {"SeaweedNumber", 1}}, 5, 0},
-    {"CookRoastedMushroom", "RoastedMushroomlButton", "RoastedMushroom", "GrilledMushroomCookUI",
-     "GrilledMushroomOkButton", {{"MushroomNumber", 1}, {"ButterNumber", 1}}, 10, 1},
-    {"CookSashimi", "SashimiButton", "Sashimi", "SashimiCookUI", "SashimiOkButton",
-     {{"FishNumber1", 2}, {"WasabiNumber", 1}}, 15, 2},
-    {"CookFriedFish", "FriedFishButton", "FriedFish", "FriedFishCookUI", "FriedFishOkButton",
-     {{"FishNumber1", 1}, {"OilNumber", 1}, {"GarlicNumber", 1}}, 20, 3},
-    {"CookFishOmelette", "FishOmeletteButton", "FishOmelette", "FishOmeletteCookUI", "FishOmeletteOkButton",
-     {{"FishNumber1", 1}, {"EggNumber", 1}, {"BroccoliNumber", 1}, {"TomatoNumber", 1}}, 25, 4},
-    {"CookSushi", "SushiButton", "Sushi", "SushiCookUI", "SushiOkButton",
-     {{"FishNumber1", 1}, {"RiceNumber", 1}, {"WasabiNumber", 1}, {"ShrimpNumber", 1}}, 30, 5},
+    {"CookRiceBall",
+     "RiceBallButton",
+     "RiceBall",
+     "RiceBallCookUI",
+     "RiceBallOkButton",
+     {{"RiceNumber", 1}, {"SeaweedNumber", 1}},
+     5,
+     0},
+    {"CookRoastedMushroom",
+     "RoastedMushroomlButton",
+     "RoastedMushroom",
+     "GrilledMushroomCookUI",
+     "GrilledMushroomOkButton",
+     {{"MushroomNumber", 1}, {"ButterNumber", 1}},
+     10,
+     1},
+    {"CookSashimi",
+     "SashimiButton",
+     "Sashimi",
+     "SashimiCookUI",
+     "SashimiOkButton",
+     {{"FishNumber1", 2}, {"WasabiNumber", 1}},
+     15,
+     2},
+    {"CookFriedFish",
+     "FriedFishButton",
+     "FriedFish",
+     "FriedFishCookUI",
+     "FriedFishOkButton",
+     {{"FishNumber1", 1}, {"OilNumber", 1}, {"GarlicNumber", 1}},
+     20,
+     3},
+    {"CookFishOmelette",
+     "FishOmeletteButton",
+     "FishOmelette",
+     "FishOmeletteCookUI",
+     "FishOmeletteOkButton",
+     {{"FishNumber1", 1}, {"EggNumber", 1}, {"BroccoliNumber", 1}, {"TomatoNumber", 1}},
+     25,
+     4},
+    {"CookSushi",
+     "SushiButton",
+     "Sushi",
+     "SushiCookUI",
+     "SushiOkButton",
+     {{"FishNumber1", 1}, {"RiceNumber", 1}, {"WasabiNumber", 1}, {"ShrimpNumber", 1}},
+     30,
+     5},
 };
 
 class CookTest : public KitchenTest {

@@ -1,12 +1,11 @@
-#include "lottery/wheels.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/game_harness.h"
+#include "lottery/wheels.h"
 #include "state/world.h"
+#include "support/game_harness.h"
 
 namespace hd {
 namespace {
@@ -109,11 +108,11 @@ TEST_F(WheelsTest, WhereTheWheelStopsDecidesThePrize) {
       {0, {7}, 225, 2, 5, "Get 5 coins"},  // set back from 202.5
       {0, {8}, 180, 2, 5, "Get 5 coins"},
       {0, {9}, 180, 2, 5, "Get 5 coins"},
-      {0, {5, 5}, 180, 2, 55, "Get 5 coins"},   // each turn starts where the last stopped
+      {0, {5, 5}, 180, 2, 55, "Get 5 coins"},     // each turn starts where the last stopped
       {0, {7, 5, 9}, 315, 2, 15, "Get 5 coins"},  // 225, 135, then 315
       {90, {5}, 0, 2, 5, "Get 5 coins"},
       {180, {5, 8}, 270, 1, 55, "Get 50 coins"},  // 90, then round to 270
-      {89.6f, {5}, 360, 0, 0, ""},               // 337.1 set back to 359.6: reads 360, not a sector
+      {89.6f, {5}, 360, 0, 0, ""},                // 337.1 set back to 359.6: reads 360, not a sector
       {44.6f, {8}, 225, 2, 5, "Get 5 coins"},     // 224.6 reads 225
   };
   for (const Case& c : cases) {

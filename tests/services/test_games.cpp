@@ -128,7 +128,8 @@ TEST_F(GamesTest, BoardKeepsTheTenBestAcrossRunsAndHighlightsTheLatest) {
     auto g = makeGame();
     ASSERT_TRUE(g->engine().loadScene("Main"));
     g->engine().frames(2);
-    for (int s : {500, 100, 900, 300, 700, 200, 800, 400, 600, 1000, 50, 950}) PlayGameController::PostToLeaderboard(g->world(), s);
+    for (int s : {500, 100, 900, 300, 700, 200, 800, 400, 600, 1000, 50, 950})
+      PlayGameController::PostToLeaderboard(g->world(), s);
     g->engine().frame();
     EXPECT_TRUE(g->world().log.contains("posted new score to leaderboard"));
   }

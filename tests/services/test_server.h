@@ -20,7 +20,10 @@ namespace hd::testing {
 struct Route {
   Route() = default;
   Route(int status, std::string body, std::string extraHeaders = "", int delayMs = 0, bool noLength = false)
-      : status(status), body(std::move(body)), extraHeaders(std::move(extraHeaders)), delayMs(delayMs),
+      : status(status),
+        body(std::move(body)),
+        extraHeaders(std::move(extraHeaders)),
+        delayMs(delayMs),
         noLength(noLength) {}
   int status = 200;
   std::string body;

@@ -110,11 +110,16 @@ TEST(Sounds, EachPlaceHasItsLoop) {
     bool festival;
     std::optional<Track> track;
   } cases[] = {
-      {"Main", 1, false, Track::Title},         {"Load", 2, false, std::nullopt},
-      {"Home", 1, false, Track::HarbourSpring}, {"Home", 2, false, Track::HarbourSummer},
-      {"Home", 3, false, Track::HarbourRainy},  {"Home", 3, true, Track::Festival},
-      {"Game", 2, false, Track::Trip},          {"EndFestival", 1, false, Track::Festival},
-      {"Endday", 1, false, Track::EndOfDay},    {"Sleep", 1, false, Track::EndOfDay},
+      {"Main", 1, false, Track::Title},
+      {"Load", 2, false, std::nullopt},
+      {"Home", 1, false, Track::HarbourSpring},
+      {"Home", 2, false, Track::HarbourSummer},
+      {"Home", 3, false, Track::HarbourRainy},
+      {"Home", 3, true, Track::Festival},
+      {"Game", 2, false, Track::Trip},
+      {"EndFestival", 1, false, Track::Festival},
+      {"Endday", 1, false, Track::EndOfDay},
+      {"Sleep", 1, false, Track::EndOfDay},
       {"", 1, false, Track::None},
   };
   for (const Case& c : cases)

@@ -89,7 +89,10 @@ TEST_F(UpdatesTest, PopupOnlyForADifferentPublishedVersion) {
     const char* logged;  // part of the log line for a failed check
   };
   const Case cases[] = {
-      {"same version", {200, R"({"Version":"1.4.0","Description":"New boats","Url":"https://e.com/a"})"}, false, nullptr},
+      {"same version",
+       {200, R"({"Version":"1.4.0","Description":"New boats","Url":"https://e.com/a"})"},
+       false,
+       nullptr},
       {"empty version", {200, R"({"Version":"","Description":"New boats"})"}, false, nullptr},
       {"trailing .0", {200, R"({"Version":"1.4.0.0","Description":"New boats","Other":[1]})"}, true, nullptr},
       {"trailing line break", {200, "{\"Version\":\"1.4.0\\n\",\"Description\":\"New boats\"}"}, true, nullptr},
@@ -159,7 +162,8 @@ TEST_F(UpdatesTest, SlowServerEndsTheCheckAtTheTimeOut) {
   ASSERT_TRUE(g->engine().loadScene("Main"));
   g->engine().findObjectOfType<NewUpdatesPopupUI>()->timeoutSeconds = 0.3f;
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(pumpUntil(*g, [&] { return checked(*g); }, 3));
+  ASSERT_TRUE(pumpUntil(
+      *g, [&] { return checked(*g); }, 3));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_FALSE(IsActive(g->engine().find("UpdatePopup")));
   EXPECT_TRUE(g->world().log.contains("update check failed"));
@@ -271,12 +275,9 @@ TEST_F(UpdatesTest, VersionFileComparesExactText) {
     bool screen;
   };
   const Case cases[] = {
-      {"same", {200, "1.4.0"}, false},
-      {"trailing line break", {200, "1.4.0\n"}, true},
-      {"trailing .0", {200, "1.4.0.0"}, true},
-      {"newer", {200, "1.5.0"}, true},
-      {"not found", {404, "1.5.0"}, false},
-      {"too large", {200, std::string(1 << 20, '1')}, false},
+      {"same", {200, "1.4.0"}, false},         {"trailing line break", {200, "1.4.0\n"}, true},
+      {"trailing .0", {200, "1.4.0.0"}, true}, {"newer", {200, "1.5.0"}, true},
+      {"not found", {404, "1.5.0"}, false},    {"too large", {200, std::string(1 << 20, '1')}, false},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -289,9 +290,8 @@ TEST_F(UpdatesTest, VersionFileComparesExactText) {
     auto g = makeGame(s);
     ASSERT_TRUE(g->engine().loadScene("Main"));
     auto* vc = g->engine().findObjectOfType<VersionCheck>();
-    ASSERT_TRUE(pumpUntil(*g, [&] {
-      return g->world().log.contains("Cver ") || g->world().log.contains("version check failed");
-    }));
+    ASSERT_TRUE(pumpUntil(
+        *g, [&] { return g->world().log.contains("Cver ") || g->world().log.contains("version check failed"); }));
     g->engine().frame();
     EXPECT_EQ(IsActive(g->engine().find("UpdateScreen")), c.screen);
     EXPECT_EQ(vc->CurrentVer, "1.4.0");

@@ -63,11 +63,10 @@ ino_t inode(const fs::path& p) {
 
 pid_t spawnGame(const fs::path& dataDir, const fs::path& script) {
   const std::string bin = HD_GAME_BINARY, dd = dataDir.string(), sc = script.string();
-  std::vector<char*> argv = {const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"),
-                             const_cast<char*>("--seed"),    const_cast<char*>("1"),
-                             const_cast<char*>("--data-dir"), const_cast<char*>(dd.c_str()),
-                             const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),
-                             nullptr};
+  std::vector<char*> argv = {
+      const_cast<char*>(bin.c_str()), const_cast<char*>("--headless"), const_cast<char*>("--seed"),
+      const_cast<char*>("1"),         const_cast<char*>("--data-dir"), const_cast<char*>(dd.c_str()),
+      const_cast<char*>("--script"),  const_cast<char*>(sc.c_str()),   nullptr};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

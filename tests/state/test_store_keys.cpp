@@ -32,7 +32,7 @@ Names concat(std::initializer_list<Names> parts) {
   return out;
 }
 
-const Names kPlantVegetables = {"PlantMushroom", "PlantPepper",     "PlantPotato",   "PlantCarrot",    "PlantGarlic",
+const Names kPlantVegetables = {"PlantMushroom", "PlantPepper",     "PlantPotato",   "PlantCarrot",   "PlantGarlic",
                                 "PlantOnion",    "PlantBellPepper", "PlantBroccoli", "PlantEggPlant", "PlantTomato"};
 
 // Plots 1, 2, 3, each with the vegetables in their list order.
@@ -235,7 +235,7 @@ TEST(StoreRead, MissingKeyKeepsTheField) {
 std::vector<std::string> toNames(std::span<const std::string_view> s) { return {s.begin(), s.end()}; }
 
 TEST(SavePoints, KeyListsAndTheirOrder) {
-  const Names getKeys = {"getFishCaught1", "getFishCaught10", "getCookFrist", "getFirstDive",
+  const Names getKeys = {"getFishCaught1",       "getFishCaught10",     "getCookFrist",        "getFirstDive",
                          "getDeliveryFristTime", "getHarvestFristTime", "getExchangeFristTime"};
   const struct {
     const char* name;
@@ -252,13 +252,15 @@ TEST(SavePoints, KeyListsAndTheirOrder) {
        concat({{"Endofday", "Season", "Year", "Score", "Money", "Diamond", "Food", "FirstHome", "Ratecount"},
                getKeys,
                {"Trophy1", "TrophyTotol"}})},
-      {"sleep", keys::kSleepWrites,
+      {"sleep",
+       keys::kSleepWrites,
        {"Endofday", "Season", "Year", "Score", "Money", "Diamond", "TrashScore", "Farm1Day", "Farm2Day", "Farm3Day",
         "Diving1Day", "Diving2Day"}},
       {"end of day", keys::kEndOfDayWrites,
        concat({{"Endofday", "Farm1Day", "Farm2Day", "Farm3Day", "Diving1Day", "Diving2Day", "Money", "Score"},
                expand("Fish", 1, 7, "Number")})},
-      {"festival", keys::kFestivalWrites,
+      {"festival",
+       keys::kFestivalWrites,
        {"Endofday", "Farm1Day", "Farm2Day", "Farm3Day", "Diving1Day", "Diving2Day", "Money", "Score", "Trophy1"}},
       {"trip start", keys::kTripStartReads, {"Food", "FishNumber1", "FirstGame", "FishCaught", "SumScoreFish"}},
       {"trip end", keys::kTripEndWrites, {"FishNumber1", "FishCaught", "SumScoreFish", "Food", "FirstGame"}},
@@ -305,9 +307,8 @@ TEST(CalendarWrap, WrapRollsDayAndSeason) {
     int day, season, year;
     int wantDay, wantSeason, wantYear;
   } cases[] = {
-      {1, 1, 0, 1, 1, 0},   {28, 1, 0, 28, 1, 0}, {29, 1, 0, 1, 2, 0},  {29, 2, 3, 1, 3, 3},
-      {29, 3, 0, 1, 1, 1},  {29, 3, 7, 1, 1, 8},  {1, 4, 0, 1, 1, 1},   {40, 1, 0, 1, 2, 0},
-      {28, 3, 2, 28, 3, 2},
+      {1, 1, 0, 1, 1, 0},  {28, 1, 0, 28, 1, 0}, {29, 1, 0, 1, 2, 0}, {29, 2, 3, 1, 3, 3},  {29, 3, 0, 1, 1, 1},
+      {29, 3, 7, 1, 1, 8}, {1, 4, 0, 1, 1, 1},   {40, 1, 0, 1, 2, 0}, {28, 3, 2, 28, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.day << "/" << c.season << "/" << c.year);
@@ -327,7 +328,8 @@ TEST(CalendarWrap, WrapRollsDayAndSeason) {
 }
 
 TEST(CalendarWrap, DayClassIsTheDayOfTheWeek) {
-  const std::pair<int, int> cases[] = {{1, 1}, {6, 6}, {7, 7}, {8, 1}, {13, 6}, {14, 7}, {20, 6}, {27, 6}, {28, 7}, {29, 1}};
+  const std::pair<int, int> cases[] = {{1, 1},  {6, 6},  {7, 7},  {8, 1},  {13, 6},
+                                       {14, 7}, {20, 6}, {27, 6}, {28, 7}, {29, 1}};
   for (auto [day, cls] : cases) EXPECT_EQ(DayClass(day), cls) << day;
 }
 
@@ -368,10 +370,18 @@ TEST(FirstRun, EveryFieldStartsAtZeroExceptTheFew) {
     if (exceptions.count(name)) continue;
     void* p = f.addr(w);
     switch (f.kind) {
-      case ValueKind::Int: EXPECT_EQ(*static_cast<int*>(p), 0) << name; break;
-      case ValueKind::Float: EXPECT_EQ(*static_cast<float*>(p), 0.f) << name; break;
-      case ValueKind::Bool: EXPECT_FALSE(*static_cast<bool*>(p)) << name; break;
-      case ValueKind::String: EXPECT_TRUE(static_cast<std::string*>(p)->empty()) << name; break;
+      case ValueKind::Int:
+        EXPECT_EQ(*static_cast<int*>(p), 0) << name;
+        break;
+      case ValueKind::Float:
+        EXPECT_EQ(*static_cast<float*>(p), 0.f) << name;
+        break;
+      case ValueKind::Bool:
+        EXPECT_FALSE(*static_cast<bool*>(p)) << name;
+        break;
+      case ValueKind::String:
+        EXPECT_TRUE(static_cast<std::string*>(p)->empty()) << name;
+        break;
     }
   }
 }

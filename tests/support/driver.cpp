@@ -41,9 +41,7 @@ void Driver::enterScene(std::string_view scene) {
   engine().frame();
 }
 
-void Driver::seconds(double s) {
-  engine().frames(static_cast<int>(std::lround(s / engine().config().frameDt)));
-}
+void Driver::seconds(double s) { engine().frames(static_cast<int>(std::lround(s / engine().config().frameDt))); }
 
 bool Driver::runUntil(const std::function<bool()>& done, double seconds) {
   const long limit = static_cast<long>(seconds / engine().config().frameDt) + 1;

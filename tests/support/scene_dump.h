@@ -51,8 +51,7 @@ inline std::string field(Controller& c, const FieldInfo& f) {
       return ref(static_cast<ObjectRef*>(slot)->get());
     case FieldKind::ObjectArray: {
       std::string out = "[";
-      for (const ObjectRef& o : *static_cast<ObjectList*>(slot))
-        out += (out.size() > 1 ? "," : "") + ref(o.get());
+      for (const ObjectRef& o : *static_cast<ObjectList*>(slot)) out += (out.size() > 1 ? "," : "") + ref(o.get());
       return out + "]";
     }
     case FieldKind::ControllerRef: {

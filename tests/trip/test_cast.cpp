@@ -1,8 +1,8 @@
 // The cast button: charge, starting distance and the bite grade of a release.
 #include <gtest/gtest.h>
 
-#include "trip/cast.h"
 #include "support/trip.h"
+#include "trip/cast.h"
 
 namespace hd::testing {
 namespace {
@@ -30,13 +30,28 @@ struct GradeCase {
 TEST(CastGrade, ReleaseChargeAndDrawGiveTheGrade) {
   const GradeCase cases[] = {
       // near ground: perfect is strictly between 0.8 and 0.85, short strictly below 0.45
-      {0, 0.825f, 1, 0, true},   {0, 0.825f, 0, 5, true},  {0, 0.8f, 1, 4, false},  {0, 0.85f, 0, 1, false},
-      {0, 0.8001f, 0, 5, true},  {0, 0.8499f, 1, 0, true}, {0, 0.45f, 1, 4, false}, {0, 0.4499f, 1, 3, false},
-      {0, 0.1f, 0, 2, false},    {0, 0.6f, 0, 1, false},
+      {0, 0.825f, 1, 0, true},
+      {0, 0.825f, 0, 5, true},
+      {0, 0.8f, 1, 4, false},
+      {0, 0.85f, 0, 1, false},
+      {0, 0.8001f, 0, 5, true},
+      {0, 0.8499f, 1, 0, true},
+      {0, 0.45f, 1, 4, false},
+      {0, 0.4499f, 1, 3, false},
+      {0, 0.1f, 0, 2, false},
+      {0, 0.6f, 0, 1, false},
       // far ground: three perfect grades, three short ones
-      {1, 0.825f, 0, 5, true},   {1, 0.825f, 1, 6, true},  {1, 0.825f, 2, 7, true},  {1, 0.3f, 2, 0, false},
-      {1, 0.3f, 1, 3, false},    {1, 0.3f, 0, 2, false},   {1, 0.6f, 1, 4, false},   {1, 0.6f, 0, 1, false},
-      {1, 0.8f, 0, 1, false},    {1, 0.85f, 1, 4, false},  {1, 0.45f, 0, 1, false},
+      {1, 0.825f, 0, 5, true},
+      {1, 0.825f, 1, 6, true},
+      {1, 0.825f, 2, 7, true},
+      {1, 0.3f, 2, 0, false},
+      {1, 0.3f, 1, 3, false},
+      {1, 0.3f, 0, 2, false},
+      {1, 0.6f, 1, 4, false},
+      {1, 0.6f, 0, 1, false},
+      {1, 0.8f, 0, 1, false},
+      {1, 0.85f, 1, 4, false},
+      {1, 0.45f, 0, 1, false},
   };
   for (const GradeCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "ground " << c.ground << " fill " << c.fill << " draw " << c.draw);
@@ -75,8 +90,7 @@ struct HoldCase {
 
 TEST(CastCharge, HoldSetsDistanceAndWrapsPastFull) {
   // The scene's bar fills in 1.5 s (90 frames).
-  const HoldCase cases[] = {{12, 5, false}, {27, 5, false}, {60, 6.6667f, false}, {84, 9.3333f, false},
-                            {100, 5, true}};
+  const HoldCase cases[] = {{12, 5, false}, {27, 5, false}, {60, 6.6667f, false}, {84, 9.3333f, false}, {100, 5, true}};
   for (const HoldCase& c : cases) {
     SCOPED_TRACE(c.frames);
     Trip t;

@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
+#include "support/trip.h"
 #include "trip/catalog.h"
 #include "trip/player.h"
 #include "trip/reel.h"
-#include "support/trip.h"
 
 namespace hd::testing {
 namespace {
@@ -24,9 +24,10 @@ struct KindCase {
 // Every kind a grade may give is accepted by the draw, the neighbours are not.
 TEST(CatchKind, EachGradeDrawsFromItsKinds) {
   const KindCase cases[] = {
-      {0, false, {0, 1, 2, 3, 4}, {}},  {1, false, {0, 1, 2, 3}, {}},   {2, false, {1, 2, 3, 4}, {}},
-      {3, true, {0, 1, 2}, {5, 6, 7, 8, 9}}, {4, true, {0, 1, 2}, {5, 6, 7, 8, 9}}, {5, true, {1, 2, 3, 4}, {0, 1, 2, 3}},
-      {6, true, {10, 11}, {1, 2, 3, 4}}, {7, true, {10, 11}, {1, 2, 3, 4}},
+      {0, false, {0, 1, 2, 3, 4}, {}},       {1, false, {0, 1, 2, 3}, {}},
+      {2, false, {1, 2, 3, 4}, {}},          {3, true, {0, 1, 2}, {5, 6, 7, 8, 9}},
+      {4, true, {0, 1, 2}, {5, 6, 7, 8, 9}}, {5, true, {1, 2, 3, 4}, {0, 1, 2, 3}},
+      {6, true, {10, 11}, {1, 2, 3, 4}},     {7, true, {10, 11}, {1, 2, 3, 4}},
   };
   for (const KindCase& c : cases) {
     for (const int y : c.secondDraw ? std::vector<int>{1, 0} : std::vector<int>{-1}) {
@@ -65,12 +66,12 @@ struct WeightCase {
 
 TEST(CatchWeight, WeightRangesScoresAndRecordLevels) {
   const WeightCase cases[] = {
-      {0, 1, 0, 999, true, 99, 1},      {0, 1, 0, 100, true, 10, 1},     {4, 2, 1, 999, true, 495, 1},
-      {4, 2, 1, 1000, false, 0, 0},     {3, 4, 0, 99, false, 0, 0},      {2, 0, 0, 1999, true, 199 * 3, 1},
-      {2, 0, 1, 2499, true, 249 * 3, 1}, {1, 6, 0, 3999, true, 399 * 2, 2}, {1, 6, 0, 4000, false, 0, 0},
-      {1, 6, 1, 4499, true, 449 * 2, 2}, {1, 6, 1, 4500, false, 0, 0},    {0, 6, 1, 3999, true, 399, 2},
-      {0, 6, 1, 4000, false, 0, 0},     {10, 5, 0, 2999, true, 299 * 6, 1}, {11, 6, 0, 3499, true, 349 * 6, 2},
-      {11, 7, 1, 2499, true, 249 * 6, 1}, {0, 7, 0, 2000, true, 200, 2},   {4, 5, 1, 3499, true, 349 * 5, 2},
+      {0, 1, 0, 999, true, 99, 1},        {0, 1, 0, 100, true, 10, 1},        {4, 2, 1, 999, true, 495, 1},
+      {4, 2, 1, 1000, false, 0, 0},       {3, 4, 0, 99, false, 0, 0},         {2, 0, 0, 1999, true, 199 * 3, 1},
+      {2, 0, 1, 2499, true, 249 * 3, 1},  {1, 6, 0, 3999, true, 399 * 2, 2},  {1, 6, 0, 4000, false, 0, 0},
+      {1, 6, 1, 4499, true, 449 * 2, 2},  {1, 6, 1, 4500, false, 0, 0},       {0, 6, 1, 3999, true, 399, 2},
+      {0, 6, 1, 4000, false, 0, 0},       {10, 5, 0, 2999, true, 299 * 6, 1}, {11, 6, 0, 3499, true, 349 * 6, 2},
+      {11, 7, 1, 2499, true, 249 * 6, 1}, {0, 7, 0, 2000, true, 200, 2},      {4, 5, 1, 3499, true, 349 * 5, 2},
   };
   for (const WeightCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "x " << c.x << " grade " << c.grade << " rod " << c.rod << " w " << c.grams);
@@ -142,9 +143,12 @@ struct CardCase {
 
 TEST(CatchCard, ShowsNameStarAndWeight) {
   const CardCase cases[] = {
-      {10, 5, "Sturgeon", false, "Weight 2.35 Kg"},   {10, 6, "Sturgeon \u2605", true, "Weight 2.35 Kg"},
-      {3, 6, "Red snapper", false, "Weight 2.35 Kg"}, {3, 7, "Red snapper", false, "Weight 2.35 Kg"},
-      {0, 5, "Red fish \u2605", true, "Weight 2.35 Kg"}, {9, 5, "Message in a bottle", true, "Please put it in the trash."},
+      {10, 5, "Sturgeon", false, "Weight 2.35 Kg"},
+      {10, 6, "Sturgeon \u2605", true, "Weight 2.35 Kg"},
+      {3, 6, "Red snapper", false, "Weight 2.35 Kg"},
+      {3, 7, "Red snapper", false, "Weight 2.35 Kg"},
+      {0, 5, "Red fish \u2605", true, "Weight 2.35 Kg"},
+      {9, 5, "Message in a bottle", true, "Please put it in the trash."},
   };
   for (const CardCase& c : cases) {
     SCOPED_TRACE(c.title);
@@ -167,7 +171,6 @@ TEST(CatchCard, ShowsNameStarAndWeight) {
     EXPECT_EQ(t.object("Newrecord").activeSelf(), c.x == 10);
   }
 }
-
 
 // The badge compares this fish with the record as it stood before the catch;
 // the weighing itself raises the record.

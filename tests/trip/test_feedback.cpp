@@ -3,9 +3,9 @@
 // colours, and the motion around the float.
 #include <gtest/gtest.h>
 
+#include "support/trip.h"
 #include "trip/feedback.h"
 #include "trip/props.h"
-#include "support/trip.h"
 
 namespace hd::testing {
 namespace {
@@ -86,13 +86,15 @@ TEST(TripFeedback, TheBiteShowsAtTheFloatWhichDipsUntilStruck) {
   EXPECT_FALSE(ring.activeInHierarchy());
   float highest = floater.localPos.y, lowest = highest;
   t.cast(42);
-  ASSERT_TRUE(t.runUntil([&] {
-    if (w.HookClick.FishOn == 1) return true;
-    highest = std::min(highest, floater.localPos.y);
-    lowest = std::max(lowest, floater.localPos.y);
-    EXPECT_FALSE(ring.activeInHierarchy());
-    return false;
-  }, 12));
+  ASSERT_TRUE(t.runUntil(
+      [&] {
+        if (w.HookClick.FishOn == 1) return true;
+        highest = std::min(highest, floater.localPos.y);
+        lowest = std::max(lowest, floater.localPos.y);
+        EXPECT_FALSE(ring.activeInHierarchy());
+        return false;
+      },
+      12));
   EXPECT_GT(lowest - highest, 4.0f) << "the float rides the swell";
   EXPECT_LE(lowest - highest, 6.01f);
   t.engine().frames(2);

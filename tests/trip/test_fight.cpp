@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "trip/reel.h"
 #include "support/trip.h"
+#include "trip/reel.h"
 
 namespace hd::testing {
 namespace {
@@ -50,7 +50,8 @@ TEST(Fight, AlwaysInZoneLandsFromFiveMetresInAboutFiveSeconds) {
   enterFight(t, 1, 5);
   forceZone(t, 1);
   World& w = t.world();
-  const int steps = stepsUntil(t, [&] { return w.GameController.ChangeRodButton == 3; }, 400, 1);
+  const int steps = stepsUntil(
+      t, [&] { return w.GameController.ChangeRodButton == 3; }, 400, 1);
   EXPECT_NEAR(steps * 0.02, 5.0, 0.1);
   EXPECT_EQ(w.Player.PlayerMovement, 6);
   // Clamped to 1 at the start of each step, so it stands at most one step above.
@@ -64,7 +65,8 @@ TEST(Fight, NeverInZoneBreaksTheLineInAboutFourSecondsBeforeTheEscape) {
   enterFight(t, 1, 10);
   forceZone(t, 0);
   World& w = t.world();
-  const int steps = stepsUntil(t, [&] { return w.Player.PlayerMovement == 7; }, 400, 0);
+  const int steps = stepsUntil(
+      t, [&] { return w.Player.PlayerMovement == 7; }, 400, 0);
   EXPECT_NEAR(steps * 0.02, 4.0, 0.1);
   EXPECT_LT(w.SpinClick.Meter, 15.0f);
   EXPECT_NEAR(w.SpinClick.lineTime, 1.0f, 0.25f * 0.02f + 1e-6f) << "the failure puts the line back";
@@ -100,13 +102,15 @@ TEST(Fight, EscapeAndLineBreakComeOnTheStepThatReachesTheirBound) {
     ASSERT_NE(w.Player.PlayerMovement, 7);
     w.SpinClick.Meter = c.meter;
     w.SpinClick.lineTime = c.line;
-    EXPECT_EQ(stepsUntil(t, [&] { return w.Player.PlayerMovement == 7; }, 3, c.zone), c.steps);
+    EXPECT_EQ(stepsUntil(
+                  t, [&] { return w.Player.PlayerMovement == 7; }, 3, c.zone),
+              c.steps);
   }
 }
 
 struct ClockCase {
-  float before;    // timeAmount before the step
-  float addMetres; // distance change beyond the zone's
+  float before;     // timeAmount before the step
+  float addMetres;  // distance change beyond the zone's
 };
 
 TEST(Fight, ExhaustedClockPullsTheFishAwayFrom2000) {
@@ -131,7 +135,8 @@ TEST(Fight, ExhaustedClockPullsTheFishAwayFrom2000) {
   forceZone(t, 1);
   t.engine().frame();
   t.world().SpinClick.timeAmount = 1999;
-  const int steps = stepsUntil(t, [&] { return t.world().Player.PlayerMovement == 7; }, 40, 1);
+  const int steps = stepsUntil(
+      t, [&] { return t.world().Player.PlayerMovement == 7; }, 40, 1);
   // Just under 5 metres, then 1 metre a step less the zone's pull: the
   // distance passes 15 on the 11th step and the 12th step lets the fish go.
   EXPECT_EQ(steps, 12);
@@ -148,7 +153,8 @@ TEST(Fight, FirstSchedulePointAfterTwentyStepsForGradeZeroElseTen) {
     spin->fishMemo = 0.45f;
     World& w = t.world();
     w.SpinClick.fishTime = 0.9f;
-    const int steps = stepsUntil(t, [&] { return w.SpinClick.timeAmount >= 10; }, 40, 1);
+    const int steps = stepsUntil(
+        t, [&] { return w.SpinClick.timeAmount >= 10; }, 40, 1);
     EXPECT_EQ(steps, grade == 0 ? 20 : 10);
     // The step-0 routine starts from the marker saved by the last fight.
     EXPECT_NEAR(w.SpinClick.fishTime, 0.45f, 1e-6f);
@@ -163,9 +169,9 @@ struct RoutineCase {
 };
 
 TEST(Fight, StrengthRoutinesMoveAtOneUnitPerSecondAndStopAtTheirEnd) {
-  const RoutineCase cases[] = {{"AIFish21", 0, 0.5f, 0.5},  {"AIFish55", 0.9f, 0.1f, 0.8},
+  const RoutineCase cases[] = {{"AIFish21", 0, 0.5f, 0.5},        {"AIFish55", 0.9f, 0.1f, 0.8},
                                {"AIFish6Reset", 0.8f, 0.5f, 0.2}, {"testTimeEx3", 0.7f, 0.2f, 0.5},
-                               {"AIFish70", 0.6f, 0, 0.6},   {"AIFish710", 0.1f, 0.8f, 0.7}};
+                               {"AIFish70", 0.6f, 0, 0.6},        {"AIFish710", 0.1f, 0.8f, 0.7}};
   for (const RoutineCase& c : cases) {
     SCOPED_TRACE(c.name);
     const StrengthRef r = strengthNamed(c.name);
@@ -219,7 +225,9 @@ TEST(Fight, TheLandedCatchGoesAtTheAnglerAndClearingItLaterDoesNothing) {
   auto* spin = t.object("ReelButton").get<SpinClick>();
   enterFight(t, 1, 0.01f);
   forceZone(t, 1);
-  ASSERT_GE(stepsUntil(t, [&] { return t.world().GameController.ChangeRodButton == 3; }, 20, 1), 0);
+  ASSERT_GE(stepsUntil(
+                t, [&] { return t.world().GameController.ChangeRodButton == 3; }, 20, 1),
+            0);
   const ObjectRef caught = spin->d;
   ASSERT_NE(caught, nullptr) << "the landing spawns the catch";
   // It swims to the angler and takes itself away there.
@@ -241,14 +249,17 @@ TEST(CatchZone, ContactFollowsTheTwoMarkers) {
   World& w = t.world();
   GameObject& hookBar = t.object("HookBar");
   GameObject& fishBar = t.object("FishBarSlider");
-  const float reach = (t.object("CatchZone").collider->size.y + t.object("FishMarker").collider->size.y) / 2 /
-                      hookBar.size.y;
+  const float reach =
+      (t.object("CatchZone").collider->size.y + t.object("FishMarker").collider->size.y) / 2 / hookBar.size.y;
   struct Case {
     float hook, fish;
     int c;
   };
-  const Case cases[] = {{0.5f, 0.5f, 1}, {0.9f, 0.2f, 0}, {0.5f, 0.5f + reach * 0.9f, 1},
-                        {0.5f, 0.5f + reach * 1.2f, 0}, {0.2f, 0.2f - reach * 0.8f, 1}};
+  const Case cases[] = {{0.5f, 0.5f, 1},
+                        {0.9f, 0.2f, 0},
+                        {0.5f, 0.5f + reach * 0.9f, 1},
+                        {0.5f, 0.5f + reach * 1.2f, 0},
+                        {0.2f, 0.2f - reach * 0.8f, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.hook << " vs " << c.fish);
     // Hold the markers in place for a few steps, as a player holding the marker still would.

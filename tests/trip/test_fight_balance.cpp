@@ -2,8 +2,8 @@
 // a player who never reels or always reels does not.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <memory>
 
@@ -37,8 +37,12 @@ Tally play(Trip::Hand hand, int grade, int fights) {
         ++t.landed;
         t.landedSeconds += took;
         break;
-      case Trip::Outcome::Failed: ++t.failed; break;
-      case Trip::Outcome::Running: ++t.running; break;
+      case Trip::Outcome::Failed:
+        ++t.failed;
+        break;
+      case Trip::Outcome::Running:
+        ++t.running;
+        break;
     }
   }
   return t;

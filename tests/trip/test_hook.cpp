@@ -1,8 +1,8 @@
 // The bite: its delay, the strike window and the hand-over to the fight.
 #include <gtest/gtest.h>
 
-#include "trip/hook.h"
 #include "support/trip.h"
+#include "trip/hook.h"
 
 namespace hd::testing {
 namespace {

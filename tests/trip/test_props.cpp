@@ -2,8 +2,8 @@
 // perfect-cast effect, the rod's poses and the clouds.
 #include <gtest/gtest.h>
 
-#include "trip/props.h"
 #include "support/trip.h"
+#include "trip/props.h"
 
 namespace hd::testing {
 namespace {

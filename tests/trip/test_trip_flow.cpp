@@ -6,8 +6,8 @@
 #include <string>
 
 #include "state/store_keys.h"
-#include "trip/outcome.h"
 #include "support/trip.h"
+#include "trip/outcome.h"
 
 namespace hd::testing {
 namespace {
@@ -89,8 +89,10 @@ TEST(RodStage, LureButtonsShowOnlyWhenTheSceneGivesThemAnAction) {
 
 TEST(TripStart, DressesTheSceneForGroundGearAndSeason) {
   const DressCase cases[] = {
-      {0, 0, 0, 0, 1, 0, 10, "04:59"}, {1, 1, 1, 1, 2, 0, 20, "06:59"},
-      {0, 1, 0, 1, 3, 1, 10, "04:59"}, {1, 0, 1, 0, 7, 1, 20, "06:59"},
+      {0, 0, 0, 0, 1, 0, 10, "04:59"},
+      {1, 1, 1, 1, 2, 0, 20, "06:59"},
+      {0, 1, 0, 1, 3, 1, 10, "04:59"},
+      {1, 0, 1, 0, 7, 1, 20, "06:59"},
   };
   for (const DressCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "ground " << c.ground << " season " << c.season);
@@ -155,8 +157,10 @@ TEST(Decision, KeepReleaseAndTrash) {
     int tank, sum, cage, trash, endday;  // changes
   };
   const Case cases[] = {
-      {"KeepButton", 3, 1, 240, 1, 0, 4}, {"KeepButton", 11, 1, 240, 1, 0, 7},
-      {"ReleaseButton", 3, 0, 0, 0, 0, 0}, {"TrashButton", 6, 0, 0, 0, 1, 0},
+      {"KeepButton", 3, 1, 240, 1, 0, 4},
+      {"KeepButton", 11, 1, 240, 1, 0, 7},
+      {"ReleaseButton", 3, 0, 0, 0, 0, 0},
+      {"TrashButton", 6, 0, 0, 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.button << " " << c.kind);
@@ -253,9 +257,12 @@ struct EndCase {
 // Every ending leaves once, with the five end-of-trip keys written first.
 TEST(TripEnd, EveryWayEndsOnceAndSaves) {
   const EndCase cases[] = {
-      {"go home", 0, 0, -1},          {"clock", 1, 0, -1},
-      {"tenth fish, small tank", 0, 0, 9}, {"tenth fish, large tank", 0, 1, 9},
-      {"full small tank, far", 1, 0, 9}, {"full large tank, far", 1, 1, 19},
+      {"go home", 0, 0, -1},
+      {"clock", 1, 0, -1},
+      {"tenth fish, small tank", 0, 0, 9},
+      {"tenth fish, large tank", 0, 1, 9},
+      {"full small tank, far", 1, 0, 9},
+      {"full large tank, far", 1, 1, 19},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.way);

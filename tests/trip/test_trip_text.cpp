@@ -20,9 +20,7 @@ std::unique_ptr<GameObject> labelled(ObjectSlots& slots, const std::string& name
   return o;
 }
 
-void show(TextOut& t, GameObject* o, float v, const char* prefix = "v ") {
-  t.at(o).add(prefix).fixed(v, 2).done();
-}
+void show(TextOut& t, GameObject* o, float v, const char* prefix = "v ") { t.at(o).add(prefix).fixed(v, 2).done(); }
 
 TEST(TripText, EveryWriteShowsItsOwnText) {
   ObjectSlots slots;

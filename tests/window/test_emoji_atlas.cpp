@@ -55,9 +55,9 @@ TEST_F(EmojiAtlasTest, DrawsWhatTheFontDraws) {
   const std::string fish = "\xF0\x9F\x90\x9F", boat = "\xF0\x9F\x9A\xA4", cat = "\xF0\x9F\x90\x88",
                     sprout = "\xF0\x9F\x8C\xB1";
   std::vector<std::string> texts{fish, boat, cat, sprout, sprout + sprout};
-  for (char32_t cp = 0x1F345; cp < 0x1F345 + 20; ++cp) texts.push_back(std::string{
-      static_cast<char>(0xF0), static_cast<char>(0x9F), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-      static_cast<char>(0x80 | (cp & 0x3F))});
+  for (char32_t cp = 0x1F345; cp < 0x1F345 + 20; ++cp)
+    texts.push_back(std::string{static_cast<char>(0xF0), static_cast<char>(0x9F),
+                                static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))});
   std::string error;
   ASSERT_TRUE(writeEmojiAtlas(*font_, texts, dir_ / "atlas.json", &error)) << error;
   EXPECT_TRUE(fs::exists(dir_ / "atlas-1.png")) << "more than one strip";
@@ -94,8 +94,7 @@ TEST_F(EmojiAtlasTest, ADamagedIndexDrawsNothingRatherThanReadingOutside) {
        true},
       {R"({"images": ["atlas-0.png"], "entries": [{"text": "x", "image": 3, "x": 0, "y": 0, "w": 5, "h": 5}]})", true},
       {R"({"images": ["../atlas-0.png"], "entries": []})", false},
-      {R"({"images": ["missing.png"], "entries": [{"text": "x", "image": 0, "x": 0, "y": 0, "w": 5, "h": 5}]})",
-       true},
+      {R"({"images": ["missing.png"], "entries": [{"text": "x", "image": 0, "x": 0, "y": 0, "w": 5, "h": 5}]})", true},
       {R"([1, 2])", false},
       {R"({"images": "atlas-0.png")", false},
   };
@@ -111,15 +110,15 @@ TEST_F(EmojiAtlasTest, ADamagedIndexDrawsNothingRatherThanReadingOutside) {
 
 TEST_F(EmojiAtlasTest, FindsEveryEmojiAScenePassesOn) {
   // Any key: sprites, labels, lists; selectors and joiners are dropped as the renderer drops them.
-  const std::string scene = std::string("{\"objects\": [") +
-                            "{\"name\": \"Boat\", \"image\": {\"sprite\": \"\xF0\x9F\x9A\xA4\"}}," +
-                            "{\"name\": \"Hot\", \"image\": {\"sprite\": \"\xF0\x9F\x8C\xB6\xEF\xB8\x8F\"}}," +
-                            "{\"label\": {\"text\": \"Hi \xF0\x9F\xA7\x91\xE2\x80\x8D\xF0\x9F\x8C\xBE \\\"there\\\"\"}}," +
-                            "{\"fields\": {\"art\": [\"\xF0\x9F\x8C\xB1\xF0\x9F\x8C\xB1\", \"plain\"]}}]}";
+  const std::string scene =
+      std::string("{\"objects\": [") + "{\"name\": \"Boat\", \"image\": {\"sprite\": \"\xF0\x9F\x9A\xA4\"}}," +
+      "{\"name\": \"Hot\", \"image\": {\"sprite\": \"\xF0\x9F\x8C\xB6\xEF\xB8\x8F\"}}," +
+      "{\"label\": {\"text\": \"Hi \xF0\x9F\xA7\x91\xE2\x80\x8D\xF0\x9F\x8C\xBE \\\"there\\\"\"}}," +
+      "{\"fields\": {\"art\": [\"\xF0\x9F\x8C\xB1\xF0\x9F\x8C\xB1\", \"plain\"]}}]}";
   const auto texts = emojiTextsIn(scene, *font_);
   const std::set<std::string> got(texts.begin(), texts.end());
-  const std::set<std::string> want{"\xF0\x9F\x9A\xA4", "\xF0\x9F\x8C\xB6", "\xF0\x9F\xA7\x91", "\xF0\x9F\x8C\xBE",
-                                   "\xF0\x9F\x8C\xB1", "\xF0\x9F\x8C\xB1\xF0\x9F\x8C\xB1"};
+  const std::set<std::string> want{"\xF0\x9F\x9A\xA4", "\xF0\x9F\x8C\xB6", "\xF0\x9F\xA7\x91",
+                                   "\xF0\x9F\x8C\xBE", "\xF0\x9F\x8C\xB1", "\xF0\x9F\x8C\xB1\xF0\x9F\x8C\xB1"};
   EXPECT_EQ(got, want);
 }
 

@@ -15,39 +15,21 @@ namespace hd {
 namespace {
 
 // Frame budgets: a step that does not come about within its budget is left.
-constexpr int kShort = 30;          // a panel opening, a button showing
-constexpr int kEffect = 240;        // a 3-second effect after an order or a dish
-constexpr int kSceneChange = 900;   // loading screens and transitions
+constexpr int kShort = 30;             // a panel opening, a button showing
+constexpr int kEffect = 240;           // a 3-second effect after an order or a dish
+constexpr int kSceneChange = 900;      // loading screens and transitions
 constexpr int kTripFrames = 60 * 460;  // the far ground's 420 s and the fade out
 constexpr int kSpin = 60 * 6;
 constexpr int kCountUp = 60 * 240;
 
 // The panels' close buttons, tried whenever the harbour must be clear.
 constexpr std::array kClosers = {
-    "CheckMoneyCloseButton",
-    "HomeMassageCloseButton",
-    "GrowMassageCloseButton",
-    "LoteryMassageCloseButton",
-    "KitchenMassageCloseButton",
-    "ExchangeMassageCloseButton",
-    "DeliveryMassageCloseButton",
-    "PopupPlant1BackButton",
-    "PlantUICloseButton",
-    "HarvestUICloseButton",
-    "ExchangeUICloseButton",
-    "KitchenUICloseButton",
-    "CookUICloseButton",
-    "DeliveryUICloseButton",
-    "DivingCloseButton",
-    "MiningCloseButton",
-    "CatChooseCloseButton",
-    "LoteryCloseButton",
-    "BuyItemCloseButton",
-    "CloseBuyMoneyButton",
-    "SelectBackButton",
-    "MainMenuCloseButton",
-    "HouseAdCloseButton",
-    "RateLaterButton",
+    "CheckMoneyCloseButton",     "HomeMassageCloseButton",     "GrowMassageCloseButton",     "LoteryMassageCloseButton",
+    "KitchenMassageCloseButton", "ExchangeMassageCloseButton", "DeliveryMassageCloseButton", "PopupPlant1BackButton",
+    "PlantUICloseButton",        "HarvestUICloseButton",       "ExchangeUICloseButton",      "KitchenUICloseButton",
+    "CookUICloseButton",         "DeliveryUICloseButton",      "DivingCloseButton",          "MiningCloseButton",
+    "CatChooseCloseButton",      "LoteryCloseButton",          "BuyItemCloseButton",         "CloseBuyMoneyButton",
+    "SelectBackButton",          "MainMenuCloseButton",        "HouseAdCloseButton",         "RateLaterButton",
 };
 
 // Seeds the bot buys and plants, cheapest and quickest first.
@@ -65,17 +47,19 @@ constexpr std::array kSeeds = {
     SeedRow{"BuyOnionSeedButton", "OnionSeedChoice", &DataSaveRecord::OnionSeed},
 };
 
-constexpr std::array kPantry = {"BuyButterButton", "BuyRiceButton", "BuyWasabiButton",
+constexpr std::array kPantry = {"BuyButterButton", "BuyRiceButton",  "BuyWasabiButton",
                                 "BuyOilButton",    "BuyFlourButton", "BuyEggButton"};
 constexpr std::array kDishes = {
-    std::pair{"RiceBallButton", "RiceBallOkButton"},         std::pair{"RoastedMushroomlButton", "GrilledMushroomOkButton"},
-    std::pair{"SashimiButton", "SashimiOkButton"},           std::pair{"FriedFishButton", "FriedFishOkButton"},
-    std::pair{"FishOmeletteButton", "FishOmeletteOkButton"}, std::pair{"SushiButton", "SushiOkButton"},
+    std::pair{"RiceBallButton", "RiceBallOkButton"},
+    std::pair{"RoastedMushroomlButton", "GrilledMushroomOkButton"},
+    std::pair{"SashimiButton", "SashimiOkButton"},
+    std::pair{"FriedFishButton", "FriedFishOkButton"},
+    std::pair{"FishOmeletteButton", "FishOmeletteOkButton"},
+    std::pair{"SushiButton", "SushiOkButton"},
 };
-constexpr std::array kDeliveries = {"RiceBallDeliveryButton", "RoastedMushroomDeliveryButton",
-                                    "SashimiDeliveryButton"};
-constexpr std::array kFestivalPicks = {"PepperButton",   "EggplantButton", "PotatoButton",  "CarrotButton",
-                                       "TomatoButton",   "MushroomButton", "GarlicButton",  "OnionButton",
+constexpr std::array kDeliveries = {"RiceBallDeliveryButton", "RoastedMushroomDeliveryButton", "SashimiDeliveryButton"};
+constexpr std::array kFestivalPicks = {"PepperButton",   "EggplantButton",  "PotatoButton", "CarrotButton",
+                                       "TomatoButton",   "MushroomButton",  "GarlicButton", "OnionButton",
                                        "BroccoliButton", "BellPepperButton"};
 
 }  // namespace
@@ -103,9 +87,8 @@ Autoplay::Autoplay(Game& game, AutoplayHooks hooks) : game_(game), hooks_(std::m
 
 DaySummary Autoplay::summary() const {
   const World& w = game_.world();
-  return DaySummary{w.HomeController.Endofday, w.HomeController.Season, w.HomeController.Year,
-                    w.HomeController.Money,    w.HomeController.Score,  w.HomeController.Food,
-                    w.Player.TrashScore,       w.DataSave.FishCaught};
+  return DaySummary{w.HomeController.Endofday, w.HomeController.Season, w.HomeController.Year, w.HomeController.Money,
+                    w.HomeController.Score,    w.HomeController.Food,   w.Player.TrashScore,   w.DataSave.FishCaught};
 }
 
 // ---------------------------------------------------------------- hands
@@ -182,12 +165,11 @@ int Autoplay::run(int days, std::ostream& out) {
   }
   const DaySummary s = summary();
   const Tally& t = tally_;
-  out << "autoplay " << done << " days money " << s.money << " score " << s.score << " fish " << s.fish
-      << " trophies " << game_.world().HomeController.TrophyTotol << " trips " << t.trips << " sleeps " << t.sleeps
-      << " festivals " << t.festivals << " plantings " << t.plantings << " harvests " << t.harvests << " dishes "
-      << t.dishes << " deliveries " << t.deliveries << " exchanges " << t.exchanges << " surveys " << t.surveys
-      << " pickups " << t.pickups << " spins " << t.spins << " purchases " << t.purchases << " stuck "
-      << stuckSteps_ << "\n";
+  out << "autoplay " << done << " days money " << s.money << " score " << s.score << " fish " << s.fish << " trophies "
+      << game_.world().HomeController.TrophyTotol << " trips " << t.trips << " sleeps " << t.sleeps << " festivals "
+      << t.festivals << " plantings " << t.plantings << " harvests " << t.harvests << " dishes " << t.dishes
+      << " deliveries " << t.deliveries << " exchanges " << t.exchanges << " surveys " << t.surveys << " pickups "
+      << t.pickups << " spins " << t.spins << " purchases " << t.purchases << " stuck " << stuckSteps_ << "\n";
   return done;
 }
 
@@ -235,8 +217,7 @@ bool Autoplay::playDay() {
   welcome();
   closePopups();
   bool ended = false;
-  if (live("FestivalPopup1Button") || live("FestivalPopup2Button") || live("StartFestivalButton"))
-    ended = festival();
+  if (live("FestivalPopup1Button") || live("FestivalPopup2Button") || live("StartFestivalButton")) ended = festival();
   if (!ended) {
     equipment();
     farm();
@@ -331,8 +312,8 @@ void Autoplay::seedShop() {
   const int money = w.HomeController.Money;
   int seeds = 0;
   for (const SeedRow& s : kSeeds) seeds += w.DataSave.*s.stock;
-  const bool wantsPlot = w.DataSave.Farm == 0 || (w.DataSave.Farm == 1 && money >= 2500) ||
-                         (w.DataSave.Farm == 2 && money >= 5000);
+  const bool wantsPlot =
+      w.DataSave.Farm == 0 || (w.DataSave.Farm == 1 && money >= 2500) || (w.DataSave.Farm == 2 && money >= 5000);
   if (!wantsPlot && (seeds >= 3 || money < 400)) return;
   if (!openPanel("PeopleHomeGardener", "IconPlantButton", "PlantUI")) return;
   if (wantsPlot) {
@@ -421,7 +402,8 @@ void Autoplay::dive() {
   press(digging ? "CatChooseMining" : "CatChooseDiving", 2);
   static constexpr std::array kPickups = {"PickupButton1", "PickupButton2", "PickupButton3", "PickupButton4"};
   for (const char* p : kPickups) pressCounting(p, tally_.pickups, 2);
-  if (game_.world().HomeController.Food >= 20) pressCounting(digging ? "SurveyButton3" : "SurveyButton1", tally_.surveys, 2);
+  if (game_.world().HomeController.Food >= 20)
+    pressCounting(digging ? "SurveyButton3" : "SurveyButton1", tally_.surveys, 2);
   closePopups();
 }
 
@@ -555,7 +537,8 @@ void Autoplay::fish() {
         if (w.BaitOnFish.GetNewFish != 1 || w.Player.FishWeighed != 1) break;
         if (!press("TrashButton", 0)) press("KeepButton", 0);
         break;
-      default: break;
+      default:
+        break;
     }
     e.frame();
   }

@@ -42,8 +42,8 @@ class Autoplay {
   DaySummary summary() const;
   // What the bot got done, for the final line and the tests.
   struct Tally {
-    int trips = 0, sleeps = 0, festivals = 0, plantings = 0, harvests = 0, dishes = 0, deliveries = 0,
-        exchanges = 0, surveys = 0, pickups = 0, spins = 0, purchases = 0;
+    int trips = 0, sleeps = 0, festivals = 0, plantings = 0, harvests = 0, dishes = 0, deliveries = 0, exchanges = 0,
+        surveys = 0, pickups = 0, spins = 0, purchases = 0;
   };
   const Tally& tally() const { return tally_; }
   int daysPlayed() const { return daysPlayed_; }

@@ -139,8 +139,7 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
   addBuiltin("wait", 1, 1, "wait SECONDS", &Console::cmdWait);
   addBuiltin("until", 0, kMany, "until QUERY == VALUE [TIMEOUT]", &Console::cmdUntil);
   addBuiltin("expect", 0, kMany, "expect QUERY == VALUE", &Console::cmdExpect);
-  for (const char* c : {"press", "down", "up"})
-    addBuiltin(c, 1, 1, std::string(c) + " OBJECT", &Console::cmdPointer);
+  for (const char* c : {"press", "down", "up"}) addBuiltin(c, 1, 1, std::string(c) + " OBJECT", &Console::cmdPointer);
   for (const char* c : {"tap", "click"}) addBuiltin(c, 2, 2, std::string(c) + " X Y", &Console::cmdTap);
   for (const char* c : {"key", "keydown", "keyup"})
     addBuiltin(c, 1, 1, std::string(c) + " main|accept|back|next|previous|left|right|up|down", &Console::cmdKey);
@@ -275,10 +274,14 @@ namespace {
 std::string formatWorld(World& w, const WorldField& f) {
   void* p = f.addr(w);
   switch (f.kind) {
-    case ValueKind::Int: return std::to_string(*static_cast<int*>(p));
-    case ValueKind::Float: return formatFloat(*static_cast<float*>(p));
-    case ValueKind::Bool: return boolText(*static_cast<bool*>(p));
-    case ValueKind::String: return quoteText(*static_cast<std::string*>(p));
+    case ValueKind::Int:
+      return std::to_string(*static_cast<int*>(p));
+    case ValueKind::Float:
+      return formatFloat(*static_cast<float*>(p));
+    case ValueKind::Bool:
+      return boolText(*static_cast<bool*>(p));
+    case ValueKind::String:
+      return quoteText(*static_cast<std::string*>(p));
   }
   return "";
 }
@@ -286,10 +289,14 @@ std::string formatWorld(World& w, const WorldField& f) {
 std::string formatField(Controller& c, const FieldInfo& f) {
   void* p = f.addr(c);
   switch (f.kind) {
-    case FieldKind::Int: return std::to_string(*static_cast<int*>(p));
-    case FieldKind::Float: return formatFloat(*static_cast<float*>(p));
-    case FieldKind::Bool: return boolText(*static_cast<bool*>(p));
-    case FieldKind::String: return quoteText(*static_cast<std::string*>(p));
+    case FieldKind::Int:
+      return std::to_string(*static_cast<int*>(p));
+    case FieldKind::Float:
+      return formatFloat(*static_cast<float*>(p));
+    case FieldKind::Bool:
+      return boolText(*static_cast<bool*>(p));
+    case FieldKind::String:
+      return quoteText(*static_cast<std::string*>(p));
     case FieldKind::Object: {
       GameObject* o = *static_cast<ObjectRef*>(p);
       return o ? quoteText(o->name) : "null";
@@ -398,8 +405,8 @@ Console::QueryResult Console::query(const std::vector<ConsoleToken>& q) {
   Controller* c = e.findController(owner);
   if (!c) {
     const ClassInfo* info = e.registry().find(owner);
-    r.error = info ? "no live " + owner + " in scene \"" + e.sceneName() + "\""
-                   : "unknown owner \"" + echoText(owner) + "\"";
+    r.error =
+        info ? "no live " + owner + " in scene \"" + e.sceneName() + "\"" : "unknown owner \"" + echoText(owner) + "\"";
     return r;
   }
   const FieldInfo* f = c->classInfo().field(name);
@@ -429,7 +436,8 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
       if (!v) return error(lineNo, "\"" + echoText(t) + "\" is not a number");
       *static_cast<float*>(p) = static_cast<float>(*v);
     } else if constexpr (std::is_same_v<K, bool>) {
-      if (value.quoted || (t != "true" && t != "false")) return error(lineNo, "\"" + echoText(t) + "\" is not true or false");
+      if (value.quoted || (t != "true" && t != "false"))
+        return error(lineNo, "\"" + echoText(t) + "\" is not true or false");
       *static_cast<bool*>(p) = t == "true";
     } else {
       if (!value.quoted) return error(lineNo, "a text value is written in quotes");
@@ -440,10 +448,14 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
   if (const WorldField* f = World::field(owner, name)) {
     void* p = f->addr(game_.world());
     switch (f->kind) {
-      case ValueKind::Int: return assign(int{}, p);
-      case ValueKind::Float: return assign(float{}, p);
-      case ValueKind::Bool: return assign(bool{}, p);
-      case ValueKind::String: return assign(std::string{}, p);
+      case ValueKind::Int:
+        return assign(int{}, p);
+      case ValueKind::Float:
+        return assign(float{}, p);
+      case ValueKind::Bool:
+        return assign(bool{}, p);
+      case ValueKind::String:
+        return assign(std::string{}, p);
     }
   }
   Controller* c = game_.engine().findController(owner);
@@ -453,10 +465,14 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
   if (!f) return error(lineNo, owner + " has no field \"" + echoText(name) + "\"");
   void* p = f->addr(*c);
   switch (f->kind) {
-    case FieldKind::Int: return assign(int{}, p);
-    case FieldKind::Float: return assign(float{}, p);
-    case FieldKind::Bool: return assign(bool{}, p);
-    case FieldKind::String: return assign(std::string{}, p);
+    case FieldKind::Int:
+      return assign(int{}, p);
+    case FieldKind::Float:
+      return assign(float{}, p);
+    case FieldKind::Bool:
+      return assign(bool{}, p);
+    case FieldKind::String:
+      return assign(std::string{}, p);
     case FieldKind::Object: {
       if (!value.quoted && value.text == "null") {
         *static_cast<ObjectRef*>(p) = nullptr;
@@ -468,7 +484,8 @@ int Console::setField(std::string_view path, const ConsoleToken& value, int line
       *static_cast<ObjectRef*>(p) = o;
       return 0;
     }
-    default: return error(lineNo, std::string(path) + " cannot be set from the console");
+    default:
+      return error(lineNo, std::string(path) + " cannot be set from the console");
   }
 }
 
@@ -618,8 +635,9 @@ int Console::cmdTap(const Args& a, int lineNo) {
 
 int Console::cmdKey(const Args& a, int lineNo) {
   static constexpr std::pair<std::string_view, Key> kKeys[] = {
-      {"main", Key::Main}, {"accept", Key::Accept}, {"back", Key::Back}, {"next", Key::Next},
-      {"previous", Key::Previous}, {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}};
+      {"main", Key::Main},         {"accept", Key::Accept}, {"back", Key::Back},   {"next", Key::Next},
+      {"previous", Key::Previous}, {"left", Key::Left},     {"right", Key::Right}, {"up", Key::Up},
+      {"down", Key::Down}};
   const std::string& cmd = a[0].text;
   const auto* k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& e) { return e.first == a[1].text; });
   if (k == std::end(kKeys)) return syntax(lineNo, "unknown key \"" + echoText(a[1].text) + "\"");
@@ -713,8 +731,8 @@ int Console::cmdSettle(const Args& a, int lineNo) {
   // The network answers in real time: frames keep their fixed step, with a
   // little real time between them for the answers to arrive.
   using Clock = std::chrono::steady_clock;
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(std::min(seconds, 1e9)));
+  const auto end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::min(seconds, 1e9)));
   while (inFlight() > 0) {
     if (Clock::now() >= end) {
       out_ << "FAIL line " << lineNo << ": " << inFlight() << " network request(s) still in flight after " << seconds
@@ -732,6 +750,5 @@ int Console::cmdSettle(const Args& a, int lineNo) {
 int Console::cmdNoScreenshot(const Args&, int lineNo) {
   return error(lineNo, "screenshots need the window front end, which is not built in");
 }
-
 
 }  // namespace hd

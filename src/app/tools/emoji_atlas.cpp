@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "app/window/emoji.h"
-#include "engine/engine.h"
 #include "app/window/render.h"
+#include "engine/engine.h"
 
 namespace {
 

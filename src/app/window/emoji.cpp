@@ -91,8 +91,11 @@ class AtlasEmoji : public EmojiFace {
     SDL_Rect r{0, 0, 0, 0};
   };
   AtlasEmoji(std::vector<std::filesystem::path> strips, std::map<std::string, Spot> at, Log* log)
-      : files_(std::move(strips)), sheets_(files_.size(), nullptr), tried_(files_.size(), false),
-        at_(std::move(at)), log_(log) {}
+      : files_(std::move(strips)),
+        sheets_(files_.size(), nullptr),
+        tried_(files_.size(), false),
+        at_(std::move(at)),
+        log_(log) {}
   ~AtlasEmoji() override {
     for (SDL_Surface* s : sheets_)
       if (s) SDL_FreeSurface(s);

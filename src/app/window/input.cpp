@@ -14,7 +14,9 @@ Vec2 PointerInput::toReference(const View& view, int windowW, int windowH, float
 
 bool PointerInput::route(const SDL_Event& ev, Engine& engine, const View& view, int windowW, int windowH) {
   auto at = [&](float x, float y) { return toReference(view, windowW, windowH, x, y); };
-  auto finger = [&](const SDL_TouchFingerEvent& f) { return at(f.x * static_cast<float>(windowW), f.y * static_cast<float>(windowH)); };
+  auto finger = [&](const SDL_TouchFingerEvent& f) {
+    return at(f.x * static_cast<float>(windowW), f.y * static_cast<float>(windowH));
+  };
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -301,8 +301,9 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
     }
     // The picture folder can hold anything: a huge one is never decoded.
     if (const auto size = pngSize(p); size && pictureTooLarge(*size)) {
-      if (log_) log_->debug("sprite " + name + ": larger than " + std::to_string(kMaxPictureSide) + " x " +
-                            std::to_string(kMaxPictureSide) + ", not loaded");
+      if (log_)
+        log_->debug("sprite " + name + ": larger than " + std::to_string(kMaxPictureSide) + " x " +
+                    std::to_string(kMaxPictureSide) + ", not loaded");
       return nullptr;
     }
     raw = IMG_Load(p.c_str());
@@ -523,8 +524,7 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
     cmd.src = {0, 0, t->w, t->h};
     cmd.color = {255, 255, 255, 255};
     const int k = cornerRadius(w, h, view.scale) + 1;
-    if (kind == Shape::Rounded && c.a == 255 && angle == 0 && fill >= 1 && w * h >= 40000 && w > 2 * k &&
-        h > 2 * k) {
+    if (kind == Shape::Rounded && c.a == 255 && angle == 0 && fill >= 1 && w * h >= 40000 && w > 2 * k && h > 2 * k) {
       // A large opaque card: plain fills, and only the four corners blended
       // (a software renderer blends a whole card's pixels slowly).
       const float x = std::round(r.x), y = std::round(r.y);
@@ -689,7 +689,8 @@ void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverla
           DrawCmd cmd;
           cmd.texture = t->texture;
           cmd.src = {0, 0, w, h};
-          cmd.dst = {r.x + (r.w - static_cast<float>(w)) / 2, r.y + (r.h - static_cast<float>(h)) / 2, static_cast<float>(w), static_cast<float>(h)};
+          cmd.dst = {r.x + (r.w - static_cast<float>(w)) / 2, r.y + (r.h - static_cast<float>(h)) / 2,
+                     static_cast<float>(w), static_cast<float>(h)};
           cmd.angle = angle;
           cmd.color = im.shape != Shape::None ? stateTint(white, o) : c;
           float f = std::clamp(im.fill, 0.0f, 1.0f);
@@ -766,7 +767,8 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     if (cover.w <= 0 || cover.h <= 0 || o.label || o.screenIndex() >= modal->screenIndex()) return false;
     const Vec2 p = o.worldPos();
     const float bob = 4;  // an animated picture moves a little
-    const float l = view.x + (p.x - o.size.x / 2) * view.scale - bob, t = view.y + (p.y - o.size.y / 2) * view.scale - bob;
+    const float l = view.x + (p.x - o.size.x / 2) * view.scale - bob,
+                t = view.y + (p.y - o.size.y / 2) * view.scale - bob;
     const float r = l + o.size.x * view.scale + 2 * bob, b = t + o.size.y * view.scale + 2 * bob;
     for (const GameObject* a = &o; a; a = a->parent())
       if (a->rotation != 0) return false;
@@ -823,8 +825,8 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     const float x = view.x + (c.x - w / 2) * view.scale, y = view.y + (c.y - h / 2) * view.scale;
     const float t = kFocusWidth * view.scale, ww = w * view.scale, hh = h * view.scale;
     const std::size_t first = out.size();
-    for (const SDL_FRect& r : {SDL_FRect{x, y, ww, t}, SDL_FRect{x, y + hh - t, ww, t}, SDL_FRect{x, y + t, t, hh - 2 * t},
-                               SDL_FRect{x + ww - t, y + t, t, hh - 2 * t}})
+    for (const SDL_FRect& r : {SDL_FRect{x, y, ww, t}, SDL_FRect{x, y + hh - t, ww, t},
+                               SDL_FRect{x, y + t, t, hh - 2 * t}, SDL_FRect{x + ww - t, y + t, t, hh - 2 * t}})
       drawShape(Shape::Rect, r, kFocusRing, 0, 1, false, view, out);
     if (moving) applyLook(out, first, motion.look(*f, time_, held1, held2), view);
   }
@@ -863,7 +865,8 @@ void SceneRenderer::submit(const std::vector<DrawCmd>& cmds, const View& view) {
   // No clearing under an opaque backdrop that covers the whole target.
   const bool covered = !cmds.empty() && !cmds[0].texture && cmds[0].color.a == 255 && cmds[0].angle == 0 &&
                        clip.x <= 0 && clip.y <= 0 && clip.w >= view.width && clip.h >= view.height &&
-                       cmds[0].dst.x <= 0 && cmds[0].dst.y <= 0 && cmds[0].dst.x + cmds[0].dst.w >= static_cast<float>(view.width) &&
+                       cmds[0].dst.x <= 0 && cmds[0].dst.y <= 0 &&
+                       cmds[0].dst.x + cmds[0].dst.w >= static_cast<float>(view.width) &&
                        cmds[0].dst.y + cmds[0].dst.h >= static_cast<float>(view.height);
   if (!covered) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -26,9 +26,9 @@ constexpr int kRefHeight = 720;
 
 // The three font files the game draws with.
 struct FontFiles {
-  std::filesystem::path sans;   // DejaVu Sans
-  std::filesystem::path thai;   // a Thai-capable face (Loma)
-  std::filesystem::path emoji;  // Noto Color Emoji
+  std::filesystem::path sans;        // DejaVu Sans
+  std::filesystem::path thai;        // a Thai-capable face (Loma)
+  std::filesystem::path emoji;       // Noto Color Emoji
   std::filesystem::path emojiAtlas;  // instead of the emoji font: pictures drawn from it
 };
 

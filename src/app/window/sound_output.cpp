@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -104,7 +103,8 @@ std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
   api.AllocateChannels(kChannels);
   api.ReserveChannels(kMusicChannels);
   out->cues_.resize(kCueCount);
-  for (std::size_t c = 0; c < kCueCount; ++c) out->cues_[c].resize(static_cast<std::size_t>(cueVariants(static_cast<Cue>(c))));
+  for (std::size_t c = 0; c < kCueCount; ++c)
+    out->cues_[c].resize(static_cast<std::size_t>(cueVariants(static_cast<Cue>(c))));
   MixerOutput* self = out.get();
   out->worker_ = std::thread([self] { self->render(); });
   return out;
@@ -120,7 +120,8 @@ void MixerOutput::convert(Sample& s, const std::vector<float>& mono) {
 
 void MixerOutput::makeChunk(Sample& s) {
   if (!s.pcm.empty() && !s.chunk)
-    s.chunk = mix_.QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * sizeof(short)));
+    s.chunk =
+        mix_.QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * sizeof(short)));
 }
 
 // The effects first, then the loops, the title's first: the first one wanted.

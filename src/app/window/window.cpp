@@ -258,29 +258,46 @@ class GameWindow::Impl {
 
   static std::optional<Key> gameKey(const SDL_Keysym& k) {
     switch (k.sym) {
-      case SDLK_SPACE: return Key::Main;
+      case SDLK_SPACE:
+        return Key::Main;
       case SDLK_RETURN:
-      case SDLK_KP_ENTER: return Key::Accept;
-      case SDLK_ESCAPE: return Key::Back;
-      case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? Key::Previous : Key::Next;
-      case SDLK_LEFT: return Key::Left;
-      case SDLK_RIGHT: return Key::Right;
-      case SDLK_UP: return Key::Up;
-      case SDLK_DOWN: return Key::Down;
-      default: return std::nullopt;
+      case SDLK_KP_ENTER:
+        return Key::Accept;
+      case SDLK_ESCAPE:
+        return Key::Back;
+      case SDLK_TAB:
+        return (k.mod & KMOD_SHIFT) ? Key::Previous : Key::Next;
+      case SDLK_LEFT:
+        return Key::Left;
+      case SDLK_RIGHT:
+        return Key::Right;
+      case SDLK_UP:
+        return Key::Up;
+      case SDLK_DOWN:
+        return Key::Down;
+      default:
+        return std::nullopt;
     }
   }
 
   static std::optional<Key> padKey(Uint8 b) {
     switch (b) {
-      case SDL_CONTROLLER_BUTTON_A: return Key::Accept;
-      case SDL_CONTROLLER_BUTTON_B: return Key::Back;
-      case SDL_CONTROLLER_BUTTON_X: return Key::Main;
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-      case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-      default: return std::nullopt;
+      case SDL_CONTROLLER_BUTTON_A:
+        return Key::Accept;
+      case SDL_CONTROLLER_BUTTON_B:
+        return Key::Back;
+      case SDL_CONTROLLER_BUTTON_X:
+        return Key::Main;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Key::Left;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Key::Right;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Key::Up;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Key::Down;
+      default:
+        return std::nullopt;
     }
   }
 
