@@ -18,7 +18,7 @@ namespace {
 
 EM_JS(void, js_fetch, (void* client, double id, const char* url, double maxBytes, double timeoutMs), {
   const target = UTF8ToString(url);
-  const done = (status, body, error) = > {
+  const done = (status, body, error) => {
     const bytes = body || new Uint8Array(0);
     const bodyPtr = _malloc(bytes.length + 1);
     HEAPU8.set(bytes, bodyPtr);
@@ -30,19 +30,19 @@ EM_JS(void, js_fetch, (void* client, double id, const char* url, double maxBytes
     _free(errPtr);
   };
   const abort = new AbortController();
-  const timer = setTimeout(() = > abort.abort(), timeoutMs);
-  (async() = > {
+  const timer = setTimeout(() => abort.abort(), timeoutMs);
+  (async () => {
     let status = 0;
     try {
-      const response = await fetch(target, {signal : abort.signal, redirect : "follow", credentials : "omit"});
+      const response = await fetch(target, {signal: abort.signal, redirect: "follow", credentials: "omit"});
       status = response.status;
       // A redirect may not lead off the web either.
-      if (! / ^https ?: / i.test(response.url || target)) throw new Error("redirected away from http and https");
+      if (!/^https?:/i.test(response.url || target)) throw new Error("redirected away from http and https");
       const reader = response.body.getReader();
       const parts = [];
       let size = 0;
       for (;;) {
-        const {done : end, value} = await reader.read();
+        const {done: end, value} = await reader.read();
         if (end) break;
         size += value.length;
         if (size > maxBytes) {
@@ -54,10 +54,7 @@ EM_JS(void, js_fetch, (void* client, double id, const char* url, double maxBytes
       }
       const body = new Uint8Array(size);
       let at = 0;
-      for (const p of parts) {
-        body.set(p, at);
-        at += p.length;
-      }
+      for (const p of parts) { body.set(p, at); at += p.length; }
       done(status, body, "");
     } catch (e) {
       done(status, null, abort.signal.aborted ? "timed out" : String(e && e.message || e));

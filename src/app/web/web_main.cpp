@@ -24,22 +24,16 @@ namespace hd {
 namespace {
 
 // Page-side helpers (shell.js): the store's sync, a download, the error screen.
-EM_JS(void, js_sync_store, (), {
-  if (Module.hdSyncStore) Module.hdSyncStore();
-});
-EM_JS(void, js_title_drawn, (), {
-  if (Module.hdTitleDrawn) Module.hdTitleDrawn();
-});
-EM_JS(void, js_fatal, (const char* message), {
-  if (Module.hdFatal) Module.hdFatal(UTF8ToString(message));
-});
+EM_JS(void, js_sync_store, (), { if (Module.hdSyncStore) Module.hdSyncStore(); });
+EM_JS(void, js_title_drawn, (), { if (Module.hdTitleDrawn) Module.hdTitleDrawn(); });
+EM_JS(void, js_fatal, (const char* message), { if (Module.hdFatal) Module.hdFatal(UTF8ToString(message)); });
 EM_JS(void, js_offer_download, (const char* path), {
   if (Module.hdOfferDownload) Module.hdOfferDownload(UTF8ToString(path));
 });
 
-constexpr const char* kDataDir = "/data";                // IndexedDB-backed (mounted by the page)
+constexpr const char* kDataDir = "/data";           // IndexedDB-backed (mounted by the page)
 constexpr const char* kSettingsFile = "/settings.json";  // fetched from beside the page, when there is one
-constexpr double kSyncInterval = 1.0;                    // seconds between syncs of the store at most
+constexpr double kSyncInterval = 1.0;               // seconds between syncs of the store at most
 
 class WebApp {
  public:
