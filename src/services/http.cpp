@@ -15,17 +15,6 @@ namespace hd {
 
 namespace {
 
-bool hasWebScheme(const std::string& url) {
-  auto starts = [&](const char* p) {
-    const std::size_t n = std::char_traits<char>::length(p);
-    if (url.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
 class CurlHttp : public HttpClient {
  public:
   explicit CurlHttp(World& /*world*/) {}

@@ -229,6 +229,8 @@ std::unique_ptr<UrlOpener> makeSystemUrlOpener(World& world, std::string program
 std::unique_ptr<UrlOpener> makePlatformUrlOpener(World& world);
 // Whether an address may be handed to the system: http or https, a host, and
 // no characters a shell or a handler could read as something else.
+// http:// or https://, in any case: the only addresses the update check fetches.
+bool hasWebScheme(std::string_view url);
 bool isOpenableUrl(std::string_view url);
 
 }  // namespace hd

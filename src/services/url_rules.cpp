@@ -16,6 +16,10 @@ bool startsWithNoCase(std::string_view s, std::string_view p) {
 
 }  // namespace
 
+bool hasWebScheme(std::string_view url) {
+  return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+}
+
 bool isOpenableUrl(std::string_view url) {
   std::size_t rest;
   if (startsWithNoCase(url, "https://"))

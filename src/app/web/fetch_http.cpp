@@ -64,17 +64,6 @@ EM_JS(void, js_fetch, (void* client, double id, const char* url, double maxBytes
   })();
 });
 
-bool hasWebScheme(const std::string& url) {
-  auto starts = [&](const char* p) {
-    const std::size_t n = std::char_traits<char>::length(p);
-    if (url.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
 }  // namespace
 
 class FetchHttp : public HttpClient {
