@@ -13,11 +13,6 @@ namespace {
 constexpr int kDaysInMonth = 28;
 }  // namespace
 
-std::string_view SeasonName(int season) {
-  static constexpr std::string_view kNames[] = {"Spring", "Summer", "Rainy"};
-  return season >= 1 && season <= 3 ? kNames[season - 1] : std::string_view{};
-}
-
 void Calender::Describe(ClassBuilder<Calender>& b) {
   HD_FIELDS(b, Calender, CalenderSeasonText, CalenderYearText, CheckDate, CalenderSeasonIcon)
   for (int n = 1; n <= kDaysInMonth; ++n) b.op("Date" + std::to_string(n), [n](Calender& c) { c.Date(n); });

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "state/calendar_wrap.h"
 
 namespace hd {
 
@@ -24,8 +25,5 @@ class Calender : public ControllerOf<Calender> {
  private:
   char yearBuf_[16] = {};
 };
-
-// "Spring", "Summer", "Rainy" for seasons 1..3; empty for any other value.
-std::string_view SeasonName(int season);
 
 }  // namespace hd

@@ -140,9 +140,6 @@ constexpr IntLabel kIntLabels[] = {
     {&HomeController::LogWoodNumberText, [](const World& w) { return w.DataSave.LogWoodNumber; }},
 };
 
-// Season labels and icons, seasons 1..3.
-constexpr std::string_view kSeasonNames[3] = {"Spring", "Summer", "Rainy"};
-
 // Which achievement rows were collected: stored flag -> row, mark.
 struct Collected {
   int HomeController::*flag;
@@ -243,7 +240,7 @@ void HomeController::settleGate() {
 void HomeController::SeasonDisplay() {
   const int s = world().HomeController.Season;
   if (s < 1 || s > 3) return;
-  SetText(SeasonText, kSeasonNames[s - 1]);
+  SetText(SeasonText, SeasonName(s));
   for (int i = 0; i < 3; ++i) SetActive(at(SeasonIcon, i), i == s - 1);
 }
 

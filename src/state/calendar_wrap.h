@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "state/world.h"
 
 namespace hd {
@@ -15,6 +17,12 @@ inline void CalendarWrap(World& w) {
     AddTo(h.Year, 1);
     h.Season = 1;
   }
+}
+
+// "Spring", "Summer", "Rainy" for seasons 1..3; empty for any other value.
+inline std::string_view SeasonName(int season) {
+  static constexpr std::string_view kNames[] = {"Spring", "Summer", "Rainy"};
+  return season >= 1 && season <= 3 ? kNames[season - 1] : std::string_view{};
 }
 
 // The day of the week, 1..7 (W1..W7).
