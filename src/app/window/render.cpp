@@ -117,6 +117,14 @@ SDL_Surface* shapeSurface(int w, int h, float r, bool oval, SDL_Color c) {
   return s;
 }
 
+// Each edge down to its whole pixel. SDL's software renderer truncates a
+// rectangle's place and size apart, which loses a pixel wherever two pieces
+// meet at a fraction; a whole-pixel rectangle keeps its size.
+SDL_FRect snapEdges(const SDL_FRect& r) {
+  const float l = std::floor(r.x), t = std::floor(r.y);
+  return {l, t, std::floor(r.x + r.w) - l, std::floor(r.y + r.h) - t};
+}
+
 // Colour c over the pixels of an ARGB8888 picture inside r and the clip.
 void blendRect(SDL_Surface* s, const SDL_FRect& r, const SDL_Rect& clip, SDL_Color c) {
   // Whole pixels the way SDL's software renderer takes a rectangle.
@@ -874,21 +882,24 @@ void SceneRenderer::submit(const std::vector<DrawCmd>& cmds, const View& view) {
   }
   SDL_RenderSetClipRect(renderer_, &clip);
   for (const DrawCmd& c : cmds) {
+    // Whole-pixel edges: pieces that meet in between (a backdrop around a
+    // card, a card's bands and corners under scale) neither gap nor overlap.
+    const SDL_FRect dst = c.angle == 0 ? snapEdges(c.dst) : c.dst;
     if (!c.texture && direct_ && c.color.a < 255 && c.angle == 0) {
       SDL_RenderFlush(renderer_);  // what came before is on the picture first
-      blendRect(direct_, c.dst, clip, c.color);
+      blendRect(direct_, dst, clip, c.color);
       continue;
     }
     if (!c.texture) {
       SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-      SDL_RenderFillRectF(renderer_, &c.dst);
+      SDL_RenderFillRectF(renderer_, &dst);
       continue;
     }
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);
     if (c.angle == 0)
-      SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+      SDL_RenderCopyF(renderer_, c.texture, &c.src, &dst);
     else
       SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
   }
