@@ -117,6 +117,39 @@ SDL_Surface* shapeSurface(int w, int h, float r, bool oval, SDL_Color c) {
   return s;
 }
 
+// The focus ring: the outline of a w x h rounded rectangle (corner radius r)
+// or ellipse, `t` pixels wide, yellow between two dark edges so it reads on
+// light cards and dark water alike.
+SDL_Surface* ringSurface(int w, int h, float r, bool oval, float t) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<std::uint32_t*>(s->pixels);
+  const int pitch = s->pitch / 4;
+  const float hw = static_cast<float>(w) / 2, hh = static_cast<float>(h) / 2, edge = std::max(1.0f, t * 0.25f);
+  constexpr float kCore[3] = {255, 210, 63}, kEdge[3] = {20, 30, 45};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float cx = static_cast<float>(x) + 0.5f - hw, cy = static_cast<float>(y) + 0.5f - hh;
+      float d;  // signed distance to the outer outline, negative inside
+      if (oval) {
+        const float dx = cx / hw, dy = cy / hh;
+        d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(hw, hh);
+      } else {
+        const float qx = std::fabs(cx) - (hw - r), qy = std::fabs(cy) - (hh - r);
+        const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+      }
+      const float u = -d;  // depth inside the outer outline
+      const float cover = std::clamp(0.5f + u, 0.0f, 1.0f) * std::clamp(0.5f + t - u, 0.0f, 1.0f);
+      const float core = std::clamp(u - edge + 0.5f, 0.0f, 1.0f) * std::clamp(t - edge - u + 0.5f, 0.0f, 1.0f);
+      std::uint32_t rgb = 0;
+      for (int k = 0; k < 3; ++k)
+        rgb = (rgb << 8) | static_cast<std::uint32_t>(kEdge[k] + (kCore[k] - kEdge[k]) * core + 0.5f);
+      px[y * pitch + x] = (static_cast<std::uint32_t>(cover * 255 + 0.5f) << 24) | rgb;
+    }
+  return s;
+}
+
 // Each edge down to its whole pixel. SDL's software renderer truncates a
 // rectangle's place and size apart, which loses a pixel wherever two pieces
 // meet at a fraction; a whole-pixel rectangle keeps its size.
@@ -246,6 +279,8 @@ SceneRenderer::~SceneRenderer() {
     if (e.base) SDL_FreeSurface(e.base);
   }
   for (auto& [k, t] : shapes_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : rings_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, l] : labels_)
     if (l.tex.texture) SDL_DestroyTexture(l.tex.texture);
@@ -635,6 +670,50 @@ void SceneRenderer::drawBadge(const std::string& name, const SDL_FRect& pic, dou
   out.push_back(cmd);
 }
 
+namespace {
+// Reference pixels between a focused button and its ring, and the ring's width.
+constexpr float kFocusGap = 4, kFocusWidth = 6;
+}  // namespace
+
+// A ring just outside the button in the button's own shape: concentric round
+// corners on a rounded button, square on a square one, an oval on a round one.
+void SceneRenderer::drawFocusRing(const GameObject& o, const View& view, std::vector<DrawCmd>& out) {
+  const Shape own = o.image ? o.image->shape : Shape::None;
+  const float grow = (kFocusGap + kFocusWidth) * view.scale;
+  const int w = static_cast<int>(std::lround(o.size.x * view.scale + 2 * grow));
+  const int h = static_cast<int>(std::lround(o.size.y * view.scale + 2 * grow));
+  if (w < 4 || h < 4) return;
+  int radius = static_cast<int>(std::lround(grow));  // a picture has no corners of its own: softly round
+  if (own == Shape::Rect) radius = static_cast<int>(std::lround(view.scale));
+  if (own == Shape::Rounded)
+    radius += cornerRadius(static_cast<int>(std::lround(o.size.x * view.scale)),
+                           static_cast<int>(std::lround(o.size.y * view.scale)), view.scale);
+  const int width = std::max(2, static_cast<int>(std::lround(kFocusWidth * view.scale)));
+  const bool oval = own == Shape::Circle;
+  const std::array<int, 5> key{w, h, radius, width, oval ? 1 : 0};
+  auto it = rings_.find(key);
+  if (it == rings_.end()) {
+    Tex t;
+    ++textureGeneration_;
+    if (SDL_Surface* s = ringSurface(w, h, static_cast<float>(radius), oval, static_cast<float>(width))) {
+      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      t.w = w;
+      t.h = h;
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(s);
+    }
+    it = rings_.emplace(key, t).first;
+  }
+  if (!it->second.texture) return;
+  const Vec2 c = drawnPos(o);
+  DrawCmd cmd;
+  cmd.texture = it->second.texture;
+  cmd.src = {0, 0, w, h};
+  cmd.dst = {view.x + c.x * view.scale - static_cast<float>(w) / 2, view.y + c.y * view.scale - static_cast<float>(h) / 2,
+             static_cast<float>(w), static_cast<float>(h)};
+  out.push_back(cmd);
+}
+
 Vec2 SceneRenderer::drawnPos(const GameObject& o) const {
   Vec2 p = o.worldPos();
   // A running animation shows as a gentle bob; the clips themselves are art.
@@ -728,9 +807,6 @@ constexpr SDL_Color kBackdrop{8, 16, 28, 150};
 }
 
 namespace {
-constexpr SDL_Color kFocusRing{255, 210, 63, 255};
-constexpr float kFocusGap = 6, kFocusWidth = 4;
-
 // The commands from `first` on, drawn with a look: scaled and shifted in
 // reference space, faded by its alpha.
 void applyLook(std::vector<DrawCmd>& out, std::size_t first, const Look& look, const View& view) {
@@ -756,6 +832,7 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
   const bool moving = !motion.idle(time_) || held1 || held2;
   auto visible = [](const GameObject* o) { return o->activeInHierarchy() && !o->destroyed(); };
   const GameObject* modal = engine.topModal();
+  const GameObject* focus = engine.focusTarget();
   // The part of the screen the open modal hides for certain: its opaque card
   // less the corners. Pictures wholly inside it need not be drawn beneath.
   // A card that scales or fades hides nothing for certain.
@@ -812,6 +889,7 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
           liveStack_.pop_back();
           if (!visible(l)) continue;
           drawObject(*l, view, debugOverlay, out);
+          if (l == focus) drawFocusRing(*l, view, out);
           for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) liveStack_.push_back(it->get());
         }
       }
@@ -824,19 +902,9 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     const std::size_t first = out.size();
     if (o->line) drawLine(engine, *o->line, view, out);
     drawObject(*o, view, debugOverlay, out);
+    // The ring goes with its button: under whatever lies above it, scaled and faded with it.
+    if (o == focus) drawFocusRing(*o, view, out);
     if (moving) applyLook(out, first, look, view);
-  }
-  if (GameObject* f = engine.focusTarget()) {
-    // The focus ring: a frame just outside the button, on top of everything.
-    const Vec2 c = f->worldPos();
-    const float w = f->size.x + 2 * kFocusGap, h = f->size.y + 2 * kFocusGap;
-    const float x = view.x + (c.x - w / 2) * view.scale, y = view.y + (c.y - h / 2) * view.scale;
-    const float t = kFocusWidth * view.scale, ww = w * view.scale, hh = h * view.scale;
-    const std::size_t first = out.size();
-    for (const SDL_FRect& r : {SDL_FRect{x, y, ww, t}, SDL_FRect{x, y + hh - t, ww, t},
-                               SDL_FRect{x, y + t, t, hh - 2 * t}, SDL_FRect{x + ww - t, y + t, t, hh - 2 * t}})
-      drawShape(Shape::Rect, r, kFocusRing, 0, 1, false, view, out);
-    if (moving) applyLook(out, first, motion.look(*f, time_, held1, held2), view);
   }
   if (frame_ % 600 == 0) evictUnused();
 }
