@@ -49,13 +49,14 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
     const char* root;
     int objects;
   } cases[] = {
-      {"PlantUI", 76},   {"HarvestUI", 210}, {"ExchangeUI", 59}, {"FarmIcons", 15},
-      {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 52}, {"KitchenIcons", 27},
+      {"PlantUI", 76},   {"HarvestUI", 210}, {"ExchangeUI", 62}, {"FarmIcons", 15},
+      {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 55}, {"KitchenIcons", 27},
   };
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1974);  // with the sound controls, the menu badges, the staged harbour and the numbered how-to pages
+  // with the sound controls, the menu badges, the staged harbour, the numbered how-to pages and the orders' score
+  EXPECT_EQ(all, 1980);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
@@ -64,17 +65,18 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
     const char* text;
     Vec2 pos;
     Vec2 size = {150, 44};
+    const char* picture = nullptr;  // the thing drawn after the number
   } cases[] = {
-      {"IconFarm1[0]", "+3 🍄", {0, -200}},
-      {"IconFarm2[6]", "+4 🫑", {0, -200}},
-      {"IconFarm3[9]", "+4 🍅", {0, -200}},
-      {"IconSeeds[9]", "+3 🥦🌱", {0, 50}},
+      {"IconFarm1[0]", "+3", {0, -200}, {150, 44}, "Mushroom"},
+      {"IconFarm2[6]", "+4", {0, -200}, {150, 44}, "Bellpepper"},
+      {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
+      {"IconSeeds[9]", "+3", {0, 50}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
       {"IconBuygarnish[5]", "+1 Pickled cucumber", {0, 50}, {260, 44}},
       {"IconBuygarnish[10]", "+1 Rice", {0, 50}, {260, 44}},
       {"DishIcon[2]", "+1 Sashimi", {-160, 50}, {280, 44}},
       {"DishIcon[5]", "+1 Sushi", {-160, 50}, {280, 44}},
-      {"KitchenIconAddFood[5]", "+30 🍙", {160, 50}},
+      {"KitchenIconAddFood[5]", "+30", {160, 50}, {150, 44}, "Food"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +85,9 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
     EXPECT_EQ(o.localPos, c.pos);
     EXPECT_FALSE(o.activeSelf());
     EXPECT_EQ(o.size, c.size);
+    const Art* a = c.picture ? game.engine().art().find(c.picture) : nullptr;
+    EXPECT_EQ(o.label->picture, a ? a->sprite : "");
+    EXPECT_EQ(o.label->pictureBadge, a ? a->badge : "");
   }
   EXPECT_EQ(scene->find("IconFarm1[10]"), nullptr);
   EXPECT_EQ(scene->find("IconBuygarnish[11]"), nullptr);

@@ -608,7 +608,7 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
 void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
                               std::vector<DrawCmd>& out) {
   Label& l = *o.label;
-  if (l.text().empty()) return;
+  if (l.text().empty() && l.picture.empty()) return;
   const int px = std::max(4, static_cast<int>(std::lround(l.fontSize * view.scale)));
   const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
   LabelTex& e = labels_[&o];
@@ -630,22 +630,47 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     }
     e.version = l.version;
   }
-  if (!e.tex.texture) return;
-  float w = static_cast<float>(e.tex.w), h = static_cast<float>(e.tex.h);
-  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) {  // too big for its box: shrink to fit
-    float k = std::min(r.w / w, r.h / h);
-    w *= k;
-    h *= k;
+  // A picture after the text: a square one line high, a little apart.
+  SpriteEntry* pic = l.picture.empty() ? nullptr : sprite(l.picture);
+  if (!e.tex.texture && !pic) return;
+  const float line = e.tex.texture ? static_cast<float>(e.tex.h) : static_cast<float>(px) * 1.2f;
+  const float gap = e.tex.texture && pic ? line * 0.15f : 0;
+  float tw = e.tex.texture ? static_cast<float>(e.tex.w) : 0, side = pic ? line : 0;
+  float w = tw + gap + side, h = line;
+  float k = 1;
+  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
+  w *= k;
+  h *= k;
+  const float cx = r.x + r.w / 2;
+  const float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
+  const auto alpha = static_cast<std::uint8_t>(l.color.a * tint.a / 255);
+  if (e.tex.texture) {
+    DrawCmd cmd;
+    cmd.texture = e.tex.texture;
+    cmd.src = {0, 0, e.tex.w, e.tex.h};
+    cmd.dst = {x, r.y + r.h / 2 - h / 2, tw * k, h};
+    cmd.angle = angle;
+    cmd.color = {255, 255, 255, alpha};
+    out.push_back(cmd);
   }
+  if (!pic) return;
+  side *= k;
+  const float fit = std::min(side / static_cast<float>(pic->base->w), side / static_cast<float>(pic->base->h));
+  const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(pic->base->w) * fit)));
+  const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(pic->base->h) * fit)));
+  const Tex* t = sized(*pic, pw, ph);
+  if (!t->texture) return;
   DrawCmd cmd;
-  cmd.texture = e.tex.texture;
-  cmd.src = {0, 0, e.tex.w, e.tex.h};
-  float cx = r.x + r.w / 2;
-  float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
-  cmd.dst = {x, r.y + r.h / 2 - h / 2, w, h};
+  cmd.texture = t->texture;
+  cmd.src = {0, 0, pw, ph};
+  cmd.dst = {x + w - side + (side - static_cast<float>(pw)) / 2, r.y + r.h / 2 - static_cast<float>(ph) / 2,
+             static_cast<float>(pw), static_cast<float>(ph)};
   cmd.angle = angle;
-  cmd.color = {255, 255, 255, static_cast<std::uint8_t>(l.color.a * tint.a / 255)};
+  const Color pc = l.pictureColor;
+  cmd.color = {static_cast<std::uint8_t>(pc.r * tint.r / 255), static_cast<std::uint8_t>(pc.g * tint.g / 255),
+               static_cast<std::uint8_t>(pc.b * tint.b / 255), static_cast<std::uint8_t>(pc.a * alpha / 255)};
   out.push_back(cmd);
+  if (!l.pictureBadge.empty()) drawBadge(l.pictureBadge, cmd.dst, angle, {255, 255, 255, alpha}, out);
 }
 
 // A thing's second picture: a small one over the lower right corner of the
