@@ -93,6 +93,46 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
   EXPECT_EQ(scene->find("IconBuygarnish[11]"), nullptr);
 }
 
+// The screens between days stage the harbour's things as the harbour does:
+// each level of gear, stove and plot drawn from the art table, apart from the
+// level before it.
+TEST(BetweenDaysScenes, DrawTheHarbourThingsFromTheArtTable) {
+  Game game;
+  const ArtTable& art = game.engine().art();
+  const struct {
+    const char* scene;
+    const char* object;
+    const char* key;
+  } cases[] = {
+      {"Endday", "RodBoat[1]", "Rod2"},         {"Endday", "Tank[1]", "Tank2"},
+      {"Endday", "Engine[1]", "Engine2"},       {"Endday", "Kitchen[2]", "Stove3"},
+      {"Endday", "Getfish[0]", "Bucket"},       {"Sleep", "FarmBaseLv2", "FarmPlot2"},
+      {"Sleep", "FestivalMake", "FestivalTent"}, {"Load", "CatLoading", "Cat"},
+      {"Load", "Kitchen[1]", "Stove2"},         {"Load", "Engine[0]", "Engine"},
+      {"EndFestival", "IconVegetable[9]", "Bellpepper"}, {"EndFestival", "IconTrophy[1]", "SilverMedal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.object);
+    const auto scene = game.engine().buildScene(c.scene);
+    ASSERT_NE(scene, nullptr);
+    const GameObject* o = scene->find(c.object);
+    ASSERT_TRUE(o && o->image);
+    const Art* a = art.find(c.key);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(o->image->sprite, a->sprite);
+    EXPECT_EQ(o->image->badge, a->badge);
+    EXPECT_EQ(o->image->color, a->color);
+  }
+  // The money counts show the coin beside them, not inside the caption's text.
+  for (const char* scene : {"Endday", "EndFestival"}) {
+    const auto s = game.engine().buildScene(scene);
+    ASSERT_NE(s, nullptr);
+    const Label& caption = *s->find("MoneyCaption")->label;
+    EXPECT_EQ(caption.text(), "Money") << scene;
+    EXPECT_EQ(caption.picture, art.find("Money")->sprite) << scene;
+  }
+}
+
 TEST_F(HomeSceneData, ShopsPointAtTheirOwnBadges) {
   const std::string dump = testing::dumpScene(*scene);
   const char* wiring[] = {

@@ -407,6 +407,51 @@ TEST_F(FocusRingTest, AButtonKeptUsableAboveABackdropKeepsABrightRing) {
   EXPECT_FALSE(ringAt(640, 463));
 }
 
+// A label's thing is drawn right after its text, inside the label's box, in
+// the thing's own colours (a repainted picture keeps its paint).
+TEST(LabelPictureTest, ThePictureSitsAfterTheTextInItsPaint) {
+  const fs::path assets = makeTempDir("hd-assets");
+  ASSERT_FALSE(assets.empty());
+  fs::create_directories(assets / "scenes");
+  std::ofstream(assets / "art.json") << R"({"Ruby": {"sprite": "🟥@#00ff00", "name": "Green square"}})";
+  std::ofstream(assets / "scenes" / "Price.json") << R"({
+    "name": "Price",
+    "objects": [
+      {"name": "Back", "pos": [640, 360], "size": [1280, 720], "image": {"shape": "rect", "color": "#000000"}},
+      {"name": "Left", "pos": [300, 200], "size": [400, 80], "label": {"text": "100", "color": "#ffffff", "size": 40,
+       "align": "left", "picture": "Ruby"}},
+      {"name": "Alone", "pos": [900, 200], "size": [200, 80], "label": {"picture": "Ruby", "size": 40}}
+    ]
+  })";
+  {
+    GameOptions opts;
+    opts.assetsDir = assets;
+    Game game(opts);
+    ASSERT_TRUE(game.engine().loadScene("Price")) << game.engine().lastError();
+    game.engine().frame();
+    OffscreenRenderer r(1280, 720, assets, &game.world().log);
+    ASSERT_TRUE(r.ok()) << r.error();
+    r.draw(game.engine(), false);
+    // Columns along the text's middle: white text first, then green, then nothing.
+    int lastWhite = -1, firstGreen = -1, lastGreen = -1;
+    for (int x = 100; x < 500; ++x) {
+      const SDL_Color c = r.pixel(x, 200);
+      if (c.r > 200 && c.g > 200 && c.b > 200) lastWhite = x;
+      if (c.g > 150 && c.r < 80 && c.b < 80) {
+        if (firstGreen < 0) firstGreen = x;
+        lastGreen = x;
+      }
+    }
+    EXPECT_GE(lastWhite, 100) << "the text is drawn";
+    EXPECT_GT(firstGreen, lastWhite) << "the picture comes after the text";
+    EXPECT_LT(lastGreen, 100 + 160) << "close after it, one line high";
+    EXPECT_GT(lastGreen - firstGreen, 25) << "about one line wide";
+    const SDL_Color alone = r.pixel(900, 200);
+    EXPECT_TRUE(alone.g > 150 && alone.r < 80) << "a picture without text stands in the middle of its box";
+  }
+  fs::remove_all(assets);
+}
+
 TEST(FontsTest, TheGameFontsAreFound) {
   std::string error;
   auto f = findFonts(&error);
