@@ -318,8 +318,8 @@ TEST_F(FixtureSceneTest, EscapeFindsTheCloseButtonOfTheTopOpenPanel) {
 }
 
 // The focus ring sits just outside its button in the button's shape, on the
-// button's own layer: a popup above covers it, a backdrop beneath leaves a
-// button the open sheet keeps usable bright.
+// button's own layer: over a neighbour there, under a popup above; a button
+// the open sheet keeps usable keeps a bright ring over the backdrop.
 class FocusRingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -335,6 +335,8 @@ class FocusRingTest : public ::testing::Test {
            "button": {}}]},
         {"name": "Round", "layer": "hud", "pos": [300, 300], "size": [200, 80],
          "image": {"shape": "rounded", "color": "#808080"}, "button": {}},
+        {"name": "Neighbour", "layer": "hud", "pos": [185, 300], "size": [20, 40],
+         "image": {"shape": "rect", "color": "#ff0000"}},
         {"name": "Square", "layer": "hud", "pos": [700, 300], "size": [200, 80],
          "image": {"shape": "rect", "color": "#808080"}, "button": {}},
         {"name": "Tip", "layer": "popup", "pos": [430, 300], "size": [60, 200],
@@ -385,7 +387,7 @@ TEST_F(FocusRingTest, TheRingTakesTheButtonsShapeAndLayer) {
   focusOn("Round");
   // Round spans 200..400 x 260..340; its ring runs 4 to 10 pixels outside.
   EXPECT_TRUE(ringAt(300, 253)) << "above the button";
-  EXPECT_TRUE(ringAt(193, 300)) << "left of the button";
+  EXPECT_TRUE(ringAt(193, 300)) << "left of the button, over its neighbour on the same layer";
   EXPECT_FALSE(ringAt(300, 245)) << "the ring is thin";
   EXPECT_TRUE(near(r_->pixel(192, 252), {255, 255, 255})) << "round corners leave the box corner free";
   int crossing = 0;  // the popup above hides the ring where they meet

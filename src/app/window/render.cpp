@@ -885,7 +885,21 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     return l >= cover.x && t >= cover.y && r <= cover.x + cover.w && b <= cover.y + cover.h;
   };
   const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
+  // The ring goes on its button's layer, last there: over the button's
+  // neighbours, under whatever a higher layer puts above it, and scaled and
+  // faded with its button. A button the open modal keeps live gets its ring
+  // above the backdrop, with the button.
+  bool ringDue = false;
+  Look ringLook;
+  auto ring = [&] {
+    if (!ringDue) return;
+    ringDue = false;
+    const std::size_t first = out.size();
+    drawFocusRing(*focus, view, out);
+    if (moving) applyLook(out, first, ringLook, view);
+  };
   for (GameObject* o : engine.screenOrder()) {
+    if (ringDue && o->screenLayer() != focus->screenLayer()) ring();
     Look look;
     if (moving) {
       look = motion.look(*o, time_, held1, held2);
@@ -927,10 +941,13 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     const std::size_t first = out.size();
     if (o->line) drawLine(engine, *o->line, view, out);
     drawObject(*o, view, debugOverlay, out);
-    // The ring goes with its button: under whatever lies above it, scaled and faded with it.
-    if (o == focus) drawFocusRing(*o, view, out);
+    if (o == focus && !(modal && o->screenIndex() < modal->screenIndex())) {
+      ringDue = true;
+      ringLook = look;
+    }
     if (moving) applyLook(out, first, look, view);
   }
+  ring();
   if (frame_ % 600 == 0) evictUnused();
 }
 
