@@ -119,8 +119,8 @@ std::size_t SparkPool::live(double now) const {
 }
 
 void ParticleEmitter::Describe(ClassBuilder<ParticleEmitter>& b) {
-  HD_FIELDS(b, ParticleEmitter, colors, sparks, speedMin, speedMax, gravity, lifeMin, lifeMax, everyMin, everyMax,
-            rise, size, delay)
+  HD_FIELDS(b, ParticleEmitter, colors, sparks, speedMin, speedMax, gravity, lifeMin, lifeMax, everyMin, everyMax, rise,
+            size, delay)
 }
 
 void ParticleEmitter::readStyle() {

@@ -30,15 +30,15 @@ class SparkRandom {
 struct BurstStyle {
   static constexpr std::size_t kMaxColors = 8;
   std::array<Color, kMaxColors> colors{};
-  std::size_t colorCount = 0;  // none: white sparks
-  int sparks = 40;             // per burst
-  float speedMin = 120, speedMax = 260;   // reference pixels per second
-  float gravity = 160;                    // pixels per second squared, downwards
-  float lifeMin = 0.8f, lifeMax = 1.3f;   // seconds a spark shows
+  std::size_t colorCount = 0;              // none: white sparks
+  int sparks = 40;                         // per burst
+  float speedMin = 120, speedMax = 260;    // reference pixels per second
+  float gravity = 160;                     // pixels per second squared, downwards
+  float lifeMin = 0.8f, lifeMax = 1.3f;    // seconds a spark shows
   float everyMin = 0.3f, everyMax = 0.6f;  // seconds between bursts
-  float rise = 0.45f;                     // the rocket's climb before it bursts; 0: none
-  float size = 6;                         // a spark's width in reference pixels
-  Vec2 area{0, 0};                        // bursts inside this box about the emitter's centre
+  float rise = 0.45f;                      // the rocket's climb before it bursts; 0: none
+  float size = 6;                          // a spark's width in reference pixels
+  Vec2 area{0, 0};                         // bursts inside this box about the emitter's centre
 };
 
 struct Spark {

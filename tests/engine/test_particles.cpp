@@ -1,10 +1,9 @@
-#include "engine/particles.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "engine/particles.h"
 #include "support/engine_harness.h"
 
 namespace hd::testing {
