@@ -55,8 +55,9 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  // with the sound controls, the menu badges, the staged harbour, the numbered how-to pages and the orders' score
-  EXPECT_EQ(all, 1980);
+  // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
+  // festival's entry mark and its fireworks drawn as particles (no pictures), and the orders' score.
+  EXPECT_EQ(all, 1975);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
