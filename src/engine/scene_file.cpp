@@ -300,9 +300,8 @@ class SceneReader {
             if (one["label"].is_object()) one["label"]["picture"] = (*pictures)[static_cast<std::size_t>(i)];
           }
           // "{i}" in a label's text or art key or an image's art key stands for the copy's number.
-          for (const auto& [part, key] :
-               {std::pair{"label", "text"}, std::pair{"label", "art"}, std::pair{"label", "picture"},
-                std::pair{"image", "art"}}) {
+          for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"label", "art"},
+                                          std::pair{"label", "picture"}, std::pair{"image", "art"}}) {
             if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
                 !one[part][key].is_string())
               continue;

@@ -83,8 +83,7 @@ TEST(ArtTable, SceneImagesTakeTheirPictureFromTheTable) {
 // picture after the number, and a copy family lists one thing per copy.
 TEST(ArtTable, LabelsPictureTheirThingBesideTheText) {
   EngineHarness h;
-  std::ofstream(h.assets() / "art.json", std::ios::binary)
-      << R"({"Money": {"sprite": "🪙", "name": "Coins"},
+  std::ofstream(h.assets() / "art.json", std::ios::binary) << R"({"Money": {"sprite": "🪙", "name": "Coins"},
              "GoldOre": {"sprite": "🪨", "tint": "#ffd24a", "badge": "✨", "name": "Gold ore"},
              "Stone": {"sprite": "🪨", "name": "Stone"}})";
   h.load("Shop", R"({"name": "Shop", "objects": [
@@ -106,8 +105,7 @@ TEST(ArtTable, LabelsPictureTheirThingBesideTheText) {
   const std::pair<const char*, const char*> bad[] = {
       {R"({"name": "Bad", "objects": [{"name": "X", "label": {"text": "1", "picture": "Unobtainium"}}]})",
        "Unobtainium"},
-      {R"({"name": "Bad", "objects": [{"name": "X", "repeat": {"count": 2, "pictures": ["Money"]}}]})",
-       "\"pictures\""},
+      {R"({"name": "Bad", "objects": [{"name": "X", "repeat": {"count": 2, "pictures": ["Money"]}}]})", "\"pictures\""},
   };
   for (const auto& [scene, mention] : bad) {
     SCOPED_TRACE(scene);

@@ -105,12 +105,18 @@ TEST(BetweenDaysScenes, DrawTheHarbourThingsFromTheArtTable) {
     const char* object;
     const char* key;
   } cases[] = {
-      {"Endday", "RodBoat[1]", "Rod2"},         {"Endday", "Tank[1]", "Tank2"},
-      {"Endday", "Engine[1]", "Engine2"},       {"Endday", "Kitchen[2]", "Stove3"},
-      {"Endday", "Getfish[0]", "Bucket"},       {"Sleep", "FarmBaseLv2", "FarmPlot2"},
-      {"Sleep", "FestivalMake", "FestivalTent"}, {"Load", "CatLoading", "Cat"},
-      {"Load", "Kitchen[1]", "Stove2"},         {"Load", "Engine[0]", "Engine"},
-      {"EndFestival", "IconVegetable[9]", "Bellpepper"}, {"EndFestival", "IconTrophy[1]", "SilverMedal"},
+      {"Endday", "RodBoat[1]", "Rod2"},
+      {"Endday", "Tank[1]", "Tank2"},
+      {"Endday", "Engine[1]", "Engine2"},
+      {"Endday", "Kitchen[2]", "Stove3"},
+      {"Endday", "Getfish[0]", "Bucket"},
+      {"Sleep", "FarmBaseLv2", "FarmPlot2"},
+      {"Sleep", "FestivalMake", "FestivalTent"},
+      {"Load", "CatLoading", "Cat"},
+      {"Load", "Kitchen[1]", "Stove2"},
+      {"Load", "Engine[0]", "Engine"},
+      {"EndFestival", "IconVegetable[9]", "Bellpepper"},
+      {"EndFestival", "IconTrophy[1]", "SilverMedal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.object);

@@ -202,8 +202,8 @@ TEST(LayersDrawn, AnOpeningCardHasNoSeamsAtItsCorners) {
       // plain sky or sea: the card's colour over it is one colour.
       for (const bool right : {false, true})
         for (const bool bottom : {false, true}) {
-          const SDL_Color body = r.pixel(static_cast<int>(right ? rr - span : l + span),
-                                         static_cast<int>(bottom ? b - span : t + span));
+          const SDL_Color body =
+              r.pixel(static_cast<int>(right ? rr - span : l + span), static_cast<int>(bottom ? b - span : t + span));
           for (float dy = 2; dy < span; ++dy)
             for (float dx = 2; dx < span; ++dx) {
               const float x = right ? rr - dx : l + dx, y = bottom ? b - dy : t + dy;

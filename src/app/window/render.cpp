@@ -639,7 +639,8 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   float tw = e.tex.texture ? static_cast<float>(e.tex.w) : 0, side = pic ? line : 0;
   float w = tw + gap + side, h = line;
   float k = 1;
-  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
+  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h))
+    k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
   w *= k;
   h *= k;
   const float cx = r.x + r.w / 2;
@@ -735,8 +736,8 @@ void SceneRenderer::drawFocusRing(const GameObject& o, const View& view, std::ve
   DrawCmd cmd;
   cmd.texture = it->second.texture;
   cmd.src = {0, 0, w, h};
-  cmd.dst = {view.x + c.x * view.scale - static_cast<float>(w) / 2, view.y + c.y * view.scale - static_cast<float>(h) / 2,
-             static_cast<float>(w), static_cast<float>(h)};
+  cmd.dst = {view.x + c.x * view.scale - static_cast<float>(w) / 2,
+             view.y + c.y * view.scale - static_cast<float>(h) / 2, static_cast<float>(w), static_cast<float>(h)};
   out.push_back(cmd);
 }
 
