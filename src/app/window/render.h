@@ -99,6 +99,14 @@ class SceneRenderer {
   void record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void submit(const std::vector<DrawCmd>& cmds, const View& view);
 
+  // Each label of the last drawing with the letter size it was drawn at, in
+  // 1280 x 720 pixels: below its own size when its text did not fit its box.
+  struct DrawnLabel {
+    const GameObject* object;
+    float size;
+  };
+  const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
+
   // How many text pictures were rendered so far (a steady frame adds none).
   std::uint64_t textRenders() const { return textRenders_; }
   // Rises whenever a texture is made or dropped: equal lists of quads then
@@ -175,6 +183,7 @@ class SceneRenderer {
   std::uint64_t textureGeneration_ = 0;
   std::vector<DrawCmd> cmds_;
   std::vector<GameObject*> liveStack_;
+  std::vector<DrawnLabel> drawnLabels_;
 };
 
 // A scene renderer drawing into a picture in memory (SDL software renderer on
