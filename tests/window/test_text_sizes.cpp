@@ -1,6 +1,6 @@
-// Every text the player reads is drawn at a readable size at 1280 x 720: a
-// text too long for its box gets a bigger box or more lines in the scene
-// data, never letters the renderer shrank to fit.
+// Every text the player reads is drawn at its own size, and that size is a
+// readable one at 1280 x 720: a text too long for its box gets a bigger box
+// or more lines in the scene data, never letters the renderer shrank to fit.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -56,7 +56,7 @@ constexpr LongText kLongest[] = {
     {"MuteButton", "Sound: off"},
     {"StoveLVText", "Stove   LV 3"},
     {"FarmLVText", "Planting plot   LV 3"},
-    {"*VegetableCountText[9]", "99"},
+    {"VegetableCountText[9]", "99"},
     {"TypefishText", "Message in a bottle"},
     {"FishText", "Please put it in the trash."},
     {"TripMessage", "Missed the bite"},
@@ -65,7 +65,7 @@ constexpr LongText kLongest[] = {
     {"TotolMoneyText", "9999999"},
     {"FestRankAnimText", "99"},
     {"SignInText", "[Can't login to google play game service]"},
-    {"*LeaderboardRow[9]", "10.  9999999   2026-12-24 18:05   (latest)"},
+    {"LeaderboardRow[9]", "10.  9999999   2026-12-24 18:05   (latest)"},
 };
 
 bool matches(std::string_view name, std::string_view key) {
@@ -86,9 +86,9 @@ void showAll(GameObject& root) {
 struct Audit {
   OffscreenRenderer& r;
   Engine& e;
-  std::string small;               // one line per label drawn too small
-  std::set<std::string> drawn;     // every label drawn on some screen of the scene
-  std::set<std::string> longUsed;  // the long texts that found their label
+  std::string small = {};               // one line per label drawn too small
+  std::set<std::string> drawn = {};     // every label drawn on some screen of the scene
+  std::set<std::string> longUsed = {};  // the long texts that found their label
 
   void screen(const std::string& where) {
     for (GameObject* o : e.screenOrder()) {
@@ -113,10 +113,55 @@ struct Audit {
   }
 };
 
+// The renderer tells the size each label was drawn at, in 1280 x 720 pixels
+// whatever the picture's size: its own when the text fits or wraps into the
+// box, smaller when it had to shrink.
+TEST(TextSizes, TheRendererRecordsTheSizeALabelIsDrawnAt) {
+  const struct {
+    const char* text;
+    Vec2 box;
+    bool shrunk;
+  } cases[] = {
+      {"Fits", {400, 40}, false},
+      {"Wraps onto two lines", {150, 64}, false},
+      {"Far too long for this little box", {100, 24}, true},
+  };
+  for (int width : {1280, 2560}) {
+    Game game;
+    OffscreenRenderer r(width, width * 9 / 16, game.engine().config().assetsDir, &game.world().log);
+    ASSERT_TRUE(r.ok()) << r.error();
+    Engine& e = game.engine();
+    ASSERT_TRUE(e.loadScene("Load"));
+    std::vector<const GameObject*> objects;
+    for (const auto& c : cases) {
+      GameObject& o = e.createObject(c.text);
+      o.localPos = {640, 100 + 90 * static_cast<float>(objects.size())};
+      o.size = c.box;
+      o.label.emplace();
+      o.label->setText(c.text);
+      o.label->fontSize = 20;
+      objects.push_back(&o);
+    }
+    r.draw(e, false);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(std::string(cases[i].text) + " at " + std::to_string(width));
+      float size = 0;
+      for (const auto& d : r.renderer()->drawnLabels())
+        if (d.object == objects[i]) size = d.size;
+      if (cases[i].shrunk) {
+        EXPECT_GT(size, 4);
+        EXPECT_LT(size, 15);
+      } else {
+        EXPECT_NEAR(size, 20, 0.01);
+      }
+    }
+  }
+}
+
 // Each scene as it opens, with everything outside its panels shown, and then
 // each panel (and the panels in panels) open with all its pages shown.
 // Reopened a few times, so the texts picked at random each time come round.
-TEST(TextSizes, NoLabelOfAnyScreenIsDrawnBelowTheReadableSize) {
+TEST(TextSizes, EveryLabelOfEveryScreenIsDrawnAtItsOwnReadableSize) {
   Game game;
   OffscreenRenderer r(kRefWidth, kRefHeight, game.engine().config().assetsDir, &game.world().log);
   ASSERT_TRUE(r.ok()) << r.error();
@@ -152,11 +197,14 @@ TEST(TextSizes, NoLabelOfAnyScreenIsDrawnBelowTheReadableSize) {
     // The walk reached every text of the scene.
     ASSERT_TRUE(e.loadScene(scene));
     for (GameObject* o : e.screenOrder())
-      if (o->label && !o->label->debug && !o->label->text().empty())
+      if (o->label && !o->label->debug && !o->label->text().empty()) {
         EXPECT_TRUE(audit.drawn.count(o->name)) << o->name << " was never drawn";
+      }
   }
   EXPECT_EQ(audit.small, "");
-  for (const LongText& t : kLongest) EXPECT_TRUE(audit.longUsed.count(t.object)) << t.object << ": no such label";
+  for (const LongText& t : kLongest) {
+    EXPECT_TRUE(audit.longUsed.count(t.object)) << t.object << ": no such label";
+  }
 }
 
 }  // namespace
