@@ -119,44 +119,36 @@ class SceneReader {
     auto scene = std::make_unique<Scene>(std::string(sceneName));
     scene->engine = &e_;
     scene->file = file_;
-    // Files beside this one, named by a list under `key`; a missing one is this file's error.
-    auto fileList = [&](const char* key) {
-      std::vector<std::string> names;
-      if (!doc.contains(key)) return names;
-      if (!doc[key].is_array()) fail(key, "must be a list of file names");
-      for (const json& entry : doc[key]) {
-        if (!entry.is_string()) fail(key, "must be a list of file names");
-        const std::string n = entry.get<std::string>();
-        if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
-          fail(key, "\"" + n + "\" must be a file name in the scenes folder");
-        if (!std::filesystem::exists(path_.parent_path() / n)) fail(key, "\"" + n + "\": no such file");
-        names.push_back(n);
-      }
-      return names;
-    };
     // Styles several scenes share (one close button everywhere), under the file's own.
-    for (const std::string& n : fileList("styleFiles")) {
-      SceneReader sheet(e_, path_.parent_path() / n);
-      const auto sheetPtr = sheet.parseFile();
-      record.files.emplace_back(sheet.path_.string(), sheetPtr);
-      for (auto& [k, v] : sheetPtr->items())
-        if (k != "styles" && k != "comment") sheet.fail("top level", "a style file holds only styles, not \"" + k + "\"");
-      sheet.guarded([&] { sheet.readBody(*sheetPtr, *scene); });
-      for (auto& [k, v] : sheet.styles_.items()) styles_[k] = v;
+    if (doc.contains("styleFiles")) {
+      if (!doc["styleFiles"].is_array()) fail("styleFiles", "must be a list of file names");
+      for (const json& entry : doc["styleFiles"]) {
+        SceneReader sheet(e_, besideFile("styleFiles", entry));
+        const auto sheetPtr = sheet.parseFile();
+        record.files.emplace_back(sheet.path_.string(), sheetPtr);
+        for (auto& [k, v] : sheetPtr->items())
+          if (k != "styles" && k != "comment")
+            sheet.fail("top level", "a style file holds only styles, not \"" + k + "\"");
+        sheet.guarded([&] { sheet.readBody(*sheetPtr, *scene); });
+        for (auto& [k, v] : sheet.styles_.items()) styles_[k] = v;
+      }
     }
     guarded([&] { readBody(doc, *scene); });
     // Parts of a scene kept in their own files (one per subsystem), read in order.
-    for (const std::string& n : fileList("include")) {
-      SceneReader part(e_, path_.parent_path() / n);
-      part.styles_ = styles_;
-      const auto partPtr = part.parseFile();
-      record.files.emplace_back(part.path_.string(), partPtr);
-      const json& partDoc = *partPtr;
-      for (auto& [k, v] : partDoc.items())
-        if (!scene_keys::kPartTop.count(k)) part.fail("top level", "unknown entry \"" + k + "\"");
-      part.guarded([&] { part.readBody(partDoc, *scene); });
-      for (auto& c : part.controllers_) controllers_.push_back(std::move(c));
-      for (auto& b : part.buttons_) buttons_.push_back(std::move(b));
+    if (doc.contains("include")) {
+      if (!doc["include"].is_array()) fail("include", "must be a list of file names");
+      for (const json& inc : doc["include"]) {
+        SceneReader part(e_, besideFile("include", inc));
+        part.styles_ = styles_;
+        const auto partPtr = part.parseFile();
+        record.files.emplace_back(part.path_.string(), partPtr);
+        const json& partDoc = *partPtr;
+        for (auto& [k, v] : partDoc.items())
+          if (!scene_keys::kPartTop.count(k)) part.fail("top level", "unknown entry \"" + k + "\"");
+        part.guarded([&] { part.readBody(partDoc, *scene); });
+        for (auto& c : part.controllers_) controllers_.push_back(std::move(c));
+        for (auto& b : part.buttons_) buttons_.push_back(std::move(b));
+      }
     }
     guarded([&] {
       for (auto& p : controllers_) resolveFields(*scene, p);
@@ -197,6 +189,17 @@ class SceneReader {
 
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
     throw SceneError("scene file " + file_ + ": " + where + ": " + what);
+  }
+
+  // A file named under `key` in the scenes folder; named from here, so a
+  // missing one is this file's error.
+  std::filesystem::path besideFile(const char* key, const json& entry) const {
+    if (!entry.is_string()) fail(key, "must be a list of file names");
+    const std::string n = entry.get<std::string>();
+    if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
+      fail(key, "\"" + n + "\" must be a file name in the scenes folder");
+    if (!std::filesystem::exists(path_.parent_path() / n)) fail(key, "\"" + n + "\": no such file");
+    return path_.parent_path() / n;
   }
 
   // Any value of a type the checks above did not expect still ends as this

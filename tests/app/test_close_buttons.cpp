@@ -29,8 +29,8 @@ std::string look(const GameObject& o) {
 
 // The bars of choices beside the boat close with a cross too, named Back.
 bool isCloseButton(const GameObject& o) {
-  return o.button && (o.name.find("Close") != std::string::npos || o.name == "SelectBackButton" ||
-                      o.name == "CatBackButton");
+  return o.button &&
+         (o.name.find("Close") != std::string::npos || o.name == "SelectBackButton" || o.name == "CatBackButton");
 }
 
 TEST(CloseButtons, EveryCloseButtonLooksAlikeAndSitsInItsPanelsCorner) {

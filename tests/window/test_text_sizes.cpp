@@ -105,9 +105,8 @@ struct Audit {
       drawn.insert(d.object->name);
       const float own = d.object->label->fontSize;
       if (d.size < own - 0.5f || own < kMinTextSize)
-        out << where << ": " << d.object->name << " \"" << d.object->label->text() << "\" at " << d.size
-            << " px (size " << d.object->label->fontSize << ", box " << d.object->size.x << " x "
-            << d.object->size.y << ")\n";
+        out << where << ": " << d.object->name << " \"" << d.object->label->text() << "\" at " << d.size << " px (size "
+            << d.object->label->fontSize << ", box " << d.object->size.x << " x " << d.object->size.y << ")\n";
     }
     small += out.str();
   }
