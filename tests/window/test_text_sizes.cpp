@@ -17,11 +17,6 @@
 namespace hd {
 namespace {
 
-// The smallest letters at 1280 x 720. 14 px is what the game's smallest
-// captions use; below it DejaVu Sans's lower case is under 7 px tall, hard
-// to read on a laptop screen at arm's length.
-constexpr float kMinTextSize = 14;
-
 // Texts the game writes at run time, in their longest realistic form. A name
 // starting with '*' stands for every object whose name ends so.
 struct LongText {
