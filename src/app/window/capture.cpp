@@ -1,5 +1,7 @@
 #include "app/window/capture.h"
 
+#include <cstdio>
+
 #include "app/core/game.h"
 #include "app/window/render.h"
 
