@@ -196,10 +196,26 @@ TEST(LayersDrawn, AnOpeningCardHasNoSeamsAtItsCorners) {
       const float l = v.x + p0.x * v.scale, t = v.y + p0.y * v.scale;
       const float rr = v.x + p1.x * v.scale, b = v.y + p1.y * v.scale;
       const float radius = 22 * look.scale * v.scale, span = 70 * v.scale;
+      // What the card holds is not the card: its texts' and buttons' boxes are left out.
+      std::vector<SDL_FRect> parts;
+      std::vector<const GameObject*> stack{card};
+      while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& ch : o->children()) stack.push_back(ch.get());
+        if (o == card || !o->activeInHierarchy()) continue;
+        const Vec2 q0 = look.apply(o->worldPos() - o->size * 0.5f), q1 = look.apply(o->worldPos() + o->size * 0.5f);
+        parts.push_back({v.x + q0.x * v.scale - 4, v.y + q0.y * v.scale - 4, (q1.x - q0.x) * v.scale + 8,
+                         (q1.y - q0.y) * v.scale + 8});
+      }
+      auto onPart = [&](float x, float y) {
+        for (const SDL_FRect& p : parts)
+          if (x >= p.x && x <= p.x + p.w && y >= p.y && y <= p.y + p.h) return true;
+        return false;
+      };
       int seams = 0;
       std::string first;
-      // Each corner's square, clear of the card's texts and buttons, over
-      // plain sky or sea: the card's colour over it is one colour.
+      // Each corner's square over plain sky or sea: the card's colour over it is one colour.
       for (const bool right : {false, true})
         for (const bool bottom : {false, true}) {
           const SDL_Color body =
@@ -208,7 +224,7 @@ TEST(LayersDrawn, AnOpeningCardHasNoSeamsAtItsCorners) {
             for (float dx = 2; dx < span; ++dx) {
               const float x = right ? rr - dx : l + dx, y = bottom ? b - dy : t + dy;
               const float qx = std::max(radius - dx, 0.0f), qy = std::max(radius - dy, 0.0f);
-              if (std::sqrt(qx * qx + qy * qy) > radius - 2.5f) continue;  // on or past the rounded edge
+              if (std::sqrt(qx * qx + qy * qy) > radius - 2.5f || onPart(x, y)) continue;  // past the rounded edge
               const SDL_Color got = r.pixel(static_cast<int>(x), static_cast<int>(y));
               if (std::max({std::abs(got.r - body.r), std::abs(got.g - body.g), std::abs(got.b - body.b)}) > 2 &&
                   seams++ == 0)

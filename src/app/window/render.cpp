@@ -643,6 +643,7 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
   w *= k;
   h *= k;
+  if (e.tex.texture) drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale});
   const float cx = r.x + r.w / 2;
   const float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
   const auto alpha = static_cast<std::uint8_t>(l.color.a * tint.a / 255);
@@ -875,6 +876,7 @@ void applyLook(std::vector<DrawCmd>& out, std::size_t first, const Look& look, c
 
 void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   out.clear();
+  drawnLabels_.clear();
   ++frame_;
   time_ = engine.time().time;
   const Motion& motion = engine.motion();
