@@ -268,6 +268,42 @@ TEST_F(VegetableFestivalTest, ResultRewardsByRank) {
   }
 }
 
+// The results card: the entry on the left, the rank over its medal on the
+// right, score and money below both, and no two parts covering each other
+// (the entry's glow and tag belong with its vegetable).
+void drawnOn(const GameObject& o, std::vector<const GameObject*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.image || o.label) out.push_back(&o);
+  for (const auto& c : o.children()) drawnOn(*c, out);
+}
+TEST_F(VegetableFestivalTest, TheResultsCardKeepsItsPartsApart) {
+  world().prefs.setInt("RankingVegetable", 1);
+  world().HomeController.FestivalVegetableChoose = 8;
+  enterScene("EndFestival");
+  ASSERT_TRUE(runUntil([&] { return shown("NextDayButton"); }));
+  const GameObject &card = object("EndOfFestivalUI"), &veg = object("IconVegetable[7]"),
+                   &medal = object("IconTrophy[0]"), *mark = &object("EntryMark");
+  const float middle = card.worldPos().x;
+  EXPECT_LT(veg.worldPos().x, middle);
+  EXPECT_GT(medal.worldPos().x, middle);
+  // The rank reads as the medal's heading.
+  EXPECT_GT(medal.worldPos().x, boxOf(object("RankCaption")).l);
+  EXPECT_LT(medal.worldPos().x, boxOf(object("FestRankAnimText")).r);
+  for (const char* row : {"ShowScoreText", "ShowMoneyText"}) {
+    EXPECT_GT(boxOf(object(row)).t, boxOf(veg).b) << row;
+    EXPECT_GT(boxOf(object(row)).t, boxOf(medal).b) << row;
+  }
+  std::vector<const GameObject*> parts;
+  for (const auto& c : card.children())
+    if (c->name != "SkipCountButton") drawnOn(*c, parts);
+  auto entry = [&](const GameObject* o) { return o == &veg || inside(o, mark); };
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      if (!(entry(parts[i]) && entry(parts[j]))) {
+        EXPECT_FALSE(overlap(*parts[i], *parts[j])) << parts[i]->name << " and " << parts[j]->name;
+      }
+}
+
 TEST_F(VegetableFestivalTest, NoRankShowsNoTrophyAndPaysNothing) {
   world().prefs.setInt("RankingVegetable", 0);
   enterScene("EndFestival");
