@@ -230,12 +230,11 @@ static_assert(std::size(kPanels) == static_cast<std::size_t>(Panel::Count));
 
 // ---- the day-of-week layout
 
-constexpr Obj kFigures[] = {
-    &H::HomePlayer,         &H::HomePlayer2,    &H::PeopleHome,       &H::PeopleHome2,
-    &H::PeopleHome3,        &H::PeopleHome4,    &H::PeopleHomeLotery, &H::PeopleHomeCook,
-    &H::PeopleHomeGardener, &H::PeopleExchange, &H::BirdDelivery,     &H::FestivalMake,
-    &H::FestivalOk,         &H::Brigd,          &H::FestivalGovernor, &H::FestivalVegetibleGirl,
-    &H::FestivalNeighbour};
+constexpr Obj kFigures[] = {&H::HomePlayer,         &H::HomePlayer2,    &H::PeopleHome,       &H::PeopleHome2,
+                            &H::PeopleHome3,        &H::PeopleHome4,    &H::PeopleHomeLotery, &H::PeopleHomeCook,
+                            &H::PeopleHomeGardener, &H::PeopleExchange, &H::BirdDelivery,     &H::FestivalMake,
+                            &H::FestivalOk,         &H::Brigd,          &H::FestivalGovernor, &H::FestivalVegetibleGirl,
+                            &H::FestivalNeighbour};
 constexpr Obj kDayIcons[] = {&H::IconPlantButton, &H::IconLoteryButton, &H::IconKitChenButton, &H::IconExchange,
                              &H::IconDeliveryButton};
 constexpr Obj kDayMessages[] = {&H::PopupHomeMassage, &H::PopupLoteryMassage,   &H::PopupKitchenMassage,
