@@ -590,11 +590,13 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   }
   if (!e.tex.texture) return;
   float w = static_cast<float>(e.tex.w), h = static_cast<float>(e.tex.h);
+  float k = 1;
   if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) {  // too big for its box: shrink to fit
-    float k = std::min(r.w / w, r.h / h);
+    k = std::min(r.w / w, r.h / h);
     w *= k;
     h *= k;
   }
+  drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale});
   DrawCmd cmd;
   cmd.texture = e.tex.texture;
   cmd.src = {0, 0, e.tex.w, e.tex.h};
@@ -765,6 +767,7 @@ void applyLook(std::vector<DrawCmd>& out, std::size_t first, const Look& look, c
 
 void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   out.clear();
+  drawnLabels_.clear();
   ++frame_;
   time_ = engine.time().time;
   const Motion& motion = engine.motion();

@@ -24,6 +24,10 @@ class ParticleEmitter;
 
 constexpr int kRefWidth = 1280;
 constexpr int kRefHeight = 720;
+// The smallest letters a player is asked to read, in 1280 x 720 pixels: below
+// 14 px DejaVu Sans's lower case is under 7 px tall, hard to read on a laptop
+// screen at arm's length.
+constexpr float kMinTextSize = 14;
 
 // The three font files the game draws with.
 struct FontFiles {
@@ -99,6 +103,14 @@ class SceneRenderer {
   // The two halves of draw: build the list of quads, then submit it.
   void record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void submit(const std::vector<DrawCmd>& cmds, const View& view);
+
+  // Each label of the last drawing with the letter size it was drawn at, in
+  // 1280 x 720 pixels: below its own size when its text did not fit its box.
+  struct DrawnLabel {
+    const GameObject* object;
+    float size;
+  };
+  const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
 
   // How many text pictures were rendered so far (a steady frame adds none).
   std::uint64_t textRenders() const { return textRenders_; }
@@ -177,6 +189,7 @@ class SceneRenderer {
   std::uint64_t textureGeneration_ = 0;
   std::vector<DrawCmd> cmds_;
   std::vector<GameObject*> liveStack_;
+  std::vector<DrawnLabel> drawnLabels_;
 };
 
 // A scene renderer drawing into a picture in memory (SDL software renderer on
