@@ -56,8 +56,9 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
   // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
-  // festival's entry mark and its fireworks drawn as particles (no pictures), and the orders' score.
-  EXPECT_EQ(all, 1975);
+  // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
+  // with the fourth contestant, and the orders' score.
+  EXPECT_EQ(all, 1980);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
