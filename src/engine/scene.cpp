@@ -62,8 +62,6 @@ void Scene::rebuild() const {
   colliders_.clear();
   updaters_.clear();
   fixedUpdaters_.clear();
-  byName_.clear();
-  byName_.reserve(objects_.capacity());
   std::vector<GameObject*> stack;
   std::array<std::uint32_t, kLayerCount> perLayer{};
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
@@ -74,7 +72,6 @@ void Scene::rebuild() const {
     // A parent is visited before its children, so its layer is known here.
     o->screenLayer_ = o->layer ? *o->layer : o->parent_ ? o->parent_->screenLayer_ : Layer::World;
     ++perLayer[static_cast<std::size_t>(o->screenLayer_)];
-    byName_.emplace(std::string_view(o->name), o);
     for (auto& c : o->controllers()) {
       controllers_.push_back(c.get());
       const ClassInfo& info = c->classInfo();
@@ -124,8 +121,18 @@ const std::vector<GameObject*>& Scene::colliders() const {
   return colliders_;
 }
 
-GameObject* Scene::find(std::string_view name) const {
+void Scene::indexNames() const {
   rebuild();
+  if (!namesDirty_) return;
+  byName_.clear();
+  byName_.reserve(objects_.size());
+  // The first in tree order wins, as a walk of the tree would find it.
+  for (GameObject* o : objects_) byName_.emplace(std::string_view(o->name), o);
+  namesDirty_ = false;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+  indexNames();
   auto it = byName_.find(name);
   if (it != byName_.end() && !it->second->destroyed()) return it->second;
   return findTemplate(name);

@@ -66,6 +66,7 @@ class Scene {
   const std::vector<Controller*>& fixedUpdaters() const;
   void structureChanged() {
     dirty_ = true;
+    namesDirty_ = true;
     ++generation_;
   }
   // Changes whenever the lists above may have changed.
@@ -78,6 +79,9 @@ class Scene {
 
  private:
   void rebuild() const;
+  // The name index is only wanted by lookups, which are rare next to the
+  // spawns and removals that change the tree: it is rebuilt on demand.
+  void indexNames() const;
   void adopt(GameObject& obj, GameObject* parent);
   // Gives the object its slot in the engine's reference table.
   void enroll(GameObject& obj);
@@ -86,6 +90,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> templates_;
   mutable bool dirty_ = true;
+  mutable bool namesDirty_ = true;
   std::uint64_t generation_ = 0;
   mutable std::vector<GameObject*> objects_;
   mutable std::vector<Controller*> controllers_;

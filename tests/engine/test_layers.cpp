@@ -2,6 +2,7 @@
 // whatever file they come from, and what an open modal leaves usable.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,32 @@ TEST(ScreenLayers, OrderFollowsLayersThenTreeOrderAndChildrenInheritTheirParents
   e.scene()->structureChanged();
   const auto order = names(e.screenOrder());
   EXPECT_EQ(order[6], "Late") << "a new hud object joins the end of its layer";
+}
+
+TEST(ScreenLayers, NameLookupsFollowSpawnsAndRemovalsInTreeOrder) {
+  EngineHarness h;
+  h.load("Names", R"({"objects": [
+    {"name": "Holder"},
+    {"name": "Dup", "pos": [1, 0]},
+    {"name": "Dup", "pos": [2, 0]}
+  ]})");
+  Engine& e = h.engine();
+  Scene& s = *e.scene();
+  GameObject* late = e.find("Dup");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->localPos.x, 1);
+  // Each step looks the name up first, so a stale index would answer.
+  GameObject& early = s.addChild(*e.find("Holder"), std::make_unique<GameObject>("Dup"));
+  EXPECT_EQ(e.find("Dup"), &early) << "a child of an earlier root comes first in tree order";
+  e.destroy(&early);
+  EXPECT_EQ(e.find("Dup"), late);
+  e.destroy(late);
+  ASSERT_NE(e.find("Dup"), nullptr);
+  EXPECT_EQ(e.find("Dup")->localPos.x, 2);
+  GameObject& fresh = e.createObject("Fresh");
+  EXPECT_EQ(e.find("Fresh"), &fresh);
+  e.destroy(&fresh);
+  EXPECT_EQ(e.find("Fresh"), nullptr);
 }
 
 TEST(ScreenLayers, AnOpenModalTakesEveryTapExceptWhatItKeepsLive) {
