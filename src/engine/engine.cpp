@@ -23,6 +23,14 @@ ColliderBox colliderBox(const GameObject& o) {
   return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
 }
 
+// Controllers gone or started since they woke leave the list of those to start.
+void dropStarted(std::vector<Ref<Controller>>& list) {
+  std::erase_if(list, [](const Ref<Controller>& r) {
+    const Controller* c = r.get();
+    return !c || c->started();
+  });
+}
+
 bool colliderLive(const GameObject* o) {
   return o->activeInHierarchy() && !o->destroyed() && o->collider && o->collider->enabled && o->collider->size.x > 0 &&
          o->collider->size.y > 0;
@@ -215,6 +223,7 @@ void Engine::awake(Controller& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
     startsPending_ = true;
+    toStart_.push_back(&c);
     c.Awake();
   }
   if (!c.destroyed_) c.OnEnable();
@@ -240,6 +249,20 @@ void Engine::objectActivated(GameObject& obj, bool active) {
 void Engine::startPending() {
   // Cleared first: a Start below may wake new controllers, which set it again.
   startsPending_ = false;
+  dropStarted(toStart_);
+  if (toStart_.size() == 1) {
+    // One controller waiting (a spawned object, most often): tree order
+    // among the waiting is trivial, so no walk over every controller.
+    Controller* c = toStart_.front().get();
+    if (!usable(c)) {
+      startsPending_ = true;
+      return;
+    }
+    toStart_.clear();
+    c->started_ = true;
+    c->Start();
+    return;
+  }
   bool waiting = false;
   for (Controller* c : updateList(startList_, &Scene::controllers)) {
     if (c->started_ || !c->awoken_ || c->destroyed_) continue;
@@ -251,6 +274,7 @@ void Engine::startPending() {
     c->Start();
   }
   if (waiting) startsPending_ = true;
+  dropStarted(toStart_);
 }
 
 const std::vector<Controller*>& Engine::updateList(UpdateList& cache,

@@ -365,6 +365,7 @@ class Engine {
   bool inFrame_ = false;
   int dispatchDepth_ = 0;
   bool startsPending_ = false;  // some awake controller has not started yet
+  std::vector<Ref<Controller>> toStart_;  // awake, not started yet (a superset: gone ones are dropped)
   bool quitRequested_ = false;
 };
 
