@@ -20,7 +20,7 @@ bool usable(const Controller* c) { return c && !c->destroyed() && c->enabled && 
 ColliderBox colliderBox(const GameObject& o) {
   const Vec2 c = o.worldPos() + o.collider->offset;
   const Vec2 h = o.collider->size * 0.5f;
-  return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
+  return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y, o.collider->isTrigger};
 }
 
 // Controllers gone or started since they woke leave the list of those to start.
@@ -611,22 +611,30 @@ void Engine::destroyNow(GameObject* obj) {
 
 void Engine::physicsStep() {
   contactsScratch_.clear();
-  auto gather = [&](const Scene& s, std::vector<GameObject*>& out) {
-    for (GameObject* o : s.colliders())
-      if (colliderLive(o)) out.push_back(o);
-  };
   auto& live = liveScratch_;
-  live.clear();
-  if (scene_) gather(*scene_, live);
-  gather(*persistent_, live);
   auto& boxes = boxScratch_;
-  boxes.clear();
-  for (GameObject* o : live) boxes.push_back(colliderBox(*o));
-  for (std::size_t i = 0; i < live.size(); ++i) {
+  // Room for every collider, kept between steps: a steady step writes in place.
+  const std::size_t most = (scene_ ? scene_->colliders().size() : 0) + persistent_->colliders().size();
+  if (live.size() < most) {
+    live.resize(most);
+    boxes.resize(most);
+  }
+  std::size_t n = 0;
+  auto gather = [&](const Scene& s) {
+    for (GameObject* o : s.colliders())
+      if (colliderLive(o)) {
+        live[n] = o;
+        boxes[n] = colliderBox(*o);
+        ++n;
+      }
+  };
+  if (scene_) gather(*scene_);
+  gather(*persistent_);
+  for (std::size_t i = 0; i < n; ++i) {
     const ColliderBox& a = boxes[i];
-    for (std::size_t j = i + 1; j < live.size(); ++j) {
-      if (!live[i]->collider->isTrigger && !live[j]->collider->isTrigger) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
       const ColliderBox& b = boxes[j];
+      if (!a.trigger && !b.trigger) continue;
       if (a.l <= b.r && b.l <= a.r && a.t <= b.b && b.t <= a.b) {
         GameObject* x = live[i];
         GameObject* y = live[j];

@@ -76,6 +76,7 @@ struct AsyncOperation {
 // A live collider's rectangle in screen space for one physics step.
 struct ColliderBox {
   float l, t, r, b;
+  bool trigger;
 };
 
 struct EngineConfig {
