@@ -374,6 +374,7 @@ class GameObject {
   bool destroyed_ = false;
   Layer screenLayer_ = Layer::World;
   std::uint32_t screenIndex_ = 0;
+  std::uint32_t treeIndex_ = 0;  // place in the scene's tree order, kept with its lists
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::uint64_t id_ = 0;

@@ -79,6 +79,15 @@ class Scene {
 
  private:
   void rebuild() const;
+  // A subtree just placed as the last child of its parent (or the last root)
+  // or about to leave: the lists take or drop its objects in place, as a
+  // full rebuild would order them. Anything else rebuilds in full.
+  void inserted(GameObject& top);
+  void removing(GameObject& top);
+  bool listed(const GameObject& o) const {
+    return o.treeIndex_ < objects_.size() && objects_[o.treeIndex_] == &o;
+  }
+  void renumber(std::size_t from) const;
   // The name index is only wanted by lookups, which are rare next to the
   // spawns and removals that change the tree: it is rebuilt on demand.
   void indexNames() const;
@@ -100,6 +109,7 @@ class Scene {
   mutable std::vector<Controller*> updaters_;
   mutable std::vector<Controller*> fixedUpdaters_;
   mutable std::unordered_map<std::string_view, GameObject*> byName_;
+  std::vector<GameObject*> subtree_;  // scratch for the incremental updates
   std::uint64_t lastId_ = 0;
 };
 
