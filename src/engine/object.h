@@ -172,6 +172,16 @@ struct Animator {
     const Flag* f = find(name);
     return f && f->value;
   }
+  // A flag looked up once (made, off, when new) and then set or read by its
+  // number, for controllers that set the same flags every frame. Numbers
+  // stay valid: flags are never removed.
+  std::size_t flag(std::string_view name) {
+    if (const Flag* f = find(name)) return static_cast<std::size_t>(f - flags_.data());
+    add(name, false);
+    return flags_.size() - 1;
+  }
+  void SetFlag(std::size_t flag, bool v) { flags_.at(flag).value = v; }
+  bool GetFlag(std::size_t flag) const { return flags_.at(flag).value; }
   void SetTrigger(std::string_view name);
   int triggerCount(std::string_view name) const;
   bool anyOn() const {

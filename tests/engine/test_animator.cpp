@@ -2,6 +2,7 @@
 // at the next flag: neither may ever mix up two flags.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,31 @@ TEST(Animator, InlineTextComparisonSeesEveryByte) {
       EXPECT_FALSE(sameText(a, std::string_view(a).substr(1))) << n;
     }
   }
+}
+
+TEST(Animator, FlagsLookedUpOnceAreTheSameFlagsAsByName) {
+  Animator a;
+  a.SetBool("Hook", true);
+  const std::size_t hook = a.flag("Hook");
+  const std::size_t hold = a.flag("Hold");  // new: made, off
+  EXPECT_EQ(a.flag("Hook"), hook);
+  EXPECT_NE(hold, hook);
+  EXPECT_TRUE(a.GetFlag(hook));
+  EXPECT_FALSE(a.GetFlag(hold));
+  EXPECT_FALSE(a.GetBool("Hold"));
+  a.SetFlag(hold, true);
+  EXPECT_TRUE(a.GetBool("Hold"));
+  a.SetBool("Hook", false);
+  EXPECT_FALSE(a.GetFlag(hook));
+  // Flags added later leave earlier numbers where they were.
+  for (const char* n : {"Pitch", "Broken", "GetFish"}) a.SetBool(n, true);
+  EXPECT_TRUE(a.GetFlag(hold));
+  EXPECT_EQ(a.flag("Hold"), hold);
+  // A copy (a cloned object) answers to the same numbers.
+  const Animator copy = a;
+  EXPECT_TRUE(copy.GetFlag(hold));
+  EXPECT_FALSE(copy.GetFlag(hook));
+  EXPECT_THROW(a.SetFlag(99, true), std::out_of_range);
 }
 
 TEST(Animator, GuessedNextFlagIsCheckedEveryTime) {
