@@ -119,18 +119,26 @@ class SceneReader {
     auto scene = std::make_unique<Scene>(std::string(sceneName));
     scene->engine = &e_;
     scene->file = file_;
+    // Styles several scenes share (one close button everywhere), under the file's own.
+    if (doc.contains("styleFiles")) {
+      if (!doc["styleFiles"].is_array()) fail("styleFiles", "must be a list of file names");
+      for (const json& entry : doc["styleFiles"]) {
+        SceneReader sheet(e_, besideFile("styleFiles", entry));
+        const auto sheetPtr = sheet.parseFile();
+        record.files.emplace_back(sheet.path_.string(), sheetPtr);
+        for (auto& [k, v] : sheetPtr->items())
+          if (k != "styles" && k != "comment")
+            sheet.fail("top level", "a style file holds only styles, not \"" + k + "\"");
+        sheet.guarded([&] { sheet.readBody(*sheetPtr, *scene); });
+        for (auto& [k, v] : sheet.styles_.items()) styles_[k] = v;
+      }
+    }
     guarded([&] { readBody(doc, *scene); });
     // Parts of a scene kept in their own files (one per subsystem), read in order.
     if (doc.contains("include")) {
       if (!doc["include"].is_array()) fail("include", "must be a list of file names");
       for (const json& inc : doc["include"]) {
-        if (!inc.is_string()) fail("include", "must be a list of file names");
-        const std::string n = inc.get<std::string>();
-        if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
-          fail("include", "\"" + n + "\" must be a file name in the scenes folder");
-        // Named from here, so a missing part is this file's error.
-        if (!std::filesystem::exists(path_.parent_path() / n)) fail("include", "\"" + n + "\": no such file");
-        SceneReader part(e_, path_.parent_path() / n);
+        SceneReader part(e_, besideFile("include", inc));
         part.styles_ = styles_;
         const auto partPtr = part.parseFile();
         record.files.emplace_back(part.path_.string(), partPtr);
@@ -181,6 +189,17 @@ class SceneReader {
 
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
     throw SceneError("scene file " + file_ + ": " + where + ": " + what);
+  }
+
+  // A file named under `key` in the scenes folder; named from here, so a
+  // missing one is this file's error.
+  std::filesystem::path besideFile(const char* key, const json& entry) const {
+    if (!entry.is_string()) fail(key, "must be a list of file names");
+    const std::string n = entry.get<std::string>();
+    if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
+      fail(key, "\"" + n + "\" must be a file name in the scenes folder");
+    if (!std::filesystem::exists(path_.parent_path() / n)) fail(key, "\"" + n + "\": no such file");
+    return path_.parent_path() / n;
   }
 
   // Any value of a type the checks above did not expect still ends as this

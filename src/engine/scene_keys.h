@@ -8,7 +8,7 @@ namespace hd::scene_keys {
 
 // A scene file's top level; an included part holds only objects, templates,
 // styles and a comment.
-inline const std::set<std::string> kTop = {"name",    "objects", "templates",  "styles",
+inline const std::set<std::string> kTop = {"name",    "objects", "templates",  "styles",     "styleFiles",
                                            "include", "comment", "mainAction", "counters"};
 inline const std::set<std::string> kPartTop = {"objects", "templates", "styles", "comment"};
 // An object once its styles are merged in ("style" and "repeat" are read before).

@@ -192,6 +192,9 @@ json sceneSchema(const Registry& registry) {
        {"include", described({{"type", "array"}, {"items", {{"type", "string"}, {"pattern", "^[^/]+$"}}}},
                              "files in the scenes folder read after this one, with its styles (only in a scene's "
                              "own file)")},
+       {"styleFiles", described({{"type", "array"}, {"items", {{"type", "string"}, {"pattern", "^[^/]+$"}}}},
+                                "files in the scenes folder holding only styles, read before this file's own "
+                                "styles (which win)")},
        {"styles", {{"type", "object"}, {"additionalProperties", defRef("style")}}},
        {"objects", objectList},
        {"templates", described(objectList, "objects copied in by code, not placed")},

@@ -178,7 +178,7 @@ void GameController::showCatchCard() {
   }
   FishWeight = w.Player.FishWeight;
   FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;
-  text_.at(FishText).add("Weight ").fixed(FishShowWeight, 2).add(" Kg").done();
+  text_.at(FishText).add("Weight ").fixed(FishShowWeight, 2).add(" kg").done();
   SetActive(Newrecord, w.Player.FishNewRecord == 1);
 }
 

@@ -143,11 +143,11 @@ struct CardCase {
 
 TEST(CatchCard, ShowsNameStarAndWeight) {
   const CardCase cases[] = {
-      {10, 5, "Sturgeon", false, "Weight 2.35 Kg"},
-      {10, 6, "Sturgeon \u2605", true, "Weight 2.35 Kg"},
-      {3, 6, "Red snapper", false, "Weight 2.35 Kg"},
-      {3, 7, "Red snapper", false, "Weight 2.35 Kg"},
-      {0, 5, "Red fish \u2605", true, "Weight 2.35 Kg"},
+      {10, 5, "Sturgeon", false, "Weight 2.35 kg"},
+      {10, 6, "Sturgeon \u2605", true, "Weight 2.35 kg"},
+      {3, 6, "Red snapper", false, "Weight 2.35 kg"},
+      {3, 7, "Red snapper", false, "Weight 2.35 kg"},
+      {0, 5, "Red fish \u2605", true, "Weight 2.35 kg"},
       {9, 5, "Message in a bottle", true, "Please put it in the trash."},
   };
   for (const CardCase& c : cases) {

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/motion.h"
+#include "engine/particles.h"
 #include "services/screenshots.h"
 
 namespace hd {
@@ -589,11 +590,13 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   }
   if (!e.tex.texture) return;
   float w = static_cast<float>(e.tex.w), h = static_cast<float>(e.tex.h);
+  float k = 1;
   if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) {  // too big for its box: shrink to fit
-    float k = std::min(r.w / w, r.h / h);
+    k = std::min(r.w / w, r.h / h);
     w *= k;
     h *= k;
   }
+  drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale});
   DrawCmd cmd;
   cmd.texture = e.tex.texture;
   cmd.src = {0, 0, e.tex.w, e.tex.h};
@@ -658,6 +661,31 @@ void SceneRenderer::drawLine(Engine& engine, const LinePart& line, const View& v
   cmd.angle = std::atan2(dy, dx) * 180.0 / 3.14159265358979323846;
   cmd.color = toSdl(line.color);
   out.push_back(cmd);
+}
+
+// Each spark a soft dot, with two fainter ones where it just was, so it
+// reads as a streak; one white dot picture per size, tinted.
+void SceneRenderer::drawSparks(const ParticleEmitter& emitter, const View& view, std::vector<DrawCmd>& out) {
+  const SparkPool& pool = emitter.pool();
+  const float gravity = emitter.style().gravity;
+  constexpr double kTrail[3] = {0, 0.025, 0.05};
+  constexpr float kTrailAlpha[3] = {1, 0.5f, 0.25f};
+  for (std::size_t i = 0; i < SparkPool::kCapacity; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      SparkLook l;
+      if (!pool.look(i, time_ - kTrail[k], gravity, l)) break;
+      const int px = std::max(1, static_cast<int>(std::lround(l.size * view.scale * (k == 0 ? 1.0f : 0.75f))));
+      const Tex* t = shape(Shape::Circle, px, px, view.scale, {255, 255, 255, 255});
+      if (!t->texture) return;
+      DrawCmd cmd;
+      cmd.texture = t->texture;
+      cmd.src = {0, 0, t->w, t->h};
+      const float side = static_cast<float>(px);
+      cmd.dst = {view.x + l.pos.x * view.scale - side / 2, view.y + l.pos.y * view.scale - side / 2, side, side};
+      cmd.color = {l.color.r, l.color.g, l.color.b, clamp8(static_cast<float>(l.color.a) * kTrailAlpha[k])};
+      if (cmd.color.a > 0) out.push_back(cmd);
+    }
+  }
 }
 
 void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
@@ -739,6 +767,7 @@ void applyLook(std::vector<DrawCmd>& out, std::size_t first, const Look& look, c
 
 void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   out.clear();
+  drawnLabels_.clear();
   ++frame_;
   time_ = engine.time().time;
   const Motion& motion = engine.motion();
@@ -816,6 +845,8 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     const std::size_t first = out.size();
     if (o->line) drawLine(engine, *o->line, view, out);
     drawObject(*o, view, debugOverlay, out);
+    if (!o->controllers().empty())
+      if (const auto* sparks = o->get<ParticleEmitter>()) drawSparks(*sparks, view, out);
     if (moving) applyLook(out, first, look, view);
   }
   if (GameObject* f = engine.focusTarget()) {

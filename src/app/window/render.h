@@ -20,9 +20,14 @@ namespace hd {
 
 class Engine;
 class Log;
+class ParticleEmitter;
 
 constexpr int kRefWidth = 1280;
 constexpr int kRefHeight = 720;
+// The smallest letters a player is asked to read, in 1280 x 720 pixels: below
+// 14 px DejaVu Sans's lower case is under 7 px tall, hard to read on a laptop
+// screen at arm's length.
+constexpr float kMinTextSize = 14;
 
 // The three font files the game draws with.
 struct FontFiles {
@@ -99,6 +104,14 @@ class SceneRenderer {
   void record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void submit(const std::vector<DrawCmd>& cmds, const View& view);
 
+  // Each label of the last drawing with the letter size it was drawn at, in
+  // 1280 x 720 pixels: below its own size when its text did not fit its box.
+  struct DrawnLabel {
+    const GameObject* object;
+    float size;
+  };
+  const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
+
   // How many text pictures were rendered so far (a steady frame adds none).
   std::uint64_t textRenders() const { return textRenders_; }
   // Rises whenever a texture is made or dropped: equal lists of quads then
@@ -135,6 +148,7 @@ class SceneRenderer {
 
   void drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void drawLine(Engine& engine, const LinePart& line, const View& view, std::vector<DrawCmd>& out);
+  void drawSparks(const ParticleEmitter& emitter, const View& view, std::vector<DrawCmd>& out);
   Vec2 drawnPos(const GameObject& o) const;
   void drawBadge(const std::string& name, const SDL_FRect& pic, double angle, SDL_Color tint,
                  std::vector<DrawCmd>& out);
@@ -175,6 +189,7 @@ class SceneRenderer {
   std::uint64_t textureGeneration_ = 0;
   std::vector<DrawCmd> cmds_;
   std::vector<GameObject*> liveStack_;
+  std::vector<DrawnLabel> drawnLabels_;
 };
 
 // A scene renderer drawing into a picture in memory (SDL software renderer on
