@@ -33,6 +33,7 @@ constexpr std::array<std::string_view, 11> kFlagNames{"Hold",         "Pitch",  
 
 struct Pose {
   unsigned on, off;
+  bool operator==(const Pose&) const = default;
 };
 constexpr unsigned kSpins = IdleSpin | IdleSpining | BackSpin | BackSpining | FolowSpin | FolowSpining;
 
@@ -94,11 +95,22 @@ Routine Player::BackToIdle() {
 void Player::Update() {
   World& w = world();
   const int state = w.Player.PlayerMovement;
-  text_.at(PlayerCheckText).add("Anim : ").add(state).done();
-  text_.at(PlayerSkewText).add("Skew : ").add(w.Player.PlayerSkewBack).done();
+  text_.at(PlayerCheckText, checkShown_, TextOut::keyOf(state)).add("Anim : ").add(state).done();
+  text_.at(PlayerSkewText, skewShown_, TextOut::keyOf(w.Player.PlayerSkewBack))
+      .add("Skew : ")
+      .add(w.Player.PlayerSkewBack)
+      .done();
   if (state != 7) failing_ = false;
-  if (auto pose = poseFor(state, w.Player.PlayerSkewBack)) {
-    applyPose(animator, *pose);
+  // The angler's flags are its own: a pose already set need not be set again.
+  auto pose = [&](Pose p) {
+    GameObject* anim = animator;
+    if (anim && anim == posed_ && p.on == pose_.on && p.off == pose_.off) return;
+    posed_ = anim;
+    pose_ = {p.on, p.off};
+    applyPose(anim, p);
+  };
+  if (auto p = poseFor(state, w.Player.PlayerSkewBack)) {
+    pose(*p);
     if (state == 7) {
       w.GameController.ChangeRodButton = 4;
       if (!failing_) {
@@ -111,7 +123,7 @@ void Player::Update() {
   }
   // Idle (or a state it does not know): hold the rod stage at "ready to cast".
   w.GameController.ChangeRodButton = 0;
-  applyPose(animator, Pose{0, AllFlags});
+  pose(Pose{0, AllFlags});
 }
 
 void Player::OnTriggerEnter2D(GameObject& other) {

@@ -26,6 +26,12 @@ class Player : public ControllerOf<Player> {
   bool failing_ = false;
   RoutineId idleRoutine_ = 0;
   TextOut text_;
+  TextOut::Shown checkShown_, skewShown_;
+  // The pose last applied, and to which object.
+  const GameObject* posed_ = nullptr;
+  struct {
+    unsigned on = 0, off = 0;
+  } pose_;
 };
 
 }  // namespace hd

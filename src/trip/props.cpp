@@ -32,23 +32,29 @@ template class FishBadge<7>;
 void FishBar::Describe(ClassBuilder<FishBar>& b) { HD_FIELDS(b, FishBar, animator) }
 void FishBar::Update() {
   const int c = world().fishTriggerScript.c;
-  if (c == 0 || c == 1) animator->SetBool("FishOn", c == 0);
+  if (c == 0 || c == 1) fishOn_.set(animator, c == 0);
 }
 
 void BarScript::Describe(ClassBuilder<BarScript>& b) { HD_FIELDS(b, BarScript, animator, strong, weak, critical) }
 void BarScript::Update() {
   const float line = world().SpinClick.lineTime;
   const bool red = line < 0.3f, full = line >= 0.7f;
+  const int band = red ? 2 : full ? 0 : 1;
+  GameObject& o = gameObject();
+  // The flags and the colour change only with the band (a colour set from
+  // elsewhere is put back too).
+  if (band == band_ && (!o.image || o.image->color == shown_)) return;
+  band_ = band;
   animator->SetBool("Color2", red);
   animator->SetBool("Color1", full);
-  GameObject& o = gameObject();
   if (!o.image) return;
   if (auto c = parseColor(red ? critical : full ? strong : weak)) o.image->color = *c;
+  shown_ = o.image->color;
 }
 
 void Frame::Describe(ClassBuilder<Frame>& b) { HD_FIELDS(b, Frame, animator, ring) }
 void Frame::Update() {
-  animator->SetBool("FrameFishHook", world().HookClick.CheckHook == 0);
+  hook_.set(animator, world().HookClick.CheckHook == 0);
   SetActive(ring, BiteShowing(world()));
 }
 
@@ -59,7 +65,7 @@ void Effect::Start() {
 }
 void Effect::Update() {
   const bool on = world().LongClickButton.EffectNumber == 1;
-  animator->SetBool("Effect", on);
+  effect_.set(animator, on);
   const double now = engine().time().time;
   if (on && !on_) {
     SetActive(popup, true);
@@ -88,6 +94,10 @@ void Rod::Update() {
   };
   GameObject* anim = animator;  // looked up once for the frame's flags
   if (!anim) return;
+  // The rod's flags are its own: the same angler state sets the same flags.
+  const Posed now{anim, state, skew, state == 2 && w.HookClick.FishOn != 0};
+  if (now == posed_) return;
+  posed_ = now;
   auto apply = [&](std::initializer_list<Set> sets) {
     for (const Set& s : sets) anim->SetBool(s.flag, s.value);
   };

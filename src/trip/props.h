@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "trip/own_flag.h"
 
 namespace hd {
 
@@ -34,10 +35,40 @@ class FishBadge : public ControllerOf<FishBadge<N>> {
     void Start() override { animator = &gameObject(); } \
     void Update() override;                             \
   };
-HD_FLAG_PROP(FishBar)
 HD_FLAG_PROP(CatHarth)
-HD_FLAG_PROP(Rod)
 #undef HD_FLAG_PROP
+
+class FishBar : public ControllerOf<FishBar> {
+ public:
+  static constexpr const char* kClassName = "FishBar";
+  static void Describe(ClassBuilder<FishBar>& b);
+  ObjectRef animator;
+  void Start() override { animator = &gameObject(); }
+  void Update() override;
+
+ private:
+  OwnFlag fishOn_{"FishOn"};
+};
+
+// The rod's flags follow the angler state.
+class Rod : public ControllerOf<Rod> {
+ public:
+  static constexpr const char* kClassName = "Rod";
+  static void Describe(ClassBuilder<Rod>& b);
+  ObjectRef animator;
+  void Start() override { animator = &gameObject(); }
+  void Update() override;
+
+ private:
+  // What the flags were last set from.
+  struct Posed {
+    const GameObject* anim = nullptr;
+    int state = 0, skew = 0;
+    bool fishOn = false;
+    bool operator==(const Posed&) const = default;
+  };
+  Posed posed_;
+};
 
 // The line strength bar: its flags, and its colour going amber and then red
 // as the line weakens ("#rrggbb" texts; a malformed one leaves the colour).
@@ -49,6 +80,10 @@ class BarScript : public ControllerOf<BarScript> {
   std::string strong = "#f2f2f2", weak = "#f2a93b", critical = "#e8412c";
   void Start() override { animator = &gameObject(); }
   void Update() override;
+
+ private:
+  int band_ = -1;  // 0 strong, 1 weak, 2 critical; -1 before the first frame
+  Color shown_;
 };
 
 // The bite frame: its flag, and `ring` shown while a bite is showing.
@@ -59,6 +94,9 @@ class Frame : public ControllerOf<Frame> {
   ObjectRef animator, ring;
   void Start() override { animator = &gameObject(); }
   void Update() override;
+
+ private:
+  OwnFlag hook_{"FrameFishHook"};
 };
 
 // The perfect-cast effect: its flag, and `popup` shown for `seconds` from the
@@ -75,6 +113,7 @@ class Effect : public ControllerOf<Effect> {
  private:
   bool on_ = false;
   double hideAt_ = 0;
+  OwnFlag effect_{"Effect"};
 };
 
 class Giftbox : public ControllerOf<Giftbox> {
