@@ -237,10 +237,29 @@ TEST(CommandLine, OneProcessAtATimeOnADataFolder) {
   const std::string first = "'" + std::string(HD_GAME_BINARY) + "' --headless --data-dir '" + data.string() + "'";
   FILE* holder = ::popen(first.c_str(), "w");
   ASSERT_NE(holder, nullptr);
+  // Watched through /proc/locks: probing with a lock of our own could take the
+  // folder first and turn the game away.
+  const auto heldByAnother = [&] {
+    struct stat st {};
+    if (::stat((data / "harbour-days.lock").c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    if (!locks) {
+      DataDirLock probe;
+      return !probe.acquire(data, nullptr);
+    }
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream in(line);
+      std::string n, kind, mode, access, pid, where;
+      in >> n >> kind >> mode >> access >> pid >> where;
+      if (kind == "FLOCK" && where.size() > where.rfind(':') &&
+          where.substr(where.rfind(':') + 1) == std::to_string(st.st_ino))
+        return true;
+    }
+    return false;
+  };
   bool held = false;
-  for (int i = 0; i < 500 && !held; ++i) {
-    DataDirLock probe;
-    held = fs::exists(data / "harbour-days.lock") && !probe.acquire(data, nullptr);
+  for (int i = 0; i < 3000 && !held; ++i) {  // up to 30 s on a busy machine
+    held = heldByAnother();
     if (!held) ::usleep(10000);
   }
   ASSERT_TRUE(held);
