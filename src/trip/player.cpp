@@ -33,7 +33,6 @@ constexpr std::array<std::string_view, 11> kFlagNames{"Hold",         "Pitch",  
 
 struct Pose {
   unsigned on, off;
-  bool operator==(const Pose&) const = default;
 };
 constexpr unsigned kSpins = IdleSpin | IdleSpining | BackSpin | BackSpining | FolowSpin | FolowSpining;
 
@@ -64,16 +63,9 @@ std::optional<Pose> poseFor(int state, int skew) {
   return std::nullopt;
 }
 
-void applyPose(GameObject* anim, Pose p) {
-  if (!anim) return;
-  for (std::size_t i = 0; i < kFlagNames.size(); ++i) {
-    const unsigned bit = 1u << i;
-    if (p.on & bit) anim->SetBool(kFlagNames[i], true);
-    if (p.off & bit) anim->SetBool(kFlagNames[i], false);
-  }
-}
-
 }  // namespace
+
+std::span<const std::string_view> Player::flagNames() { return kFlagNames; }
 
 void Player::Describe(ClassBuilder<Player>& b) { HD_FIELDS(b, Player, animator, PlayerCheckText, PlayerSkewText) }
 
@@ -101,14 +93,7 @@ void Player::Update() {
       .add(w.Player.PlayerSkewBack)
       .done();
   if (state != 7) failing_ = false;
-  // The angler's flags are its own: a pose already set need not be set again.
-  auto pose = [&](Pose p) {
-    GameObject* anim = animator;
-    if (anim && anim == posed_ && p.on == pose_.on && p.off == pose_.off) return;
-    posed_ = anim;
-    pose_ = {p.on, p.off};
-    applyPose(anim, p);
-  };
+  auto pose = [&](Pose p) { flags_.apply(animator, p.on, p.off); };
   if (auto p = poseFor(state, w.Player.PlayerSkewBack)) {
     pose(*p);
     if (state == 7) {

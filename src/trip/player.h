@@ -1,7 +1,11 @@
 #pragma once
 // The angler: owns the angler state, animates it, and weighs and scores a
 // landed catch when it reaches the boat.
+#include <span>
+#include <string_view>
+
 #include "engine/controller.h"
+#include "trip/own_flag.h"
 #include "trip/trip_text.h"
 
 namespace hd {
@@ -27,11 +31,9 @@ class Player : public ControllerOf<Player> {
   RoutineId idleRoutine_ = 0;
   TextOut text_;
   TextOut::Shown checkShown_, skewShown_;
-  // The pose last applied, and to which object.
-  const GameObject* posed_ = nullptr;
-  struct {
-    unsigned on = 0, off = 0;
-  } pose_;
+  // The angler's flags are its own: only a changed one is set.
+  static std::span<const std::string_view> flagNames();
+  OwnFlags flags_{flagNames()};
 };
 
 }  // namespace hd

@@ -1,6 +1,8 @@
 #include "trip/props.h"
 
-#include <initializer_list>
+#include <array>
+#include <span>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "state/world.h"
@@ -85,83 +87,62 @@ void CatHarth::Update() {
 }
 
 void Rod::Describe(ClassBuilder<Rod>& b) { HD_FIELDS(b, Rod, animator) }
+namespace {
+// The rod's flags, as bits of its flag names.
+constexpr unsigned kHold = 1u << 0, kPitch = 1u << 1, kFishOn = 1u << 2, kHook = 1u << 3, kIdleSpin = 1u << 4,
+                   kIdleSpining = 1u << 5, kBackSpin = 1u << 6, kBackSpining = 1u << 7, kGetFish = 1u << 8,
+                   kBroken = 1u << 9;
+constexpr std::array<std::string_view, 10> kRodFlags{"Hold",        "Pitch",    "FishOn",      "Hook",    "IdleSpin",
+                                                     "IdleSpining", "BackSpin", "BackSpining", "GetFish", "Broken"};
+}  // namespace
+
+std::span<const std::string_view> Rod::flagNames() { return kRodFlags; }
+
 void Rod::Update() {
   const World& w = world();
   const int state = w.Player.PlayerMovement, skew = w.Player.PlayerSkewBack;
-  struct Set {
-    std::string_view flag;
-    bool value;
-  };
-  GameObject* anim = animator;  // looked up once for the frame's flags
-  if (!anim) return;
-  // The rod's flags are its own: the same angler state sets the same flags.
-  const Posed now{anim, state, skew, state == 2 && w.HookClick.FishOn != 0};
-  if (now == posed_) return;
-  posed_ = now;
-  auto apply = [&](std::initializer_list<Set> sets) {
-    for (const Set& s : sets) anim->SetBool(s.flag, s.value);
-  };
+  constexpr unsigned kSpins = kIdleSpin | kIdleSpining | kBackSpin | kBackSpining;
+  auto apply = [&](unsigned on, unsigned off) { flags_.apply(animator, on, off); };
   switch (state) {
     case 1:
-      apply({{"Hold", true}, {"Broken", false}});
+      apply(kHold, kBroken);
       return;
-    case 2:
-      apply({{"Hold", true}, {"Pitch", true}, {"FishOn", w.HookClick.FishOn != 0}});
+    case 2: {
+      const bool fishOn = w.HookClick.FishOn != 0;
+      apply(kHold | kPitch | (fishOn ? kFishOn : 0), fishOn ? 0 : kFishOn);
       return;
+    }
     case 3:
-      apply({{"Hold", false}, {"Pitch", false}, {"FishOn", false}, {"Hook", true}});
+      apply(kHook, kHold | kPitch | kFishOn);
       return;
     case 4:
       if (skew == 0) {
-        apply({{"Hold", false},
-               {"Pitch", false},
-               {"Hook", false},
-               {"IdleSpin", true},
-               {"IdleSpining", false},
-               {"BackSpin", false},
-               {"BackSpining", false}});
+        apply(kIdleSpin, kHold | kPitch | kHook | (kSpins & ~kIdleSpin));
         return;
       }
       if (skew == 1) {
-        apply({{"Hold", false},
-               {"Pitch", false},
-               {"Hook", false},
-               {"IdleSpin", false},
-               {"BackSpin", true},
-               {"BackSpining", false}});
+        apply(kBackSpin, kHold | kPitch | kHook | kIdleSpin | kBackSpining);
         return;
       }
       break;
     case 5:
       if (skew == 0) {
-        apply({{"IdleSpin", false}, {"IdleSpining", true}, {"BackSpin", false}, {"BackSpining", false}});
+        apply(kIdleSpining, kSpins & ~kIdleSpining);
         return;
       }
       if (skew == 1) {
-        apply({{"IdleSpin", false}, {"IdleSpining", false}, {"BackSpin", false}, {"BackSpining", true}});
+        apply(kBackSpining, kSpins & ~kBackSpining);
         return;
       }
       break;
     case 6:
-      apply({{"IdleSpin", false},
-             {"IdleSpining", false},
-             {"BackSpin", false},
-             {"BackSpining", false},
-             {"GetFish", true}});
+      apply(kGetFish, kSpins);
       return;
     default:
       break;
   }
-  apply({{"Hold", false},
-         {"Pitch", false},
-         {"FishOn", false},
-         {"Hook", false},
-         {"IdleSpin", false},
-         {"IdleSpining", false},
-         {"BackSpin", false},
-         {"BackSpining", false},
-         {"GetFish", false},
-         {"Broken", state == 7}});
+  const unsigned all = kHold | kPitch | kFishOn | kHook | kSpins | kGetFish;
+  apply(state == 7 ? kBroken : 0, state == 7 ? all : all | kBroken);
 }
 
 void Giftbox::Describe(ClassBuilder<Giftbox>& b) { HD_FIELDS(b, Giftbox, animator) }

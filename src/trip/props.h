@@ -1,6 +1,7 @@
 #pragma once
 // Small trip actors that turn the world state into animation, the pull-back
 // control and the drifting clouds.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,14 +61,9 @@ class Rod : public ControllerOf<Rod> {
   void Update() override;
 
  private:
-  // What the flags were last set from.
-  struct Posed {
-    const GameObject* anim = nullptr;
-    int state = 0, skew = 0;
-    bool fishOn = false;
-    bool operator==(const Posed&) const = default;
-  };
-  Posed posed_;
+  // The rod's flags are its own: only a changed one is set.
+  static std::span<const std::string_view> flagNames();
+  OwnFlags flags_{flagNames()};
 };
 
 // The line strength bar: its flags, and its colour going amber and then red
