@@ -195,16 +195,35 @@ void CloudGeneratorScript::SpawnCloud(Vec2 at) {
   if (auto* script = cloud->get<CloudScript>()) {
     script->speed = w.random.range(0.1f, 0.2f) * worldUnit;
     script->endPosX = endPoint ? endPoint->worldPos().x : at.x;
+    spawned_.push_back({cloud, script});
   }
 }
 
 void CloudScript::Describe(ClassBuilder<CloudScript>& b) { HD_FIELDS(b, CloudScript, speed, endPosX) }
 
-void CloudScript::Update() {
+// Each cloud moves as its own update would have, and at the same point of
+// the frame: the clouds are the generator's children, next after it in
+// update order, and kept in the order they were spawned.
+void CloudGeneratorScript::Update() {
+  std::erase_if(spawned_, [](const Spawned& s) { return !s.object; });
+  GameObject& self = gameObject();
+  const Vec2 origin = self.worldPos();
+  const float dt = engine().deltaTime();
+  for (const Spawned& s : spawned_) {
+    CloudScript& c = *s.script;
+    if (c.started() && !c.destroyed() && c.enabled && s.object->activeInHierarchy()) c.drift(self, origin, dt);
+  }
+}
+
+void CloudScript::drift(const GameObject& generator, Vec2 origin, float dt) {
   GameObject& o = gameObject();
   Vec2 p = o.worldPos();
-  p.x += speed * engine().deltaTime();
-  o.setWorldPos(p);
+  p.x += speed * dt;
+  // What setWorldPos works out, with the generator's place found once a frame.
+  if (o.parent() == &generator)
+    o.localPos = p - origin;
+  else
+    o.setWorldPos(p);
   if (p.x > endPosX) engine().destroy(&o);
 }
 

@@ -137,6 +137,8 @@ class BackClick : public ControllerOf<BackClick> {
   void OnPointerUp() override;
 };
 
+class CloudScript;
+
 class CloudGeneratorScript : public ControllerOf<CloudGeneratorScript> {
  public:
   static constexpr const char* kClassName = "CloudGeneratorScript";
@@ -148,10 +150,17 @@ class CloudGeneratorScript : public ControllerOf<CloudGeneratorScript> {
   float worldUnit = 1;
   float startX = 0, startY = 0;
   void Start() override;
+  // Moves the clouds it spawned.
+  void Update() override;
   void SpawnCloud(Vec2 at);
 
  private:
   Routine SpawnLoop();
+  struct Spawned {
+    ObjectRef object;  // null once the cloud is gone
+    CloudScript* script;
+  };
+  std::vector<Spawned> spawned_;
 };
 
 class CloudScript : public ControllerOf<CloudScript> {
@@ -160,7 +169,9 @@ class CloudScript : public ControllerOf<CloudScript> {
   static void Describe(ClassBuilder<CloudScript>& b);
   float speed = 0;
   float endPosX = 0;
-  void Update() override;
+  // One frame's drift, made by the generator that spawned the cloud; past
+  // endPosX the cloud goes.
+  void drift(const GameObject& generator, Vec2 origin, float dt);
 };
 
 }  // namespace hd
