@@ -217,10 +217,12 @@ void CloudGeneratorScript::Update() {
 
 void CloudScript::drift(const GameObject& generator, Vec2 origin, float dt) {
   GameObject& o = gameObject();
-  Vec2 p = o.worldPos();
+  // worldPos and setWorldPos work these out, with the generator's place found
+  // once a frame (under a root generator the sums are the same).
+  const bool child = o.parent() == &generator;
+  Vec2 p = child && !generator.parent() ? o.localPos + origin : o.worldPos();
   p.x += speed * dt;
-  // What setWorldPos works out, with the generator's place found once a frame.
-  if (o.parent() == &generator)
+  if (child)
     o.localPos = p - origin;
   else
     o.setWorldPos(p);

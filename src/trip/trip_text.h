@@ -13,6 +13,7 @@
 
 #include "engine/number_text.h"
 #include "engine/object.h"
+#include "engine/shown_text.h"
 
 namespace hd {
 
@@ -20,12 +21,8 @@ inline const char* BoolText(bool v) { return v ? "True" : "False"; }
 
 class TextOut {
  public:
-  // A read-out whose text follows from one key (a number, its float bits, a
-  // few small numbers packed together): what its label got last.
-  struct Shown {
-    const GameObject* target = nullptr;
-    std::uint64_t version = 0, key = 0;
-  };
+  // What the label of a read-out whose text follows from one key got last.
+  using Shown = ShownText;
   template <class T>
   static std::uint64_t keyOf(T v) {
     static_assert(sizeof(T) <= sizeof(std::uint64_t) && std::is_trivially_copyable_v<T>);
@@ -58,13 +55,12 @@ class TextOut {
   TextOut& at(GameObject* o, Shown& shown, std::uint64_t key) {
     at(o);
     if (!target_) return *this;
-    if (shown.target == target_ && shown.key == key && shown.version == target_->label->version) {
+    if (shown.holds(target_, key)) {
       target_ = nullptr;
       return *this;
     }
-    shown.target = target_;
-    shown.key = key;
     shown_ = &shown;
+    key_ = key;
     return *this;
   }
   TextOut& add(std::string_view s) {
@@ -107,7 +103,7 @@ class TextOut {
   void done() {
     if (target_) {
       target_->label->setText(std::string_view(buf_, n_));
-      if (shown_) shown_->version = target_->label->version;
+      if (shown_) shown_->wrote(target_, key_);
     }
     target_ = nullptr;
     shown_ = nullptr;
@@ -120,6 +116,7 @@ class TextOut {
   std::size_t n_ = 0;
   GameObject* target_ = nullptr;  // within one at() .. done()
   Shown* shown_ = nullptr;
+  std::uint64_t key_ = 0;
   struct Memo {
     std::uint32_t bits = 0;
     std::uint8_t len = 0;  // 0: empty
