@@ -12,6 +12,7 @@
 #include "app/core/game.h"
 #include "app/window/render.h"
 #include "bench_support.h"
+#include "engine/particles.h"
 #include "home/home_controller.h"
 
 namespace {
@@ -94,6 +95,59 @@ void BM_DrawHubPanels(benchmark::State& state) {
                  std::to_string(drawn) + " objects");
 }
 
+// The festival show at its fullest: the stage set and the fireworks going off
+// over it, drawn at the moment the most sparks show.
+void BM_DrawFestivalFireworks(benchmark::State& state) {
+  // The show is the same every time: once to find its busiest frame, once to stop there.
+  auto startShow = [](hd::Game& game) -> const hd::ParticleEmitter* {
+    game.world().prefs.setInt("FirstHome", 1);
+    game.world().prefs.setInt("Endofday", 7);
+    game.world().prefs.setInt("OnionNumber", 1);
+    game.engine().loadScene("Home");
+    game.engine().frames(2);
+    auto* home = game.engine().findObjectOfType<hd::HomeController>();
+    if (!home) return nullptr;
+    home->ChooseFestival(8);
+    home->CheckVegetableInstall();
+    home->StartFestival();
+    hd::GameObject* show = game.engine().find("Firework");
+    return show ? show->get<hd::ParticleEmitter>() : nullptr;
+  };
+  hd::Game probe;
+  const hd::ParticleEmitter* sparks = startShow(probe);
+  if (!sparks) {
+    state.SkipWithError("no fireworks");
+    return;
+  }
+  std::size_t most = 0;
+  int at = 0;
+  for (int i = 1; i < 110; ++i) {
+    probe.engine().frame();
+    const std::size_t n = sparks->pool().live(probe.engine().time().time);
+    if (n > most) {
+      most = n;
+      at = i;
+    }
+  }
+  hd::Game game;
+  startShow(game);
+  game.engine().frames(at);
+  hd::OffscreenRenderer r(hd::kRefWidth, hd::kRefHeight, game.engine().config().assetsDir, &game.world().log);
+  if (!r.ok()) {
+    state.SkipWithError(r.error().c_str());
+    return;
+  }
+  r.draw(game.engine(), false);
+  const std::uint64_t before = hd::bench::gAllocations.load();
+  for (auto _ : state) {
+    r.draw(game.engine(), false);
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/frame"] =
+      static_cast<double>(hd::bench::gAllocations.load() - before) / static_cast<double>(state.iterations());
+  state.SetLabel(std::to_string(most) + " sparks");
+}
+
 // The floor: the same quads straight through SDL, no scene walk or caches.
 void BM_BareSdlSameQuads(benchmark::State& state) {
   Fixture& f = fixture();
@@ -127,6 +181,7 @@ void BM_BareSdlSameQuads(benchmark::State& state) {
 
 BENCHMARK(BM_DrawBusiestScene)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawHubPanels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawFestivalFireworks)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareSdlSameQuads)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace

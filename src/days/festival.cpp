@@ -64,6 +64,7 @@ void EndFestivalControl::Describe(ClassBuilder<EndFestivalControl>& b) {
   HD_FIELDS(b, EndFestivalControl, FestCheckScore, FestShowScore, FestCheckMoney, FestShowMoney, NextDayButton,
             EndOfFestivalUI, PopupUI, IconVegetable, IconTrophy, ShowScoreText, ShowMoneyText, FestRankAnimText, Tank,
             RodBoat, Kitchen, Engine, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, SaveAllData)
+  HD_FIELDS(b, EndFestivalControl, EntryMark)
   HD_OPS(b, EndFestivalControl, NextToTalk, SkipCount)
 }
 
@@ -91,6 +92,7 @@ void EndFestivalControl::Start() {
     ShowOnly(IconTrophy, -1);
   }
   ShowOnly(IconVegetable, w.HomeController.FestivalVegetableChoose - 1);
+  MarkEntry(EntryMark, IconVegetable, w.HomeController.FestivalVegetableChoose);
   FestCheckScore = 1;
 }
 

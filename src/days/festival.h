@@ -46,6 +46,7 @@ class EndFestivalControl : public ControllerOf<EndFestivalControl> {
   float FestCheckScore = 0, FestShowScore = 0, FestCheckMoney = 0, FestShowMoney = 0;
   ObjectRef NextDayButton, EndOfFestivalUI, PopupUI;
   ObjectList IconVegetable, IconTrophy;
+  ObjectRef EntryMark;  // "Your entry" on the entry's icon
   ObjectRef ShowScoreText, ShowMoneyText, FestRankAnimText;
   ObjectList Tank, RodBoat, Kitchen, Engine;
   ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase;

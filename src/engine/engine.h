@@ -84,6 +84,8 @@ struct EngineConfig {
   std::filesystem::path assetsDir;
   Log* log = nullptr;
   const GameEvents* events = nullptr;  // button taps and panels shown or hidden
+  // The game's seed, for presentational random streams kept apart from the logic's draws.
+  std::uint64_t seed = 1;
 };
 
 class Engine {

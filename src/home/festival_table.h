@@ -4,6 +4,7 @@
 // way, so the stock counters are named here, never computed.
 #include <array>
 
+#include "engine/object.h"
 #include "state/world.h"
 
 namespace hd {
@@ -44,5 +45,14 @@ struct FestivalReward {
 };
 // Element r - 1 is rank r.
 inline constexpr std::array<FestivalReward, 4> kFestivalRewards{{{1000, 1000}, {500, 500}, {300, 300}, {100, 100}}};
+
+// The player's mark sits on the icon of entry `entry` (1..10, element
+// entry - 1 of `icons`) and hides when there is none to point at.
+inline void MarkEntry(GameObject* mark, const ObjectList& icons, int entry) {
+  GameObject* icon = entry >= 1 && entry <= static_cast<int>(icons.size()) ? icons[entry - 1].get() : nullptr;
+  if (!mark) return;
+  if (icon) mark->setWorldPos(icon->worldPos());
+  mark->SetActive(icon != nullptr);
+}
 
 }  // namespace hd

@@ -67,7 +67,9 @@ void HomeFestivalPart::saveFestival(int stage) {
 }
 
 void HomeFestivalPart::showEntryOnStage() {
-  ShowOnly(ShowIconVegetable, self().world().HomeController.FestivalVegetableChoose - 1);
+  const int entry = self().world().HomeController.FestivalVegetableChoose;
+  ShowOnly(ShowIconVegetable, entry - 1);
+  MarkEntry(FestivalEntryMark, ShowIconVegetable, entry);
   ShowOnly(ShowIconTable2Vegetable, FestivalPeopleChoose2 - 1);
   ShowOnly(ShowIconTable3Vegetable, FestivalPeopleChoose3 - 1);
   ShowOnly(ShowIconTable4Vegetable, FestivalPeopleChoose4 - 1);
@@ -194,6 +196,7 @@ void HomeFestivalPart::OkChooseVegatable() {
     AddTo(w.DataSave.*kFestivalVegetables[k - 1].stock, -1);
     storeWrite(w, kFestivalVegetables[k - 1].stockKey);
     ShowOnly(ShowIconVegetable, k - 1);
+    MarkEntry(FestivalEntryMark, ShowIconVegetable, k);
   } else {
     w.log.debug("Noting");
   }
@@ -245,6 +248,7 @@ void describeHomeFestival(ClassBuilder<HomeController>& b) {
             ShowIconTable2Vegetable, ShowIconTable3Vegetable, ShowIconTable4Vegetable, Firework, PepperButton,
             EggplantButton, PotatoButton, CarrotButton, TomatoButton, MushroomButton, GarlicButton, OnionButton,
             BroccoliButton, BellPepperButton, RightMenu, LeftMenu, TopMenu, VegetableCountText, FestivalShowHides)
+  HD_FIELDS(b, HomeFestivalPart, FestivalEntryMark)
   HD_OPS(b, HomeFestivalPart, CheckButtonVegetable, NextToPopupVegetableFestival2, NextToPopupVegetableFestival3Choose,
          ChooseVegetableButton, CloseChooseFestivalVegetable, CheckVegetableInstall, ResetChooseVegatable,
          OkChooseVegatable, StartFestival, CheckRank, SkipFestival)

@@ -24,6 +24,8 @@ struct HomeFestivalPart {
   ObjectList FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable, ShowIconTable3Vegetable,
       ShowIconTable4Vegetable;
   ObjectRef Firework;
+  // The player's "You" mark on the stage, on the entry's icon.
+  ObjectRef FestivalEntryMark;
   ObjectRef PepperButton, EggplantButton, PotatoButton, CarrotButton, TomatoButton, MushroomButton, GarlicButton,
       OnionButton, BroccoliButton, BellPepperButton;
   ObjectRef RightMenu, LeftMenu, TopMenu;

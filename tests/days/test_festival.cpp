@@ -1,5 +1,6 @@
 #include <array>
 
+#include "engine/particles.h"
 #include "home/festival_table.h"
 #include "home/home_controller.h"
 #include "state/store_keys.h"
@@ -79,6 +80,59 @@ TEST_F(VegetableFestivalTest, EntryAndContestantsShowOnTheStage) {
   EXPECT_TRUE(shown("ShowIconTable4Vegetable[4]"));
   EXPECT_TRUE(shown("ShowIconVegetable[2]"));
   EXPECT_FALSE(shown("ShowIconTable3Vegetable[9]"));
+}
+
+// The "You" mark sits on the player's entry, never on a contestant's table,
+// from the confirmed entry through the show, and again on the results.
+TEST_F(VegetableFestivalTest, ThePlayersEntryIsMarkedOnTheStageAndTheResults) {
+  for (int k : {1, 8, 10}) {
+    SCOPED_TRACE(k);
+    world().HomeController.Endofday = 7;
+    world().HomeController.Year = festivals_;
+    storeWrite(world(), "Endofday");
+    storeWrite(world(), "Year");
+    enterScene("Home");
+    EXPECT_FALSE(shown("FestivalEntryMark")) << "nothing entered yet";
+    enter(k, {9, 1, 1});
+    const std::string icon = "ShowIconVegetable[" + std::to_string(k - 1) + "]";
+    ASSERT_TRUE(shown("FestivalEntryMark"));
+    EXPECT_EQ(object("FestivalEntryMark").worldPos(), object(icon).worldPos());
+    for (const char* table : {"ShowIconTable2Vegetable[8]", "ShowIconTable3Vegetable[0]"})
+      EXPECT_NE(object("FestivalEntryMark").worldPos().x, object(table).worldPos().x) << table;
+    // Back the same day: the stage is set again, mark and all.
+    enterScene("Home");
+    EXPECT_TRUE(shown("FestivalEntryMark"));
+    EXPECT_EQ(object("FestivalEntryMark").worldPos(), object(icon).worldPos());
+    engine().press(object("StartFestivalButton"));
+    engine().frames(60);
+    EXPECT_TRUE(shown("Firework") && shown("FestivalEntryMark")) << "marked while the fireworks go off";
+    ASSERT_TRUE(reach("EndFestival", 15));
+    const std::string result = "IconVegetable[" + std::to_string(k - 1) + "]";
+    ASSERT_TRUE(shown("EntryMark"));
+    EXPECT_EQ(object("EntryMark").worldPos(), object(result).worldPos());
+  }
+  // Results without an entry point at nothing.
+  world().HomeController.FestivalVegetableChoose = 0;
+  enterScene("EndFestival");
+  EXPECT_FALSE(shown("EntryMark"));
+}
+
+// The fireworks draw from a stream of their own: the show with or without
+// them leaves the game's random source where it was.
+TEST_F(VegetableFestivalTest, FireworksTakeNoDrawFromTheGame) {
+  auto afterShow = [&](bool sparks) {
+    enter(4, {1, 2, 3});
+    object("Firework").get<ParticleEmitter>()->enabled = sparks;
+    engine().press(object("StartFestivalButton"));
+    engine().frames(150);
+    EXPECT_EQ(object("Firework").get<ParticleEmitter>()->pool().bursts() > 0, sparks);
+    return world().random;
+  };
+  world().random.seed(5);
+  Random with = afterShow(true);
+  world().random.seed(5);
+  Random without = afterShow(false);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(with.range(0, 1 << 30), without.range(0, 1 << 30));
 }
 
 TEST_F(VegetableFestivalTest, EntryTakesOneFromItsOwnStockOnly) {

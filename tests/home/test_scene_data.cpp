@@ -55,7 +55,9 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  EXPECT_EQ(all, 1974);  // with the sound controls, the menu badges, the staged harbour and the numbered how-to pages
+  // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
+  // festival's entry mark and its fireworks drawn as particles (no pictures).
+  EXPECT_EQ(all, 1969);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {

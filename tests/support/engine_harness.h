@@ -24,6 +24,9 @@ class EngineHarness : public Driver {
     config_.log = &world.log;
   }
 
+  // The game's seed as the engine is told it; before the engine is built.
+  void seed(std::uint64_t s) { config_.seed = s; }
+
   template <class T>
   void add() {
     registry.add<T>();

@@ -155,7 +155,10 @@ class FixtureSceneTest : public ::testing::Test {
         {"name": "Bob", "pos": [600, 650]},
         {"name": "Kite", "pos": [700, 550]},
         {"name": "Cord", "line": {"from": "Tip", "to": "Bob", "color": "#ffffff", "width": 6}},
-        {"name": "String", "line": {"from": "Bob", "to": "Kite", "color": "#ff0000", "width": 6}}
+        {"name": "String", "line": {"from": "Bob", "to": "Kite", "color": "#ff0000", "width": 6}},
+        {"name": "Sparks", "active": false, "pos": [400, 400], "size": [100, 20],
+         "controllers": [{"class": "ParticleEmitter", "fields": {"colors": "#ff8800", "speedMin": 10, "speedMax": 40,
+                          "gravity": 0, "rise": 0, "lifeMin": 2, "lifeMax": 2, "size": 8}}]}
       ]
     })";
     GameOptions opts;
@@ -232,6 +235,24 @@ TEST_F(FixtureSceneTest, HiddenPanelIsNotDrawnUntilShown) {
   find("ShopUI")->SetActive(true);
   draw();
   EXPECT_TRUE(near(r_->pixel(640, 250), {0, 0, 255}));
+}
+
+TEST_F(FixtureSceneTest, SparksAreDrawnWhileTheirEmitterShows) {
+  auto orange = [&] {
+    int n = 0;
+    for (int y = 330; y < 460; ++y)
+      for (int x = 250; x < 550; ++x) n += near(r_->pixel(x, y), {255, 136, 0}, 40);
+    return n;
+  };
+  draw();
+  EXPECT_EQ(orange(), 0);
+  find("Sparks")->SetActive(true);
+  game_->engine().frames(20);
+  draw();
+  EXPECT_GT(orange(), 40);
+  find("Sparks")->SetActive(false);
+  draw();
+  EXPECT_EQ(orange(), 0);
 }
 
 TEST_F(FixtureSceneTest, DebugLabelsOnlyWithTheOverlay) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/particles.h"
 #include "services/audio.h"
 #include "services/services.h"
 
@@ -24,6 +25,7 @@ void registerLottery(Registry&);
 void registerServices(Registry&);
 
 void registerAllControllers(Registry& r) {
+  r.add<ParticleEmitter>();
   registerState(r);
   registerHome(r);
   registerTrip(r);
@@ -93,6 +95,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   cfg.assetsDir = options_.assetsDir;
   cfg.log = &w.log;
   cfg.events = &w.events;
+  cfg.seed = options_.seed;
   engine_ = std::make_unique<Engine>(w, registry_, cfg);
   engine_->onEndFrame = [this] {
     if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/motion.h"
+#include "engine/particles.h"
 #include "services/screenshots.h"
 
 namespace hd {
@@ -660,6 +661,31 @@ void SceneRenderer::drawLine(Engine& engine, const LinePart& line, const View& v
   out.push_back(cmd);
 }
 
+// Each spark a soft dot, with two fainter ones where it just was, so it
+// reads as a streak; one white dot picture per size, tinted.
+void SceneRenderer::drawSparks(const ParticleEmitter& emitter, const View& view, std::vector<DrawCmd>& out) {
+  const SparkPool& pool = emitter.pool();
+  const float gravity = emitter.style().gravity;
+  constexpr double kTrail[3] = {0, 0.025, 0.05};
+  constexpr float kTrailAlpha[3] = {1, 0.5f, 0.25f};
+  for (std::size_t i = 0; i < SparkPool::kCapacity; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      SparkLook l;
+      if (!pool.look(i, time_ - kTrail[k], gravity, l)) break;
+      const int px = std::max(1, static_cast<int>(std::lround(l.size * view.scale * (k == 0 ? 1.0f : 0.75f))));
+      const Tex* t = shape(Shape::Circle, px, px, view.scale, {255, 255, 255, 255});
+      if (!t->texture) return;
+      DrawCmd cmd;
+      cmd.texture = t->texture;
+      cmd.src = {0, 0, t->w, t->h};
+      const float side = static_cast<float>(px);
+      cmd.dst = {view.x + l.pos.x * view.scale - side / 2, view.y + l.pos.y * view.scale - side / 2, side, side};
+      cmd.color = {l.color.r, l.color.g, l.color.b, clamp8(static_cast<float>(l.color.a) * kTrailAlpha[k])};
+      if (cmd.color.a > 0) out.push_back(cmd);
+    }
+  }
+}
+
 void SceneRenderer::drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out) {
   const Vec2 p = drawnPos(o);
   double angle = 0;
@@ -816,6 +842,8 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     const std::size_t first = out.size();
     if (o->line) drawLine(engine, *o->line, view, out);
     drawObject(*o, view, debugOverlay, out);
+    if (!o->controllers().empty())
+      if (const auto* sparks = o->get<ParticleEmitter>()) drawSparks(*sparks, view, out);
     if (moving) applyLook(out, first, look, view);
   }
   if (GameObject* f = engine.focusTarget()) {

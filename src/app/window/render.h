@@ -20,6 +20,7 @@ namespace hd {
 
 class Engine;
 class Log;
+class ParticleEmitter;
 
 constexpr int kRefWidth = 1280;
 constexpr int kRefHeight = 720;
@@ -135,6 +136,7 @@ class SceneRenderer {
 
   void drawObject(GameObject& o, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void drawLine(Engine& engine, const LinePart& line, const View& view, std::vector<DrawCmd>& out);
+  void drawSparks(const ParticleEmitter& emitter, const View& view, std::vector<DrawCmd>& out);
   Vec2 drawnPos(const GameObject& o) const;
   void drawBadge(const std::string& name, const SDL_FRect& pic, double angle, SDL_Color tint,
                  std::vector<DrawCmd>& out);
