@@ -158,7 +158,7 @@ class CloudGeneratorScript : public ControllerOf<CloudGeneratorScript> {
   Routine SpawnLoop();
   struct Spawned {
     ObjectRef object;  // null once the cloud is gone
-    CloudScript* script;
+    CloudScript* script = nullptr;
   };
   std::vector<Spawned> spawned_;
 };
