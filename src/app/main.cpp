@@ -169,6 +169,22 @@ int main(int argc, char** argv) {
     console.out() << "screenshot " << args[1].text << "\n";
     return 0;
   });
+  // Fails like an expectation when a label of the screen is drawn shrunk or too small to read.
+  console.addCommand("textsizes", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
+    if (args.size() != 1) {
+      console.out() << "error: line " << lineNo << ": textsizes\n";
+      return 2;
+    }
+    std::vector<std::string> small;
+    std::string error;
+    if (!capture.smallTexts(small, &error)) {
+      console.out() << "error: line " << lineNo << ": textsizes: " << error << "\n";
+      return 1;
+    }
+    for (const std::string& s : small) console.out() << "small text " << s << "\n";
+    console.out() << "textsizes " << small.size() << " small\n";
+    return small.empty() ? 0 : 1;
+  });
 #endif
   hd::addAutoplayCommand(console, game);
   hd::addCuesCommand(console, game);

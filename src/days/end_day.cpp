@@ -13,12 +13,12 @@ namespace hd {
 namespace {
 
 constexpr const char* kGreetings[] = {
-    "Thomas: Welcome Back, What fish are you going to get?",
-    "Thomas: Welcome Back, I hope I have some fish.",
-    "Thomas: Welcome Back, Changing weather It affects fish directly.",
-    "Thomas: Welcome Back, The fishing is reasonably difficult.",
-    "Thomas: Welcome Back, Let's go weigh the fish.",
-    "Thomas: Welcome Back, Change engine Will find good fish",
+    "Thomas: Welcome back! What fish are you going to get?",
+    "Thomas: Welcome back! I hope you have some fish.",
+    "Thomas: Welcome back! Changing weather affects the fish directly.",
+    "Thomas: Welcome back! The fishing is reasonably difficult.",
+    "Thomas: Welcome back! Let's go weigh the fish.",
+    "Thomas: Welcome back! A new engine will find good fish.",
 };
 
 constexpr const char* kRatingFlags[4] = {"Bad", "Normal", "Good", "Bast"};

@@ -11,12 +11,12 @@ namespace hd {
 
 namespace {
 constexpr const char* kTips[] = {
-    "Thomas : Try very well. Sleep and relax.",
-    "Thomas : Tired all day Let's fight again tomorrow. Good night.",
-    "Thomas : Are you sure you will sleep in the boat?.",
-    "Thomas : I'll come and pitch a tent.",
-    "Thomas : See you tomorrow.",
-    "Thomas : Good night",
+    "Thomas: Try very well. Sleep and relax.",
+    "Thomas: Tired all day? Let's fight again tomorrow. Good night.",
+    "Thomas: Are you sure you will sleep in the boat?",
+    "Thomas: I'll come and pitch a tent.",
+    "Thomas: See you tomorrow.",
+    "Thomas: Good night.",
 };
 }  // namespace
 

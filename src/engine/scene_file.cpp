@@ -119,18 +119,26 @@ class SceneReader {
     auto scene = std::make_unique<Scene>(std::string(sceneName));
     scene->engine = &e_;
     scene->file = file_;
+    // Styles several scenes share (one close button everywhere), under the file's own.
+    if (doc.contains("styleFiles")) {
+      if (!doc["styleFiles"].is_array()) fail("styleFiles", "must be a list of file names");
+      for (const json& entry : doc["styleFiles"]) {
+        SceneReader sheet(e_, besideFile("styleFiles", entry));
+        const auto sheetPtr = sheet.parseFile();
+        record.files.emplace_back(sheet.path_.string(), sheetPtr);
+        for (auto& [k, v] : sheetPtr->items())
+          if (k != "styles" && k != "comment")
+            sheet.fail("top level", "a style file holds only styles, not \"" + k + "\"");
+        sheet.guarded([&] { sheet.readBody(*sheetPtr, *scene); });
+        for (auto& [k, v] : sheet.styles_.items()) styles_[k] = v;
+      }
+    }
     guarded([&] { readBody(doc, *scene); });
     // Parts of a scene kept in their own files (one per subsystem), read in order.
     if (doc.contains("include")) {
       if (!doc["include"].is_array()) fail("include", "must be a list of file names");
       for (const json& inc : doc["include"]) {
-        if (!inc.is_string()) fail("include", "must be a list of file names");
-        const std::string n = inc.get<std::string>();
-        if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
-          fail("include", "\"" + n + "\" must be a file name in the scenes folder");
-        // Named from here, so a missing part is this file's error.
-        if (!std::filesystem::exists(path_.parent_path() / n)) fail("include", "\"" + n + "\": no such file");
-        SceneReader part(e_, path_.parent_path() / n);
+        SceneReader part(e_, besideFile("include", inc));
         part.styles_ = styles_;
         const auto partPtr = part.parseFile();
         record.files.emplace_back(part.path_.string(), partPtr);
@@ -181,6 +189,17 @@ class SceneReader {
 
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
     throw SceneError("scene file " + file_ + ": " + where + ": " + what);
+  }
+
+  // A file named under `key` in the scenes folder; named from here, so a
+  // missing one is this file's error.
+  std::filesystem::path besideFile(const char* key, const json& entry) const {
+    if (!entry.is_string()) fail(key, "must be a list of file names");
+    const std::string n = entry.get<std::string>();
+    if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
+      fail(key, "\"" + n + "\" must be a file name in the scenes folder");
+    if (!std::filesystem::exists(path_.parent_path() / n)) fail(key, "\"" + n + "\": no such file");
+    return path_.parent_path() / n;
   }
 
   // Any value of a type the checks above did not expect still ends as this
@@ -262,7 +281,7 @@ class SceneReader {
             fail(where, "\"repeat\" \"first\" must be 0.." + std::to_string(kMaxRepeatFirst));
         }
         for (auto& [k, v] : r.items())
-          if (k != "count" && k != "first" && k != "step" && k != "texts")
+          if (k != "count" && k != "first" && k != "step" && k != "texts" && k != "pictures")
             fail(where, "\"repeat\": unknown entry \"" + k + "\"");
         const int first = static_cast<int>(firstValue);
         Vec2 step{};
@@ -271,6 +290,10 @@ class SceneReader {
         const json* texts = r.contains("texts") ? &r["texts"] : nullptr;
         if (texts && (!texts->is_array() || texts->size() != static_cast<std::size_t>(count)))
           fail(where, "\"repeat\" \"texts\" must be a list of one text per copy");
+        // ... or also in the things pictured beside those texts.
+        const json* pictures = r.contains("pictures") ? &r["pictures"] : nullptr;
+        if (pictures && (!pictures->is_array() || pictures->size() != static_cast<std::size_t>(count)))
+          fail(where, "\"repeat\" \"pictures\" must be a list of one art key per copy");
         // The first copy stands where the entry, or else its style, puts it.
         Vec2 origin{};
         if (raw.contains("pos")) {
@@ -291,9 +314,13 @@ class SceneReader {
             if (!one.contains("label")) one["label"] = json::object();
             if (one["label"].is_object()) one["label"]["text"] = t;  // else the label's own error
           }
+          if (pictures) {
+            if (!one.contains("label")) one["label"] = json::object();
+            if (one["label"].is_object()) one["label"]["picture"] = (*pictures)[static_cast<std::size_t>(i)];
+          }
           // "{i}" in a label's text or art key or an image's art key stands for the copy's number.
-          for (const auto& [part, key] :
-               {std::pair{"label", "text"}, std::pair{"label", "art"}, std::pair{"image", "art"}}) {
+          for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"label", "art"},
+                                          std::pair{"label", "picture"}, std::pair{"image", "art"}}) {
             if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
                 !one[part][key].is_string())
               continue;
@@ -470,6 +497,18 @@ class SceneReader {
       for (std::size_t at; (at = text.find("{name}")) != std::string::npos;) text.replace(at, 6, a->name);
     }
     if (l.contains("text") || l.contains("art")) lab.setText(text);
+    if (l.contains("picture")) {
+      if (!l["picture"].is_string()) fail(w, "\"picture\" must be a text");
+      const std::string key = l["picture"].get<std::string>();
+      const Art* a = e_.art().find(key);
+      if (!a) {
+        const std::string& why = e_.artError();
+        fail(w, "\"picture\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
+      }
+      lab.picture = a->sprite;
+      lab.pictureBadge = a->badge;
+      lab.pictureColor = a->color;
+    }
     if (l.contains("color")) lab.color = color(l["color"], w);
     lab.fontSize = num<float>(l, "size", 24.f, w);
     lab.debug = num<bool>(l, "debug", false, w);

@@ -31,6 +31,7 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
             FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1,
             CatPlayer, CatDiving, CatDig)
+  HD_FIELDS(b, H, FestivalNeighbour)
   HD_FIELDS(b, H, CalenderDayText)
   HD_FIELDS(b, H, EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText,
             TrashShowText, MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText,
@@ -77,30 +78,30 @@ namespace {
 
 // Tips of the harbour people, one row per draw; columns in label order.
 constexpr std::string_view kTips[6][5] = {
-    {"Thomas: Change a new hook It will really make fishing easier.",
-     "Ponzi: Hello, it's a good port here. Interested in kitchen utensils?", "Luna: Buy an area for planting first.",
-     "Conservationist: Hello, If you have 1 piece of Marine debris, I'll give you 1 round",
-     "Emery : Hello, I want vegetables and fruits. Skin care. I really bought it."},
+    {"Thomas: Change to a new hook: it will really make fishing easier.",
+     "Ponzi: Hello! It's a good port here. Interested in kitchen utensils?", "Luna: Buy an area for planting first.",
+     "Conservationist: Hello! If you have 1 piece of marine debris, I'll give you 1 round.",
+     "Emery: Hello! I want vegetables and fruits, for skin care. I really buy them."},
     {"Thomas: The Golden (Star) fish will have a better weight and price.",
-     "Ponzi: Hello, Not enough ingredients, tell me", "Luna: If you buy 1 bag of seeds, it can be planted 3 times.",
-     "Conservationist: Hello, Valuable trash collected for me",
-     "Emery : Hello, have you started growing vegetables yet? I want it"},
-    {"Thomas: End of the month fishing tournament Take food to increase energy",
-     "Ponzi: Hello, This is the chef's path.", "Luna: Planted on rafts, no watering required.",
-     "Conservationist: Hello, 1 piece of waste, can be rotated once",
-     "Emery : Do you have any vegetables? I'm going to make some fresh vegetables this evening."},
+     "Ponzi: Hello! Not enough ingredients? Tell me.", "Luna: If you buy 1 bag of seeds, it can be planted 3 times.",
+     "Conservationist: Hello! Valuable trash, collected for me.",
+     "Emery: Hello! Have you started growing vegetables yet? I want some."},
+    {"Thomas: End-of-month fishing tournament: take food to increase energy.",
+     "Ponzi: Hello! This is the chef's path.", "Luna: Planted on rafts, no watering required.",
+     "Conservationist: Hello! 1 piece of waste turns the machine once.",
+     "Emery: Do you have any vegetables? I'm going to make some fresh vegetables this evening."},
     {"Thomas: For cooking, most of them use vegetables.", "Ponzi: Hey, don't forget, food is power.",
      "Luna: Use it to cook, it will add value to vegetables.",
      "Conservationist: Risk? Who says it's not a risk? Let's try.",
-     "Emery : Hello, You know, eating vegetables will improve your digestive system."},
+     "Emery: Hello! You know, eating vegetables will improve your digestive system."},
     {"Thomas: Food delivery will earn you money and points.",
-     "Ponzi: Hi, Must buy a stove first Until you can start cooking",
+     "Ponzi: Hi! You must buy a stove before you can start cooking.",
      "Luna: Vegetables do not have the same time to grow.",
-     "Conservationist: Hello, Give it a spin. Reminds of the past",
-     "Emery : vegetables that grow on water There will be many vitamins."},
-    {"Thomas: Change engine Will allow him to go deep-sea fishing.", "Ponzi: Hi, Cooking gets points.",
-     "Luna: Don't forget, vegetables are life.", "Conservationist: Hello, Kak kak, Do you remember this sound?",
-     "Emery : Hello, I'm waiting for you to pick vegetables."},
+     "Conservationist: Hello! Give it a spin. It reminds me of the past.",
+     "Emery: Vegetables that grow on water have many vitamins."},
+    {"Thomas: A new engine lets you go deep-sea fishing.", "Ponzi: Hi! Cooking gets points.",
+     "Luna: Don't forget, vegetables are life.", "Conservationist: Hello! Kak kak, do you remember this sound?",
+     "Emery: Hello! I'm waiting for you to pick vegetables."},
 };
 
 using Obj = ObjectRef HomeController::*;
@@ -220,7 +221,7 @@ void HomeController::refreshLabels() {
   for (const IntLabel& l : kIntLabels) numbers_.set(this->*l.label, l.value(w));
   const auto day = static_cast<std::uint64_t>(static_cast<std::uint32_t>(w.HomeController.Endofday));
   if (GameObject* o = ShowDateText; o && !dateShown_.holds(o, day)) {
-    constexpr std::string_view kDay = "DAY : ";
+    constexpr std::string_view kDay = "Day ";
     kDay.copy(buf_, kDay.size());
     auto [end, ec] = std::to_chars(buf_ + kDay.size(), buf_ + sizeof buf_, w.HomeController.Endofday);
     (void)ec;

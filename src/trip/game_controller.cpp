@@ -189,7 +189,7 @@ void GameController::showCatchCard() {
     SetActive(Newrecord, false);
     return;
   }
-  text_.at(FishText).add("Weight ").fixed(FishShowWeight, 2).add(" Kg").done();
+  text_.at(FishText).add("Weight ").fixed(FishShowWeight, 2).add(" kg").done();
   SetActive(Newrecord, now.record != 0);
 }
 

@@ -63,10 +63,10 @@ TEST_F(SleepSceneTest, TheDrawPicksTheLine) {
     const char* line;
   };
   const Case cases[] = {
-      {"Sleep", "PeopleTipText", 0, "Thomas : Try very well. Sleep and relax."},
-      {"Sleep", "PeopleTipText", 5, "Thomas : Good night"},
-      {"Endday", "PeopleEnddayText", 0, "Thomas: Welcome Back, What fish are you going to get?"},
-      {"Endday", "PeopleEnddayText", 5, "Thomas: Welcome Back, Change engine Will find good fish"},
+      {"Sleep", "PeopleTipText", 0, "Thomas: Try very well. Sleep and relax."},
+      {"Sleep", "PeopleTipText", 5, "Thomas: Good night."},
+      {"Endday", "PeopleEnddayText", 0, "Thomas: Welcome back! What fish are you going to get?"},
+      {"Endday", "PeopleEnddayText", 5, "Thomas: Welcome back! A new engine will find good fish."},
   };
   for (const Case& c : cases) {
     world().random.rig(c.draw);

@@ -97,6 +97,13 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
       {"missing include",
        R"({"name": "Bad", "include": ["Gone.json"]})",
        {"scenes/Bad.json", "include", "\"Gone.json\": no such file"}},
+      {"style file with objects",
+       R"({"name": "Bad", "styleFiles": ["Bad-styles.json"]})",
+       {"scenes/Bad-styles.json", "only styles", "objects"},
+       {{"Bad-styles.json", R"({"styles": {}, "objects": [{"name": "Raft"}]})"}}},
+      {"missing style file",
+       R"({"name": "Bad", "styleFiles": ["Gone.json"]})",
+       {"scenes/Bad.json", "styleFiles", "\"Gone.json\": no such file"}},
       {"line without an end",
        boat(R"("line": {"from": "Dock"})"),
        {"scenes/Bad.json", "object \"Boat\" line", "\"to\" must name an object"}},
@@ -263,6 +270,37 @@ TEST(SceneFile, StylesAndRepeatsReadAsTheirLongSpelling) {
   const std::string shortDump = dumpScene(*e.buildScene("Short"));
   EXPECT_EQ(shortDump, dumpScene(*e.buildScene("Long")));
   EXPECT_NE(shortDump.find("Step[5]#6 tag= active=0 pos=[15,-7]"), std::string::npos) << shortDump;
+}
+
+// One style file serves several scenes and their parts; a scene's own style of
+// the same name wins, and an edited style file is read again.
+TEST(SceneFile, StyleFilesAreSharedByScenes) {
+  EngineHarness h;
+  h.writeScene("Shared", R"({"styles": {
+    "close": {"size": [56, 56], "image": {"shape": "circle", "color": "#c0392b"}, "label": {"text": "x"}},
+    "note": {"style": "close", "size": [10, 10]}}})");
+  h.writeScene("Quay-part", R"({"objects": [{"name": "PartClose", "style": "close"}]})");
+  h.writeScene("Quay", R"({"name": "Quay", "styleFiles": ["Shared.json"], "include": ["Quay-part.json"],
+    "objects": [{"name": "Close", "style": "close"}, {"name": "Note", "style": "note"}]})");
+  h.writeScene("Pier", R"({"name": "Pier", "styleFiles": ["Shared.json"],
+    "styles": {"note": {"size": [30, 30]}},
+    "objects": [{"name": "Close", "style": "close"}, {"name": "Note", "style": "note"}]})");
+  Engine& e = h.engine();
+  auto quay = e.buildScene("Quay");
+  auto pier = e.buildScene("Pier");
+  for (GameObject* o : {quay->find("Close"), quay->find("PartClose"), pier->find("Close")}) {
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->size.x, 56);
+    ASSERT_TRUE(o->image && o->label);
+    EXPECT_EQ(o->image->shape, Shape::Circle);
+    EXPECT_EQ(o->label->text(), "x");
+  }
+  EXPECT_EQ(quay->find("Note")->size.x, 10) << "a shared style builds on a shared style";
+  EXPECT_EQ(pier->find("Note")->size.x, 30) << "the scene's own style wins";
+  EXPECT_FALSE(pier->find("Note")->image) << "and replaces the shared one whole";
+
+  h.writeScene("Shared", R"({"styles": {"close": {"size": [40, 40]}, "note": {}}})");
+  EXPECT_EQ(e.buildScene("Pier")->find("Close")->size.x, 40);
 }
 
 TEST(SceneFile, CopiesOfATemplatePointIntoThemselves) {

@@ -20,7 +20,7 @@ TEST(HomeNewGame, WelcomeGatesTheHarbourUntilTheGiftAndTheStoreStaysEmpty) {
   Hub hub;
   World& w = hub.world();
   EXPECT_EQ(w.HomeController.Endofday, 1);
-  EXPECT_EQ(hub.text("ShowDateText"), "DAY : 1");
+  EXPECT_EQ(hub.text("ShowDateText"), "Day 1");
   EXPECT_EQ(hub.text("SeasonText"), "Spring");
   EXPECT_TRUE(hub.shown("FirstHomeUI"));
   EXPECT_FALSE(hub.shown("PopupHomeMassage"));
@@ -81,7 +81,7 @@ TEST(HomeCounters, FollowEveryChangeWithinAVisit) {
     hub.engine().frame();
     EXPECT_EQ(hub.text("MoneyText"), std::to_string(s.money));
     EXPECT_EQ(hub.text("MoneyShopText"), std::to_string(s.money));
-    EXPECT_EQ(hub.text("ShowDateText"), "DAY : " + std::to_string(s.day));
+    EXPECT_EQ(hub.text("ShowDateText"), "Day " + std::to_string(s.day));
     EXPECT_EQ(hub.text("ClickReadyText"), s.ready ? "True" : "False");
     EXPECT_EQ(hub.text("PepperText"), std::to_string(s.money + 1));
   }
@@ -180,7 +180,7 @@ TEST(HomeStart, SeasonWrapAndTipsFromTheSecondDay) {
   EXPECT_TRUE(day2.shown("SeasonIcon[1]"));
   EXPECT_EQ(day2.text("PeopleTipText"), "Thomas: For cooking, most of them use vegetables.");
   EXPECT_EQ(day2.text("ExchangeTipText"),
-            "Emery : Hello, You know, eating vegetables will improve your digestive system.");
+            "Emery: Hello! You know, eating vegetables will improve your digestive system.");
 }
 
 TEST(HomeStart, CatFollowsTheSurveys) {

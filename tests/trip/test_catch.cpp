@@ -143,11 +143,11 @@ struct CardCase {
 
 TEST(CatchCard, ShowsNameStarAndWeight) {
   const CardCase cases[] = {
-      {10, 5, "Sturgeon", false, "Weight 2.35 Kg"},
-      {10, 6, "Sturgeon \u2605", true, "Weight 2.35 Kg"},
-      {3, 6, "Red snapper", false, "Weight 2.35 Kg"},
-      {3, 7, "Red snapper", false, "Weight 2.35 Kg"},
-      {0, 5, "Red fish \u2605", true, "Weight 2.35 Kg"},
+      {10, 5, "Sturgeon", false, "Weight 2.35 kg"},
+      {10, 6, "Sturgeon \u2605", true, "Weight 2.35 kg"},
+      {3, 6, "Red snapper", false, "Weight 2.35 kg"},
+      {3, 7, "Red snapper", false, "Weight 2.35 kg"},
+      {0, 5, "Red fish \u2605", true, "Weight 2.35 kg"},
       {9, 5, "Message in a bottle", true, "Please put it in the trash."},
   };
   for (const CardCase& c : cases) {
@@ -184,12 +184,12 @@ TEST(CatchCard, FollowsEveryChangeWithinATrip) {
   };
   const Step steps[] = {
       {"on its way", 10, 5, 0, 0, 0, "Sturgeon", "Weighing...", false, false},
-      {"weighed", 10, 5, 1, 2350, 0, "Sturgeon", "Weight 2.35 Kg", false, false},
-      {"a record after all", 10, 5, 1, 2350, 1, "Sturgeon", "Weight 2.35 Kg", false, true},
-      {"heavier", 10, 5, 1, 2360, 1, "Sturgeon", "Weight 2.36 Kg", false, true},
-      {"star grade", 10, 6, 1, 2360, 1, "Sturgeon \u2605", "Weight 2.36 Kg", true, true},
+      {"weighed", 10, 5, 1, 2350, 0, "Sturgeon", "Weight 2.35 kg", false, false},
+      {"a record after all", 10, 5, 1, 2350, 1, "Sturgeon", "Weight 2.35 kg", false, true},
+      {"heavier", 10, 5, 1, 2360, 1, "Sturgeon", "Weight 2.36 kg", false, true},
+      {"star grade", 10, 6, 1, 2360, 1, "Sturgeon \u2605", "Weight 2.36 kg", true, true},
       {"trash", 9, 6, 1, 2360, 1, "Message in a bottle", "Please put it in the trash.", true, false},
-      {"the same fish again", 10, 6, 1, 2360, 1, "Sturgeon \u2605", "Weight 2.36 Kg", true, true},
+      {"the same fish again", 10, 6, 1, 2360, 1, "Sturgeon \u2605", "Weight 2.36 kg", true, true},
       {"next cast, same kind", 10, 6, 0, 2360, 0, "Sturgeon \u2605", "Weighing...", true, false},
       {"another kind", 3, 6, 0, 2360, 0, "Red snapper", "Weighing...", false, false},
   };

@@ -238,7 +238,7 @@ TEST(Decision, WaitsUntilThisFishIsWeighed) {
   const int score = w.Player.FishScore;
   EXPECT_NE(w.Player.FishWeight, 999);
   char line[32];
-  std::snprintf(line, sizeof line, "Weight %.2f Kg", w.Player.FishWeight / 1000.0);
+  std::snprintf(line, sizeof line, "Weight %.2f kg", w.Player.FishWeight / 1000.0);
   EXPECT_EQ(t.object("FishText").label->text(), line);
   ASSERT_TRUE(t.engine().press(keep));
   EXPECT_EQ(w.GameController.SumScoreFish, score);

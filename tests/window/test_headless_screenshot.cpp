@@ -58,4 +58,29 @@ TEST(HeadlessScreenshotTest, ConsoleWritesPicturesWithoutADisplay) {
   fs::remove_all(dir);
 }
 
+// `textsizes` lists the labels of the screen drawn shrunk to fit their box
+// and fails like an expectation when there are any.
+TEST(HeadlessScreenshotTest, TextSizesListsLabelsDrawnShrunk) {
+  std::string tmpl = (fs::temp_directory_path() / "hd-console-text-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  const struct {
+    const char* script;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"load Game\nframes 2\ntextsizes\n", 0, "textsizes 0 small\n"},
+      // A score far beyond a day's does not fit the top bar.
+      {"load Game\nframes 2\nset GameController.SumScoreFish 1234567890\nframes 2\ntextsizes\n", 1,
+       "small text SumScoreFishText 17.0 28.0\ntextsizes 1 small\n"},
+      {"textsizes now\n", 2, "error: line 1: textsizes\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = runScript(dir, c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

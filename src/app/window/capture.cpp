@@ -1,5 +1,7 @@
 #include "app/window/capture.h"
 
+#include <cstdio>
+
 #include "app/core/game.h"
 #include "app/window/render.h"
 
@@ -42,6 +44,20 @@ bool OffscreenCapture::saveScreen(const std::filesystem::path& file, std::string
   if (!r) return false;
   r->draw(game_.engine(), game_.world().settings.debug_overlay);
   return r->savePng(file, error);
+}
+
+bool OffscreenCapture::smallTexts(std::vector<std::string>& out, std::string* error) {
+  OffscreenRenderer* r = screen(error);
+  if (!r) return false;
+  r->draw(game_.engine(), game_.world().settings.debug_overlay);
+  char buf[32];
+  for (const auto& d : r->renderer()->drawnLabels()) {
+    const float own = d.object->label->fontSize;
+    if (d.size > own - 0.5f && d.size > kMinTextSize - 0.5f) continue;
+    std::snprintf(buf, sizeof buf, " %.1f %.1f", static_cast<double>(d.size), static_cast<double>(own));
+    out.push_back(d.object->name + buf);
+  }
+  return true;
 }
 
 void OffscreenCapture::writePending() {

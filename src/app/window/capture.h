@@ -22,6 +22,9 @@ class OffscreenCapture {
 
   // Draws the current scene into a 1280 x 720 PNG file now.
   bool saveScreen(const std::filesystem::path& file, std::string* error);
+  // Draws the current scene now; the labels drawn shrunk to fit their box or
+  // below the readable size, as "NAME SIZE OWN-SIZE" lines.
+  bool smallTexts(std::vector<std::string>& out, std::string* error);
   // Writes the screen captures asked for during this frame; runs after the
   // frame's drawing (the engine's render hook).
   void writePending();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -24,6 +25,10 @@ class ParticleEmitter;
 
 constexpr int kRefWidth = 1280;
 constexpr int kRefHeight = 720;
+// The smallest letters a player is asked to read, in 1280 x 720 pixels: below
+// 14 px DejaVu Sans's lower case is under 7 px tall, hard to read on a laptop
+// screen at arm's length.
+constexpr float kMinTextSize = 14;
 
 // The three font files the game draws with.
 struct FontFiles {
@@ -100,6 +105,14 @@ class SceneRenderer {
   void record(Engine& engine, const View& view, bool debugOverlay, std::vector<DrawCmd>& out);
   void submit(const std::vector<DrawCmd>& cmds, const View& view);
 
+  // Each label of the last drawing with the letter size it was drawn at, in
+  // 1280 x 720 pixels: below its own size when its text did not fit its box.
+  struct DrawnLabel {
+    const GameObject* object;
+    float size;
+  };
+  const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
+
   // How many text pictures were rendered so far (a steady frame adds none).
   std::uint64_t textRenders() const { return textRenders_; }
   // Rises whenever a texture is made or dropped: equal lists of quads then
@@ -142,6 +155,7 @@ class SceneRenderer {
                  std::vector<DrawCmd>& out);
   void drawShape(Shape shape, const SDL_FRect& r, SDL_Color c, double angle, float fill, bool vertical,
                  const View& view, std::vector<DrawCmd>& out);
+  void drawFocusRing(const GameObject& o, const View& view, std::vector<DrawCmd>& out);
   void drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
                  std::vector<DrawCmd>& out);
   SpriteEntry* sprite(const std::string& name);
@@ -171,12 +185,14 @@ class SceneRenderer {
   };
   std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, Tex, ShapeKeyHash> shapes_;
   std::unordered_map<const GameObject*, LabelTex> labels_;
+  std::map<std::array<int, 5>, Tex> rings_;  // focus rings by size, corner, width and shape
   std::uint64_t frame_ = 0;
   double time_ = 0;  // game time of the frame being drawn
   std::uint64_t textRenders_ = 0;
   std::uint64_t textureGeneration_ = 0;
   std::vector<DrawCmd> cmds_;
   std::vector<GameObject*> liveStack_;
+  std::vector<DrawnLabel> drawnLabels_;
 };
 
 // A scene renderer drawing into a picture in memory (SDL software renderer on
