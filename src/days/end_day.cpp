@@ -123,8 +123,13 @@ Routine EndDayScript::StartScoreCount() {
 void EndDayScript::Update() {
   auto& day = world().EndDayScript;
   const float dt = engine().deltaTime();
-  SetText(TotolScoreText, scoreCount_.format(static_cast<float>(day.TotolScore)));
-  SetText(TotolMoneyText, formatInt(totalMoneyBuf_, day.TotolMoney));
+  // The totals stand still while the shown values climb: printed again only when they change.
+  if (!totalsValid_ || totalsShown_[0] != day.TotolScore || totalsShown_[1] != day.TotolMoney) {
+    SetText(TotolScoreText, scoreCount_.format(static_cast<float>(day.TotolScore)));
+    SetText(TotolMoneyText, formatInt(totalMoneyBuf_, day.TotolMoney));
+    totalsShown_ = {day.TotolScore, day.TotolMoney};
+    totalsValid_ = true;
+  }
   if (CheckScore == 1 && scoreCount_.step(ShowScore, day.TotolScore, dt, ShowScoreText, SliderSumScore)) {
     day.ScoreAnim = RatingForScore(ShowScore);
     if (!starsHeard_) world().events.emit(GameEvent::RatingStars, static_cast<float>(day.ScoreAnim));
@@ -141,10 +146,19 @@ void PlayerEndday::Describe(ClassBuilder<PlayerEndday>& b) { HD_FIELDS(b, Player
 
 void PlayerEndday::Start() {
   animator = &gameObject();
-  PlayRatingFlags(animator, kRatingFlags, 0);
+  rate(0);
 }
 
-void PlayerEndday::Update() { PlayRatingFlags(animator, kRatingFlags, world().EndDayScript.ScoreAnim); }
+void PlayerEndday::Update() { rate(world().EndDayScript.ScoreAnim); }
+
+void PlayerEndday::rate(int value) {
+  GameObject* anim = animator;
+  // Its flags are its own, and setting them again for the same rating changes nothing.
+  if (anim && anim == rated_ && value == rating_) return;
+  PlayRatingFlags(anim, kRatingFlags, value);
+  rated_ = anim;
+  rating_ = value;
+}
 
 // ---- LoadEndgame
 

@@ -1,6 +1,7 @@
 #pragma once
 // The end-of-day scene: the day's sale and rating, the angler's rating
 // animation and the next-day step.
+#include <array>
 #include <vector>
 
 #include "days/count_up.h"
@@ -42,6 +43,8 @@ class EndDayScript : public ControllerOf<EndDayScript> {
   Routine StartScoreCount();
   CountUp scoreCount_, moneyCount_;
   char totalMoneyBuf_[16] = {};
+  std::array<int, 2> totalsShown_{};  // score and money as last printed
+  bool totalsValid_ = false;
   bool starsHeard_ = false;  // the rating's cue plays once
 };
 
@@ -53,6 +56,11 @@ class PlayerEndday : public ControllerOf<PlayerEndday> {
   ObjectRef animator;
   void Start() override;
   void Update() override;
+
+ private:
+  void rate(int value);
+  const GameObject* rated_ = nullptr;  // the flags last set, on which object
+  int rating_ = 0;
 };
 
 // The next-day button: credits the day, moves the calendar on, saves, goes home.

@@ -183,16 +183,17 @@ void HomePlantShop::RestorePlot(std::size_t p) {
 void HomePlantShop::Update() {
   World& w = world();
   DataSaveRecord& d = w.DataSave;
+  numbers_.begin();
   for (const Vegetable& veg : kVegetables)
-    for (auto label : veg.seedLabels) SetNumber(this->*label, d.*veg.seed);
+    for (auto label : veg.seedLabels) numbers_.set(this->*label, d.*veg.seed);
   for (const FarmPlot& plot : kFarmPlots) {
-    SetNumber(this->*plot.plantText, d.*plot.plant);
-    SetNumber(this->*plot.dayText, d.*plot.day);
+    numbers_.set(this->*plot.plantText, d.*plot.plant);
+    numbers_.set(this->*plot.dayText, d.*plot.day);
     if (GameObject* s = this->*plot.slider; s && s->slider) s->slider->setValue(static_cast<float>(d.*plot.day));
   }
-  for (const auto& l : kFlagLabels) SetNumber(this->*l.label, d.*l.value);
+  for (const auto& l : kFlagLabels) numbers_.set(this->*l.label, d.*l.value);
 
-  for (const auto& l : kExchangeStockLabels) SetNumber(this->*l.label, d.*l.value);
+  for (const auto& l : kExchangeStockLabels) numbers_.set(this->*l.label, d.*l.value);
   for (const auto& o : kExchanges) EnableOrderButton(*this, o);
   for (const auto& o : kExchanges) StepOrder(*this, o, IconExchangeScore, IconExchangeMoney);
 

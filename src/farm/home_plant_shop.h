@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "engine/shown_text.h"
 #include "farm/shop_common.h"
 #include "state/world.h"
 
@@ -93,6 +94,7 @@ class HomePlantShop : public ControllerOf<HomePlantShop> {
   void RestorePlot(std::size_t plot);
   void ShowDecorations();
   bool Afford(int price);
+  NumberLabels numbers_;
 };
 
 // One plot: its world counters, its pending flag and its objects.

@@ -1,6 +1,7 @@
 #include "home/home_controller.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "engine/engine.h"
 #include "home/home_parts.h"
@@ -215,21 +216,23 @@ void HomeController::Update() {
 
 void HomeController::refreshLabels() {
   const World& w = world();
-  for (const IntLabel& l : kIntLabels) {
-    GameObject* o = this->*l.label;
-    if (!o) continue;
-    auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_, l.value(w));
-    (void)ec;
-    SetText(o, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
-  }
-  if (ShowDateText) {
+  // Each label is printed again only when its number (or the label) changed.
+  numbers_.begin();
+  for (const IntLabel& l : kIntLabels) numbers_.set(this->*l.label, l.value(w));
+  const auto day = static_cast<std::uint64_t>(static_cast<std::uint32_t>(w.HomeController.Endofday));
+  if (GameObject* o = ShowDateText; o && !dateShown_.holds(o, day)) {
     constexpr std::string_view kDay = "Day ";
     kDay.copy(buf_, kDay.size());
     auto [end, ec] = std::to_chars(buf_ + kDay.size(), buf_ + sizeof buf_, w.HomeController.Endofday);
     (void)ec;
-    SetText(ShowDateText, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+    SetText(o, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+    dateShown_.wrote(o, day);
   }
-  SetText(ClickReadyText, w.HomeController.clickReady ? "True" : "False");
+  const bool ready = w.HomeController.clickReady;
+  if (GameObject* o = ClickReadyText; o && !readyShown_.holds(o, ready)) {
+    SetText(o, ready ? "True" : "False");
+    readyShown_.wrote(o, ready);
+  }
 }
 
 void HomeController::openGate(bool open) { world().HomeController.clickReady = open && !engine().modalOpen(); }

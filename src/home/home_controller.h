@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "engine/shown_text.h"
 #include "home/home_ads.h"
 #include "home/home_festival.h"
 
@@ -203,6 +204,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   void refreshAchievements();
   ObjectList* familyObjects(IconFamily f);
   char buf_[48] = {};
+  NumberLabels numbers_;
+  ShownText dateShown_, readyShown_;
 };
 
 // The five bundle grants as the purchase service reaches them. A grant always

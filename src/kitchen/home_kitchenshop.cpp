@@ -177,7 +177,8 @@ void HomeKitchenshop::Start() {
 
 void HomeKitchenshop::Update() {
   const DataSaveRecord& d = world().DataSave;
-  for (const auto& l : kLabels) SetNumber(this->*l.label, d.*l.value);
+  numbers_.begin();
+  for (const auto& l : kLabels) numbers_.set(this->*l.label, d.*l.value);
 
   for (const Recipe& r : kRecipes) {
     if (!(this->*r.cooking)) continue;
@@ -193,7 +194,7 @@ void HomeKitchenshop::Update() {
     }
   }
 
-  for (const auto& l : kDeliveryLabels) SetNumber(this->*l.label, d.*l.value);
+  for (const auto& l : kDeliveryLabels) numbers_.set(this->*l.label, d.*l.value);
   for (const auto& o : kDeliveries) StepOrder(*this, o, IconDeliveryScore, IconDeliveryMoney);
   for (const auto& o : kDeliveries) EnableOrderButton(*this, o);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "engine/shown_text.h"
 #include "farm/shop_common.h"
 #include "state/world.h"
 
@@ -82,6 +83,7 @@ class HomeKitchenshop : public ControllerOf<HomeKitchenshop> {
 
  private:
   bool Afford(int price);
+  NumberLabels numbers_;
 };
 
 struct Ingredient {

@@ -75,6 +75,7 @@ class CurlHttp : public HttpClient {
   }
 
   void poll() override {
+    if (failed_.empty() && live_.empty()) return;  // nothing in flight, as on most frames
     // Finished requests are collected first: a callback may start or cancel others.
     std::vector<Failed> finished;
     finished.swap(failed_);

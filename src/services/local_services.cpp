@@ -386,6 +386,8 @@ void Services::poll(double dt) {
   http_->poll();
   urls_->poll();
   purchases_->poll();
+  // Most frames have nothing queued.
+  if (queue_.empty()) return;
   // Callbacks queued while running wait for the next frame.
   running_.clear();
   running_.swap(queue_);

@@ -41,11 +41,12 @@ void LongClickButton::OnPointerDown() {
 
 void LongClickButton::Update() {
   World& w = world();
-  text_.at(FillLongClickText).plain(w.LongClickButton.FillLongClick).done();
-  text_.at(pointerDownTimerText).plain(pointerDownTimer).done();
-  text_.at(requiredHoldTimeText).plain(requiredHoldTime).done();
-  text_.at(LineText).plain(Line).done();
-  text_.at(pointerDownText).add(BoolText(pointerDown)).done();
+  const float fill = w.LongClickButton.FillLongClick;
+  text_.at(FillLongClickText, shown_[0], TextOut::keyOf(fill)).plain(fill).done();
+  text_.at(pointerDownTimerText, shown_[1], TextOut::keyOf(pointerDownTimer)).plain(pointerDownTimer).done();
+  text_.at(requiredHoldTimeText, shown_[2], TextOut::keyOf(requiredHoldTime)).plain(requiredHoldTime).done();
+  text_.at(LineText, shown_[3], TextOut::keyOf(Line)).plain(Line).done();
+  text_.at(pointerDownText, shown_[4], pointerDown).add(BoolText(pointerDown)).done();
   if (w.LongClickButton.LongBar == 0) {
     setFill(0);
     return;
@@ -214,7 +215,7 @@ void Float::Describe(ClassBuilder<Float>& b) { HD_FIELDS(b, Float, FloatAnim, bo
 
 void Float::Start() {
   FloatAnim = &gameObject();
-  FloatAnim->SetBool("FloatTringger", false);
+  trigger_.set(FloatAnim, false);
   home_ = gameObject().localPos;
 }
 
@@ -226,14 +227,15 @@ void Float::Update() {
   const bool biting = BiteShowing(w);
   const float tug = biting ? dip * (0.8f + 0.2f * std::sin(t * 18.0f)) : 0.0f;
   gameObject().localPos.y = home_.y + bob * std::sin(t * 2.4f) + tug;
+  GameObject* anim = FloatAnim;
   if (state == 6 || state == 7) {
-    FloatAnim->SetBool("FloatOut", true);
-    FloatAnim->SetBool("FloatTringger", false);
-    FloatAnim->SetBool("FloatHook", false);
+    out_.set(anim, true);
+    trigger_.set(anim, false);
+    hook_.set(anim, false);
     return;
   }
-  FloatAnim->SetBool("FloatOut", false);
-  FloatAnim->SetBool("FloatHook", w.HookClick.CheckHook == 0 || w.HookClick.CheckHook == 1);
+  out_.set(anim, false);
+  hook_.set(anim, w.HookClick.CheckHook == 0 || w.HookClick.CheckHook == 1);
 }
 
 void Float::OnTriggerEnter2D(GameObject& other) {
@@ -241,7 +243,7 @@ void Float::OnTriggerEnter2D(GameObject& other) {
   World& w = world();
   w.log.debug("Bait");
   w.GameController.ChangeRodButton = 1;
-  FloatAnim->SetBool("FloatTringger", true);
+  trigger_.set(FloatAnim, true);
 }
 
 // ---------------------------------------------------------------- waypoints

@@ -1,9 +1,11 @@
 #pragma once
 // The cast: the hold-and-release cast button, the thrown bait and the landed
 // fish flying along their routes, the float, and the waypoint mover.
+#include <array>
 #include <vector>
 
 #include "engine/controller.h"
+#include "trip/own_flag.h"
 #include "trip/trip_text.h"
 
 namespace hd {
@@ -38,6 +40,7 @@ class LongClickButton : public ControllerOf<LongClickButton> {
   // A release only counts for a press that was taken.
   bool pressTaken_ = false;
   TextOut text_;
+  std::array<TextOut::Shown, 5> shown_;
 };
 
 // Shared by the thrown bait and the landed fish: one cubic curve per route,
@@ -90,6 +93,7 @@ class Float : public ControllerOf<Float> {
 
  private:
   Vec2 home_;
+  OwnFlag out_{"FloatOut"}, trigger_{"FloatTringger"}, hook_{"FloatHook"};
 };
 
 class FollowThePath : public ControllerOf<FollowThePath> {

@@ -44,14 +44,6 @@ int& GameController::slot(int n) {
   return this->*kSlotFields[n >= 1 && n <= kSlots ? n - 1 : 0];
 }
 
-std::array<GameObject*, GameController::kSlots> GameController::slotLabels() const {
-  return {
-#define HD_SLOT_TEXT(n) Fish##n##Text,
-      HD_TANK_SLOTS(HD_SLOT_TEXT)
-#undef HD_SLOT_TEXT
-  };
-}
-
 void GameController::Start() {
   World& w = world();
   ResetAllFish();
@@ -125,8 +117,10 @@ void GameController::refreshLabels() {
   showInt(i++, FishNumber1Text, "", w.DataSave.FishNumber1);
   showInt(i++, FoodText, "", w.HomeController.Food);
   showInt(i++, PlayerTankText, "", w.GameController.PlayerTank);
-  const auto labels = slotLabels();
-  for (int n = 1; n <= kSlots; ++n) showInt(i++, labels[static_cast<std::size_t>(n - 1)], "", slot(n));
+  // Spelt out slot by slot: a frame where no slot changed reads twenty numbers.
+#define HD_SHOW_SLOT(n) showInt(i++, Fish##n##Text, "", Fish##n);
+  HD_TANK_SLOTS(HD_SHOW_SLOT)
+#undef HD_SHOW_SLOT
   showInt(i++, XxText, "xx : ", w.HookClick.xx);
   showInt(i++, XText, "x : ", w.SpinClick.x);
   showInt(i++, SumScoreFishText, "", w.GameController.SumScoreFish);
@@ -157,29 +151,46 @@ void GameController::showCatchCard() {
   World& w = world();
   const int x = w.SpinClick.x;
   if (!validCatchKind(x)) return;
-  showOnly(FishIcon, static_cast<std::size_t>(x));
   const CatchKind& kind = catchKind(x);
-  if (isTrashKind(x)) {
+  const bool trash = isTrashKind(x);
+  const bool weighed = !trash && w.Player.FishWeighed == 1;
+  if (weighed) {
+    FishWeight = w.Player.FishWeight;
+    FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;
+  }
+  CardShown now;
+  now.x = x;
+  if (!trash) {
+    now.star = w.HookClick.xx == kind.starGrade;
+    now.weighed = weighed;
+  }
+  if (weighed) {
+    now.weight = FishWeight;
+    now.record = w.Player.FishNewRecord == 1;
+  }
+  if (cardValid_ && now == card_) return;
+  card_ = now;
+  cardValid_ = true;
+
+  showOnly(FishIcon, static_cast<std::size_t>(x));
+  if (trash) {
     SetText(TypefishText, engine().art().name(kind.art));
     SetText(FishText, "Please put it in the trash.");
     SetActive(Newrecord, false);
     return;
   }
-  const bool star = w.HookClick.xx == kind.starGrade;
   title_.assign(engine().art().name(kind.art));
-  if (star) title_ += " \u2605";  // a star catch: the grade that earns the better weight
+  if (now.star) title_ += " \u2605";  // a star catch: the grade that earns the better weight
   SetText(TypefishText, title_);
-  SetActive(Star, star);
-  if (w.Player.FishWeighed != 1) {
+  SetActive(Star, now.star);
+  if (!weighed) {
     // Still flying to the angler: the weight on record is the previous fish's.
     SetText(FishText, "Weighing...");
     SetActive(Newrecord, false);
     return;
   }
-  FishWeight = w.Player.FishWeight;
-  FishShowWeight = static_cast<float>(FishWeight) / 1000.0f;
   text_.at(FishText).add("Weight ").fixed(FishShowWeight, 2).add(" kg").done();
-  SetActive(Newrecord, w.Player.FishNewRecord == 1);
+  SetActive(Newrecord, now.record != 0);
 }
 
 void GameController::FirstGameOk() {

@@ -71,14 +71,21 @@ class GameController : public ControllerOf<GameController> {
   void decisionReset();
   Routine HideFishIcon();
 
-  std::array<GameObject*, kSlots> slotLabels() const;
   bool fullTankEnded_ = false;
   int endRequests_ = 0;
   RoutineId iconRoutine_ = 0;
   TextOut text_;
   std::string title_;  // the catch card's title, kept to reuse its buffer
-  // Every frame refreshes these; only a changed number is formatted again.
-  void showInt(std::size_t i, GameObject* label, std::string_view prefix, int v) {
+  // What the catch card shows: it is dressed again only when one of these changes.
+  struct CardShown {
+    int x = -1, star = 0, weighed = 0, weight = 0, record = 0;
+    bool operator==(const CardShown&) const = default;
+  };
+  CardShown card_;
+  bool cardValid_ = false;
+  // Every frame refreshes these; only a changed number is formatted again
+  // (and only then is the label looked up).
+  void showInt(std::size_t i, const ObjectRef& label, std::string_view prefix, int v) {
     if (shown_[i] == v && shownValid_) return;
     writeInt(i, label, prefix, v);
   }

@@ -50,12 +50,12 @@ Routine HookClick::BiteAfter(float seconds) {
 void HookClick::Update() {
   World& w = world();
   auto& h = w.HookClick;
-  text_.at(CheckHookText).add("CheckHook :").add(h.CheckHook).done();
-  text_.at(FishOnText).add("FishOn :").add(h.FishOn).done();
-  text_.at(FishTime2Text).add("FishTime : ").fixed(h.FishTimeHook, 2).done();
-  text_.at(xText).add("x : ").add(x).done();
-  text_.at(aText).add("a : ").add(a).done();
-  text_.at(xxText).add("ความยาก : ").add(h.xx).done();
+  text_.at(CheckHookText, shown_[0], TextOut::keyOf(h.CheckHook)).add("CheckHook :").add(h.CheckHook).done();
+  text_.at(FishOnText, shown_[1], TextOut::keyOf(h.FishOn)).add("FishOn :").add(h.FishOn).done();
+  text_.at(FishTime2Text, shown_[2], TextOut::fixedKey(h.FishTimeHook, 2)).add("FishTime : ").fixed(h.FishTimeHook, 2).done();
+  text_.at(xText, shown_[3], TextOut::keyOf(x)).add("x : ").add(x).done();
+  text_.at(aText, shown_[4], TextOut::keyOf(a)).add("a : ").add(a).done();
+  text_.at(xxText, shown_[5], TextOut::keyOf(h.xx)).add("ความยาก : ").add(h.xx).done();
 
   if (h.aa == 0) {
     x = w.random.range(0, 3);
@@ -63,7 +63,7 @@ void HookClick::Update() {
     w.log.debug(kBiteCases[x].line);
     h.aa = 1;
   }
-  if (ClickButton) ClickButton->SetBool("FishOn", h.FishOn != 0);
+  fishOn_.set(ClickButton, h.FishOn != 0);
   if (h.FishTimeHook <= 1) setFill(0);
   if (h.FishTimeHook <= 0) {
     // The bite was missed: back to the cast.
@@ -82,7 +82,7 @@ void HookClick::Update() {
     SetActive(FishOnObject, true);
     h.FishTimeHook -= 0.25f * engine().deltaTime();
     setFill(h.FishTimeHook);
-    text_.at(FishTimeText).add("ปลาหนี : ").fixed(h.FishTimeHook, 2).done();
+    text_.at(FishTimeText, shown_[6], TextOut::fixedKey(h.FishTimeHook, 2)).add("ปลาหนี : ").fixed(h.FishTimeHook, 2).done();
   } else {
     SetActive(FishOnObject, false);
     h.CheckHook = 2;

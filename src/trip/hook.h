@@ -1,7 +1,10 @@
 #pragma once
 // The hook button: schedules the bite, runs the strike window and hands a
 // struck fish over to the reel fight.
+#include <array>
+
 #include "engine/controller.h"
+#include "trip/own_flag.h"
 #include "trip/trip_text.h"
 
 namespace hd {
@@ -29,6 +32,8 @@ class HookClick : public ControllerOf<HookClick> {
   Routine HandOver();
   void setFill(float f);
   TextOut text_;
+  std::array<TextOut::Shown, 7> shown_;
+  OwnFlag fishOn_{"FishOn"};
 };
 
 }  // namespace hd

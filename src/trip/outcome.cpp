@@ -1,6 +1,7 @@
 #include "trip/outcome.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/engine.h"
 #include "state/world.h"
@@ -24,7 +25,9 @@ void Timer::Update() {
   const float t = timeValue < 0 ? 0 : timeValue;
   minutes = std::floor(t / 60);
   seconds = std::floor(std::fmod(t, 60.0f));
-  text_.at(timerText).pad2(static_cast<int>(minutes)).add(":").pad2(static_cast<int>(seconds)).done();
+  const int m = static_cast<int>(minutes), s = static_cast<int>(seconds);
+  const std::uint64_t clock = (std::uint64_t{static_cast<std::uint32_t>(m)} << 32) | static_cast<std::uint32_t>(s);
+  text_.at(timerText, clockShown_, clock).pad2(m).add(":").pad2(s).done();
   if (minutes > 0) return;
   if (seconds > 0) {
     if (timerText && timerText->label) timerText->label->setColor(Color{220, 30, 30, 255});
@@ -48,7 +51,7 @@ Routine TankIconBar::ClearSignal() {
 
 void TankIconBar::Update() {
   const bool on = world().TankIconBar.TankGetFish == 1;
-  if (animator) animator->SetBool("Getfish", on);
+  getFish_.set(animator, on);
   if (on && !clearing_) {
     clearing_ = true;
     StartCoroutine(ClearSignal());

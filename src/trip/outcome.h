@@ -1,6 +1,7 @@
 #pragma once
 // The trip clock, the tank icon and the small decision controls.
 #include "engine/controller.h"
+#include "trip/own_flag.h"
 #include "trip/trip_text.h"
 
 namespace hd {
@@ -21,6 +22,7 @@ class Timer : public ControllerOf<Timer> {
  private:
   bool ended_ = false;
   TextOut text_;
+  TextOut::Shown clockShown_;
 };
 
 class TankIconBar : public ControllerOf<TankIconBar> {
@@ -35,6 +37,7 @@ class TankIconBar : public ControllerOf<TankIconBar> {
  private:
   Routine ClearSignal();
   bool clearing_ = false;
+  OwnFlag getFish_{"Getfish"};
 };
 
 // A decision control whose release lets the fish go.

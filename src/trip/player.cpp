@@ -63,16 +63,9 @@ std::optional<Pose> poseFor(int state, int skew) {
   return std::nullopt;
 }
 
-void applyPose(GameObject* anim, Pose p) {
-  if (!anim) return;
-  for (std::size_t i = 0; i < kFlagNames.size(); ++i) {
-    const unsigned bit = 1u << i;
-    if (p.on & bit) anim->SetBool(kFlagNames[i], true);
-    if (p.off & bit) anim->SetBool(kFlagNames[i], false);
-  }
-}
-
 }  // namespace
+
+std::span<const std::string_view> Player::flagNames() { return kFlagNames; }
 
 void Player::Describe(ClassBuilder<Player>& b) { HD_FIELDS(b, Player, animator, PlayerCheckText, PlayerSkewText) }
 
@@ -94,11 +87,15 @@ Routine Player::BackToIdle() {
 void Player::Update() {
   World& w = world();
   const int state = w.Player.PlayerMovement;
-  text_.at(PlayerCheckText).add("Anim : ").add(state).done();
-  text_.at(PlayerSkewText).add("Skew : ").add(w.Player.PlayerSkewBack).done();
+  text_.at(PlayerCheckText, checkShown_, TextOut::keyOf(state)).add("Anim : ").add(state).done();
+  text_.at(PlayerSkewText, skewShown_, TextOut::keyOf(w.Player.PlayerSkewBack))
+      .add("Skew : ")
+      .add(w.Player.PlayerSkewBack)
+      .done();
   if (state != 7) failing_ = false;
-  if (auto pose = poseFor(state, w.Player.PlayerSkewBack)) {
-    applyPose(animator, *pose);
+  auto pose = [&](Pose p) { flags_.apply(animator, p.on, p.off); };
+  if (auto p = poseFor(state, w.Player.PlayerSkewBack)) {
+    pose(*p);
     if (state == 7) {
       w.GameController.ChangeRodButton = 4;
       if (!failing_) {
@@ -111,7 +108,7 @@ void Player::Update() {
   }
   // Idle (or a state it does not know): hold the rod stage at "ready to cast".
   w.GameController.ChangeRodButton = 0;
-  applyPose(animator, Pose{0, AllFlags});
+  pose(Pose{0, AllFlags});
 }
 
 void Player::OnTriggerEnter2D(GameObject& other) {

@@ -1,6 +1,8 @@
 #include "trip/props.h"
 
-#include <initializer_list>
+#include <array>
+#include <span>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "state/world.h"
@@ -32,23 +34,29 @@ template class FishBadge<7>;
 void FishBar::Describe(ClassBuilder<FishBar>& b) { HD_FIELDS(b, FishBar, animator) }
 void FishBar::Update() {
   const int c = world().fishTriggerScript.c;
-  if (c == 0 || c == 1) animator->SetBool("FishOn", c == 0);
+  if (c == 0 || c == 1) fishOn_.set(animator, c == 0);
 }
 
 void BarScript::Describe(ClassBuilder<BarScript>& b) { HD_FIELDS(b, BarScript, animator, strong, weak, critical) }
 void BarScript::Update() {
   const float line = world().SpinClick.lineTime;
   const bool red = line < 0.3f, full = line >= 0.7f;
+  const int band = red ? 2 : full ? 0 : 1;
+  GameObject& o = gameObject();
+  // The flags and the colour change only with the band (a colour set from
+  // elsewhere is put back too).
+  if (band == band_ && (!o.image || o.image->color == shown_)) return;
+  band_ = band;
   animator->SetBool("Color2", red);
   animator->SetBool("Color1", full);
-  GameObject& o = gameObject();
   if (!o.image) return;
   if (auto c = parseColor(red ? critical : full ? strong : weak)) o.image->color = *c;
+  shown_ = o.image->color;
 }
 
 void Frame::Describe(ClassBuilder<Frame>& b) { HD_FIELDS(b, Frame, animator, ring) }
 void Frame::Update() {
-  animator->SetBool("FrameFishHook", world().HookClick.CheckHook == 0);
+  hook_.set(animator, world().HookClick.CheckHook == 0);
   SetActive(ring, BiteShowing(world()));
 }
 
@@ -59,7 +67,7 @@ void Effect::Start() {
 }
 void Effect::Update() {
   const bool on = world().LongClickButton.EffectNumber == 1;
-  animator->SetBool("Effect", on);
+  effect_.set(animator, on);
   const double now = engine().time().time;
   if (on && !on_) {
     SetActive(popup, true);
@@ -79,79 +87,62 @@ void CatHarth::Update() {
 }
 
 void Rod::Describe(ClassBuilder<Rod>& b) { HD_FIELDS(b, Rod, animator) }
+namespace {
+// The rod's flags, as bits of its flag names.
+constexpr unsigned kHold = 1u << 0, kPitch = 1u << 1, kFishOn = 1u << 2, kHook = 1u << 3, kIdleSpin = 1u << 4,
+                   kIdleSpining = 1u << 5, kBackSpin = 1u << 6, kBackSpining = 1u << 7, kGetFish = 1u << 8,
+                   kBroken = 1u << 9;
+constexpr std::array<std::string_view, 10> kRodFlags{"Hold",        "Pitch",    "FishOn",      "Hook",    "IdleSpin",
+                                                     "IdleSpining", "BackSpin", "BackSpining", "GetFish", "Broken"};
+}  // namespace
+
+std::span<const std::string_view> Rod::flagNames() { return kRodFlags; }
+
 void Rod::Update() {
   const World& w = world();
   const int state = w.Player.PlayerMovement, skew = w.Player.PlayerSkewBack;
-  struct Set {
-    std::string_view flag;
-    bool value;
-  };
-  GameObject* anim = animator;  // looked up once for the frame's flags
-  if (!anim) return;
-  auto apply = [&](std::initializer_list<Set> sets) {
-    for (const Set& s : sets) anim->SetBool(s.flag, s.value);
-  };
+  constexpr unsigned kSpins = kIdleSpin | kIdleSpining | kBackSpin | kBackSpining;
+  auto apply = [&](unsigned on, unsigned off) { flags_.apply(animator, on, off); };
   switch (state) {
     case 1:
-      apply({{"Hold", true}, {"Broken", false}});
+      apply(kHold, kBroken);
       return;
-    case 2:
-      apply({{"Hold", true}, {"Pitch", true}, {"FishOn", w.HookClick.FishOn != 0}});
+    case 2: {
+      const bool fishOn = w.HookClick.FishOn != 0;
+      apply(kHold | kPitch | (fishOn ? kFishOn : 0), fishOn ? 0 : kFishOn);
       return;
+    }
     case 3:
-      apply({{"Hold", false}, {"Pitch", false}, {"FishOn", false}, {"Hook", true}});
+      apply(kHook, kHold | kPitch | kFishOn);
       return;
     case 4:
       if (skew == 0) {
-        apply({{"Hold", false},
-               {"Pitch", false},
-               {"Hook", false},
-               {"IdleSpin", true},
-               {"IdleSpining", false},
-               {"BackSpin", false},
-               {"BackSpining", false}});
+        apply(kIdleSpin, kHold | kPitch | kHook | (kSpins & ~kIdleSpin));
         return;
       }
       if (skew == 1) {
-        apply({{"Hold", false},
-               {"Pitch", false},
-               {"Hook", false},
-               {"IdleSpin", false},
-               {"BackSpin", true},
-               {"BackSpining", false}});
+        apply(kBackSpin, kHold | kPitch | kHook | kIdleSpin | kBackSpining);
         return;
       }
       break;
     case 5:
       if (skew == 0) {
-        apply({{"IdleSpin", false}, {"IdleSpining", true}, {"BackSpin", false}, {"BackSpining", false}});
+        apply(kIdleSpining, kSpins & ~kIdleSpining);
         return;
       }
       if (skew == 1) {
-        apply({{"IdleSpin", false}, {"IdleSpining", false}, {"BackSpin", false}, {"BackSpining", true}});
+        apply(kBackSpining, kSpins & ~kBackSpining);
         return;
       }
       break;
     case 6:
-      apply({{"IdleSpin", false},
-             {"IdleSpining", false},
-             {"BackSpin", false},
-             {"BackSpining", false},
-             {"GetFish", true}});
+      apply(kGetFish, kSpins);
       return;
     default:
       break;
   }
-  apply({{"Hold", false},
-         {"Pitch", false},
-         {"FishOn", false},
-         {"Hook", false},
-         {"IdleSpin", false},
-         {"IdleSpining", false},
-         {"BackSpin", false},
-         {"BackSpining", false},
-         {"GetFish", false},
-         {"Broken", state == 7}});
+  const unsigned all = kHold | kPitch | kFishOn | kHook | kSpins | kGetFish;
+  apply(state == 7 ? kBroken : 0, state == 7 ? all : all | kBroken);
 }
 
 void Giftbox::Describe(ClassBuilder<Giftbox>& b) { HD_FIELDS(b, Giftbox, animator) }
@@ -204,16 +195,37 @@ void CloudGeneratorScript::SpawnCloud(Vec2 at) {
   if (auto* script = cloud->get<CloudScript>()) {
     script->speed = w.random.range(0.1f, 0.2f) * worldUnit;
     script->endPosX = endPoint ? endPoint->worldPos().x : at.x;
+    spawned_.push_back({cloud, script});
   }
 }
 
 void CloudScript::Describe(ClassBuilder<CloudScript>& b) { HD_FIELDS(b, CloudScript, speed, endPosX) }
 
-void CloudScript::Update() {
+// Each cloud moves as its own update would have, and at the same point of
+// the frame: the clouds are the generator's children, next after it in
+// update order, and kept in the order they were spawned.
+void CloudGeneratorScript::Update() {
+  std::erase_if(spawned_, [](const Spawned& s) { return !s.object; });
+  GameObject& self = gameObject();
+  const Vec2 origin = self.worldPos();
+  const float dt = engine().deltaTime();
+  for (const Spawned& s : spawned_) {
+    CloudScript& c = *s.script;
+    if (c.started() && !c.destroyed() && c.enabled && s.object->activeInHierarchy()) c.drift(self, origin, dt);
+  }
+}
+
+void CloudScript::drift(const GameObject& generator, Vec2 origin, float dt) {
   GameObject& o = gameObject();
-  Vec2 p = o.worldPos();
-  p.x += speed * engine().deltaTime();
-  o.setWorldPos(p);
+  // worldPos and setWorldPos work these out, with the generator's place found
+  // once a frame (under a root generator the sums are the same).
+  const bool child = o.parent() == &generator;
+  Vec2 p = child && !generator.parent() ? o.localPos + origin : o.worldPos();
+  p.x += speed * dt;
+  if (child)
+    o.localPos = p - origin;
+  else
+    o.setWorldPos(p);
   if (p.x > endPosX) engine().destroy(&o);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Small trip actors that turn the world state into animation, the pull-back
 // control and the drifting clouds.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/controller.h"
+#include "trip/own_flag.h"
 
 namespace hd {
 
@@ -34,10 +36,35 @@ class FishBadge : public ControllerOf<FishBadge<N>> {
     void Start() override { animator = &gameObject(); } \
     void Update() override;                             \
   };
-HD_FLAG_PROP(FishBar)
 HD_FLAG_PROP(CatHarth)
-HD_FLAG_PROP(Rod)
 #undef HD_FLAG_PROP
+
+class FishBar : public ControllerOf<FishBar> {
+ public:
+  static constexpr const char* kClassName = "FishBar";
+  static void Describe(ClassBuilder<FishBar>& b);
+  ObjectRef animator;
+  void Start() override { animator = &gameObject(); }
+  void Update() override;
+
+ private:
+  OwnFlag fishOn_{"FishOn"};
+};
+
+// The rod's flags follow the angler state.
+class Rod : public ControllerOf<Rod> {
+ public:
+  static constexpr const char* kClassName = "Rod";
+  static void Describe(ClassBuilder<Rod>& b);
+  ObjectRef animator;
+  void Start() override { animator = &gameObject(); }
+  void Update() override;
+
+ private:
+  // The rod's flags are its own: only a changed one is set.
+  static std::span<const std::string_view> flagNames();
+  OwnFlags flags_{flagNames()};
+};
 
 // The line strength bar: its flags, and its colour going amber and then red
 // as the line weakens ("#rrggbb" texts; a malformed one leaves the colour).
@@ -49,6 +76,10 @@ class BarScript : public ControllerOf<BarScript> {
   std::string strong = "#f2f2f2", weak = "#f2a93b", critical = "#e8412c";
   void Start() override { animator = &gameObject(); }
   void Update() override;
+
+ private:
+  int band_ = -1;  // 0 strong, 1 weak, 2 critical; -1 before the first frame
+  Color shown_;
 };
 
 // The bite frame: its flag, and `ring` shown while a bite is showing.
@@ -59,6 +90,9 @@ class Frame : public ControllerOf<Frame> {
   ObjectRef animator, ring;
   void Start() override { animator = &gameObject(); }
   void Update() override;
+
+ private:
+  OwnFlag hook_{"FrameFishHook"};
 };
 
 // The perfect-cast effect: its flag, and `popup` shown for `seconds` from the
@@ -75,6 +109,7 @@ class Effect : public ControllerOf<Effect> {
  private:
   bool on_ = false;
   double hideAt_ = 0;
+  OwnFlag effect_{"Effect"};
 };
 
 class Giftbox : public ControllerOf<Giftbox> {
@@ -102,6 +137,8 @@ class BackClick : public ControllerOf<BackClick> {
   void OnPointerUp() override;
 };
 
+class CloudScript;
+
 class CloudGeneratorScript : public ControllerOf<CloudGeneratorScript> {
  public:
   static constexpr const char* kClassName = "CloudGeneratorScript";
@@ -113,10 +150,17 @@ class CloudGeneratorScript : public ControllerOf<CloudGeneratorScript> {
   float worldUnit = 1;
   float startX = 0, startY = 0;
   void Start() override;
+  // Moves the clouds it spawned.
+  void Update() override;
   void SpawnCloud(Vec2 at);
 
  private:
   Routine SpawnLoop();
+  struct Spawned {
+    ObjectRef object;  // null once the cloud is gone
+    CloudScript* script = nullptr;
+  };
+  std::vector<Spawned> spawned_;
 };
 
 class CloudScript : public ControllerOf<CloudScript> {
@@ -125,7 +169,9 @@ class CloudScript : public ControllerOf<CloudScript> {
   static void Describe(ClassBuilder<CloudScript>& b);
   float speed = 0;
   float endPosX = 0;
-  void Update() override;
+  // One frame's drift, made by the generator that spawned the cloud; past
+  // endPosX the cloud goes.
+  void drift(const GameObject& generator, Vec2 origin, float dt);
 };
 
 }  // namespace hd

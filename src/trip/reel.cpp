@@ -258,17 +258,17 @@ void SpinClick::FixedUpdate() {
   World& w = world();
   auto& s = w.SpinClick;
   const float dt = engine().deltaTime();
-  text_.at(PointerDownText).add("พลังเส้นเอ็น : ").add(BoolText(s.PointerDown)).done();
-  text_.at(testTimeDemoText).add("บันทึกค่าปลา : ").plain(fishMemo).done();
+  text_.at(PointerDownText, shown_[0], s.PointerDown).add("พลังเส้นเอ็น : ").add(BoolText(s.PointerDown)).done();
+  text_.at(testTimeDemoText, shown_[1], TextOut::keyOf(fishMemo)).add("บันทึกค่าปลา : ").plain(fishMemo).done();
 
   if (s.hookTime >= 1)
     s.hookTime = 1;
   else if (s.hookTime <= 0)
     s.hookTime = 0;
-  text_.at(hookText).add("พลังดึง : ").fixed(s.hookTime, 2).done();
+  text_.at(hookText, shown_[2], TextOut::fixedKey(s.hookTime, 2)).add("พลังดึง : ").fixed(s.hookTime, 2).done();
   s.hookTime += s.PointerDown ? dt : -dt;
   if (sliderhookBar && sliderhookBar->slider) sliderhookBar->slider->setValue(s.hookTime);
-  text_.at(MeterText).fixed(s.Meter, 1).add(" ").done();
+  text_.at(MeterText, shown_[3], TextOut::fixedKey(s.Meter, 1)).fixed(s.Meter, 1).add(" ").done();
 
   if (s.Meter < 0) {
     w.Player.PlayerMovement = 6;
@@ -282,7 +282,7 @@ void SpinClick::FixedUpdate() {
     failureReset(kGotAway);
   }
 
-  text_.at(lineText).add("พลังเส้นเอ็น : ").fixed(s.lineTime, 2).done();
+  text_.at(lineText, shown_[4], TextOut::fixedKey(s.lineTime, 2)).add("พลังเส้นเอ็น : ").fixed(s.lineTime, 2).done();
   soundTheLine(w, dt);
   if (s.lineTime >= 1) {
     s.lineTime = 1;
@@ -306,9 +306,12 @@ void SpinClick::FixedUpdate() {
   s.CheckCase = 1;
   s.currentTime -= dt;
   if (s.currentTime <= 0) s.timeAmount += grade == 0 ? 0.5f : 1.0f;
-  text_.at(CaseText).add("เคส : ").add(s.CheckCase).done();
-  text_.at(timeAmountText).add("TimeAmount: ").fixed(s.timeAmount, 0).done();
-  text_.at(currentTimeText).add("CurrentTime : ").fixed(s.currentTime, 0).done();
+  text_.at(CaseText, shown_[5], TextOut::keyOf(s.CheckCase)).add("เคส : ").add(s.CheckCase).done();
+  text_.at(timeAmountText, shown_[6], TextOut::fixedKey(s.timeAmount, 0)).add("TimeAmount: ").fixed(s.timeAmount, 0).done();
+  text_.at(currentTimeText, shown_[7], TextOut::fixedKey(s.currentTime, 0))
+      .add("CurrentTime : ")
+      .fixed(s.currentTime, 0)
+      .done();
 
   bool atPoint = false;
   for (const SchedulePoint& p : scheduleFor(grade)) {
@@ -319,7 +322,7 @@ void SpinClick::FixedUpdate() {
     break;
   }
   if (!atPoint && s.timeAmount >= kExhausted) s.Meter += 1;
-  text_.at(fishText).add("การเคลื่อนที่ของปลา : ").fixed(s.fishTime, 2).done();
+  text_.at(fishText, shown_[8], TextOut::fixedKey(s.fishTime, 2)).add("การเคลื่อนที่ของปลา : ").fixed(s.fishTime, 2).done();
 }
 
 // ---------------------------------------------------------------- catch zone

@@ -86,6 +86,7 @@ class SpinClick : public ControllerOf<SpinClick> {
   RoutineId strength_ = 0;
   float reelClock_ = 0, strainClock_ = 0;  // game time to the next click, the next creak
   TextOut text_;
+  std::array<TextOut::Shown, 9> shown_;
 };
 
 // The catch zone on the player's marker.

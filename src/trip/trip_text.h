@@ -5,12 +5,15 @@
 //
 //   text_.at(hookText).add("พลังดึง : ").fixed(hookTime, 2).done();
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/number_text.h"
 #include "engine/object.h"
+#include "engine/shown_text.h"
 
 namespace hd {
 
@@ -18,10 +21,46 @@ inline const char* BoolText(bool v) { return v ? "True" : "False"; }
 
 class TextOut {
  public:
+  // What the label of a read-out whose text follows from one key got last.
+  using Shown = ShownText;
+  template <class T>
+  static std::uint64_t keyOf(T v) {
+    static_assert(sizeof(T) <= sizeof(std::uint64_t) && std::is_trivially_copyable_v<T>);
+    std::uint64_t k = 0;
+    std::memcpy(&k, &v, sizeof v);
+    return k;
+  }
+  // A key for fixed(v, digits): the rounded value and its sign, which is all
+  // that text shows, so a clock read-out changes key once a second, not once
+  // a step. Values fixed() spells out another way key on their bits.
+  static std::uint64_t fixedKey(float v, int digits) {
+    constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    if (digits >= 0 && digits <= 4 && std::isfinite(v) && std::fabs(v) < 1e9f) {
+      const double r = std::nearbyint(std::fabs(static_cast<double>(v)) * kScale[digits]);
+      return (std::signbit(v) ? std::uint64_t{1} << 63 : 0) | static_cast<std::uint64_t>(r);
+    }
+    return std::uint64_t{1} << 62 | keyOf(v);
+  }
+
   // Starts a text for `o`; everything up to done() is skipped when `o` has no label.
   TextOut& at(GameObject* o) {
     target_ = (o && o->label) ? o : nullptr;
+    shown_ = nullptr;
     n_ = 0;
+    return *this;
+  }
+  // The same for a text that depends on `key` alone: also skipped while the
+  // label still holds the text written for that key (a text set there by
+  // anything else bumps the label's version and is written over again).
+  TextOut& at(GameObject* o, Shown& shown, std::uint64_t key) {
+    at(o);
+    if (!target_) return *this;
+    if (shown.holds(target_, key)) {
+      target_ = nullptr;
+      return *this;
+    }
+    shown_ = &shown;
+    key_ = key;
     return *this;
   }
   TextOut& add(std::string_view s) {
@@ -62,8 +101,12 @@ class TextOut {
     return add(std::string_view(m.text, m.len));
   }
   void done() {
-    if (target_) target_->label->setText(std::string_view(buf_, n_));
+    if (target_) {
+      target_->label->setText(std::string_view(buf_, n_));
+      if (shown_) shown_->wrote(target_, key_);
+    }
     target_ = nullptr;
+    shown_ = nullptr;
   }
 
  private:
@@ -72,6 +115,8 @@ class TextOut {
   char buf_[kSize] = {};
   std::size_t n_ = 0;
   GameObject* target_ = nullptr;  // within one at() .. done()
+  Shown* shown_ = nullptr;
+  std::uint64_t key_ = 0;
   struct Memo {
     std::uint32_t bits = 0;
     std::uint8_t len = 0;  // 0: empty

@@ -64,6 +64,29 @@ TEST(HomeNewGame, WelcomeGatesTheHarbourUntilTheGiftAndTheStoreStaysEmpty) {
   EXPECT_EQ(w.prefs.getInt("Money", 0), 500);
 }
 
+// The hub's counters are printed again only when their numbers change: each
+// change within one visit shows on the next frame.
+TEST(HomeCounters, FollowEveryChangeWithinAVisit) {
+  Hub hub({{"FirstHome", 1}});  // past the welcome, whose dialog holds the harbour shut
+  World& w = hub.world();
+  struct Step {
+    int money, day;
+    bool ready;
+  };
+  for (const Step& s : {Step{120, 1, true}, Step{120, 2, true}, Step{7, 2, false}, Step{7, 2, true}}) {
+    w.HomeController.Money = s.money;
+    w.HomeController.Endofday = s.day;
+    w.HomeController.clickReady = s.ready;
+    w.DataSave.PepperNumber = s.money + 1;
+    hub.engine().frame();
+    EXPECT_EQ(hub.text("MoneyText"), std::to_string(s.money));
+    EXPECT_EQ(hub.text("MoneyShopText"), std::to_string(s.money));
+    EXPECT_EQ(hub.text("ShowDateText"), "Day " + std::to_string(s.day));
+    EXPECT_EQ(hub.text("ClickReadyText"), s.ready ? "True" : "False");
+    EXPECT_EQ(hub.text("PepperText"), std::to_string(s.money + 1));
+  }
+}
+
 TEST(HomeStart, GiftedItemsAreSetNotAdded) {
   Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
   hub.call("FirstHomeOk");

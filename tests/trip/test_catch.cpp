@@ -172,6 +172,49 @@ TEST(CatchCard, ShowsNameStarAndWeight) {
   }
 }
 
+// The card is dressed again only when what it shows changes: within one trip,
+// each change of the kind, grade, weighing, weight or record shows at once.
+TEST(CatchCard, FollowsEveryChangeWithinATrip) {
+  struct Step {
+    const char* what;
+    int x, grade, weighed, grams, record;
+    const char* title;
+    const char* line;
+    bool star, badge;
+  };
+  const Step steps[] = {
+      {"on its way", 10, 5, 0, 0, 0, "Sturgeon", "Weighing...", false, false},
+      {"weighed", 10, 5, 1, 2350, 0, "Sturgeon", "Weight 2.35 kg", false, false},
+      {"a record after all", 10, 5, 1, 2350, 1, "Sturgeon", "Weight 2.35 kg", false, true},
+      {"heavier", 10, 5, 1, 2360, 1, "Sturgeon", "Weight 2.36 kg", false, true},
+      {"star grade", 10, 6, 1, 2360, 1, "Sturgeon \u2605", "Weight 2.36 kg", true, true},
+      {"trash", 9, 6, 1, 2360, 1, "Message in a bottle", "Please put it in the trash.", true, false},
+      {"the same fish again", 10, 6, 1, 2360, 1, "Sturgeon \u2605", "Weight 2.36 kg", true, true},
+      {"next cast, same kind", 10, 6, 0, 2360, 0, "Sturgeon \u2605", "Weighing...", true, false},
+      {"another kind", 3, 6, 0, 2360, 0, "Red snapper", "Weighing...", false, false},
+  };
+  Trip t;
+  t.start();
+  World& w = t.world();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    w.SpinClick.x = s.x;
+    w.HookClick.xx = s.grade;
+    w.Player.FishWeighed = s.weighed;
+    w.Player.FishWeight = s.grams;
+    w.Player.FishNewRecord = s.record;
+    for (int frame = 0; frame < 2; ++frame) {  // and it stays so
+      t.engine().frame();
+      EXPECT_EQ(t.object("TypefishText").label->text(), s.title);
+      EXPECT_EQ(t.object("FishText").label->text(), s.line);
+      EXPECT_EQ(t.object("Star").activeSelf(), s.star);
+      EXPECT_EQ(t.object("Newrecord").activeSelf(), s.badge);
+      for (int i = 0; i < kCatchKinds; ++i)
+        EXPECT_EQ(t.object("FishIcon[" + std::to_string(i) + "]").activeSelf(), i == s.x);
+    }
+  }
+}
+
 // The badge compares this fish with the record as it stood before the catch;
 // the weighing itself raises the record.
 TEST(CatchCard, NewRecordAgainstTheRecordBeforeThisCatch) {

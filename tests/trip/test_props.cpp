@@ -2,7 +2,14 @@
 // perfect-cast effect, the rod's poses and the clouds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "support/trip.h"
+#include "trip/cast.h"
 #include "trip/props.h"
 
 namespace hd::testing {
@@ -62,6 +69,70 @@ TEST(Props, BiteFrameAndPerfectEffectFollowTheirFields) {
     t.engine().frame();
     EXPECT_EQ(t.object("BiteFrame").animator->GetBool("FrameFishHook"), check == 0);
     EXPECT_EQ(t.object("PerfectEffect").animator->GetBool("Effect"), check == 1);
+  }
+}
+
+// The actors set their flags only when what they follow changes: after any
+// run of states the flags are those a fresh trip shows for the last state.
+TEST(Props, FlagsDependOnTheStateAloneNotOnTheWayThere) {
+  struct State {
+    int movement, skew, fishOn, check, effect, trigger, tank, zone;
+  };
+  const State run[] = {
+      {1, 0, 0, 2, 0, 0, 0, 0}, {2, 0, 0, 2, 1, 0, 0, 0}, {2, 0, 1, 0, 1, 0, 0, 1}, {3, 0, 1, 1, 0, 1, 0, 1},
+      {4, 0, 0, 2, 0, 1, 0, 0}, {4, 1, 0, 2, 0, 0, 0, 2}, {5, 0, 0, 2, 0, 0, 0, 1}, {5, 1, 0, 2, 0, 0, 0, 0},
+      {5, 1, 0, 2, 0, 1, 0, 0}, {6, 0, 0, 2, 0, 0, 1, 1}, {7, 0, 0, 0, 0, 0, 1, 1}, {0, 0, 0, 2, 0, 1, 0, 0},
+      {4, 2, 0, 2, 0, 0, 0, 0}, {1, 0, 0, 2, 0, 0, 0, 1},
+  };
+  const std::vector<std::pair<const char*, std::vector<const char*>>> flags = {
+      {"Angler",
+       {"Hold", "Pitch", "Hook", "IdleSpin", "IdleSpining", "BackSpin", "BackSpining", "FolowSpin", "FolowSpining",
+        "GetFish", "Broken"}},
+      {"RodAnim",
+       {"Hold", "Pitch", "FishOn", "Hook", "IdleSpin", "IdleSpining", "BackSpin", "BackSpining", "GetFish", "Broken"}},
+      {"Float", {"FloatOut", "FloatHook"}},
+      {"BiteFrame", {"FrameFishHook"}},
+      {"PerfectEffect", {"Effect"}},
+      {"HookButton", {"FishOn"}},
+      {"TankIcon", {"Getfish"}},
+      {"FishMarker", {"FishOn"}},
+  };
+  const std::vector<std::string_view> actors = {"Player", "Rod",       "Float",       "Frame",
+                                                "Effect", "HookClick", "TankIconBar", "FishBar"};
+  auto apply = [&](Trip& t, const State& s) {
+    World& w = t.world();
+    w.Player.PlayerMovement = s.movement;
+    w.Player.PlayerSkewBack = s.skew;
+    w.HookClick.FishOn = s.fishOn;
+    w.HookClick.CheckHook = s.check;
+    w.LongClickButton.EffectNumber = s.effect;
+    w.TankIconBar.TankGetFish = s.tank;
+    w.fishTriggerScript.c = s.zone;
+    if (s.trigger) {
+      GameObject bait("bait");
+      bait.tag = "Bait";
+      t.object("Float").get<Float>()->OnTriggerEnter2D(bait);
+    }
+    // Every actor, hidden or not, runs once on this state.
+    for (GameObject* o : t.engine().scene()->objects())
+      for (const auto& c : o->controllers())
+        if (std::find(actors.begin(), actors.end(), c->className()) != actors.end()) c->Update();
+  };
+  Trip along;
+  along.start();
+  bool baitIn = false;  // the float's trigger flag holds from the bait landing until the catch is out or lost
+  for (std::size_t i = 0; i < std::size(run); ++i) {
+    SCOPED_TRACE(::testing::Message() << "state " << i);
+    apply(along, run[i]);
+    baitIn = run[i].movement != 6 && run[i].movement != 7 && (baitIn || run[i].trigger);
+    EXPECT_EQ(along.object("Float").animator->GetBool("FloatTringger"), baitIn);
+    Trip fresh;
+    fresh.start();
+    apply(fresh, run[i]);
+    for (const auto& [object, names] : flags)
+      for (const char* name : names)
+        EXPECT_EQ(along.object(object).animator->GetBool(name), fresh.object(object).animator->GetBool(name))
+            << object << " " << name;
   }
 }
 

@@ -100,7 +100,9 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   engine_->onEndFrame = [this] {
     if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);
     const HomeControllerRecord& h = world_->HomeController;
-    world_->audio->endFrame(engine_->sceneName(), h.Season, h.StartFestivalGovernor == 1);
+    const Scene* scene = engine_->scene();
+    world_->audio->endFrame(scene ? std::string_view(scene->name()) : std::string_view(), h.Season,
+                            h.StartFestivalGovernor == 1);
     flush();
   };
 }
