@@ -49,15 +49,15 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
     const char* root;
     int objects;
   } cases[] = {
-      {"PlantUI", 76},   {"HarvestUI", 210}, {"ExchangeUI", 59}, {"FarmIcons", 15},
+      {"PlantUI", 76},   {"HarvestUI", 213}, {"ExchangeUI", 59}, {"FarmIcons", 15},
       {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 52}, {"KitchenIcons", 27},
   };
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
   // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
-  // festival's entry mark and its fireworks drawn as particles (no pictures).
-  EXPECT_EQ(all, 1969);
+  // festival's entry mark and its fireworks drawn as particles (no pictures), an "Empty" note per plot.
+  EXPECT_EQ(all, 1972);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
