@@ -61,6 +61,11 @@ struct Label {
   float fontSize = 24;
   int align = 0;       // -1 left, 0 centre, 1 right
   bool debug = false;  // a debug read-out: drawn only with the debug overlay
+  // A thing's picture drawn just after the text, one line high (a price's
+  // coin, a gain's vegetable): its sprite, tint and corner badge.
+  std::string picture;
+  std::string pictureBadge;
+  Color pictureColor{255, 255, 255, 255};
   std::uint64_t version = 0;
 
  private:

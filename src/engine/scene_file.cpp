@@ -281,7 +281,7 @@ class SceneReader {
             fail(where, "\"repeat\" \"first\" must be 0.." + std::to_string(kMaxRepeatFirst));
         }
         for (auto& [k, v] : r.items())
-          if (k != "count" && k != "first" && k != "step" && k != "texts")
+          if (k != "count" && k != "first" && k != "step" && k != "texts" && k != "pictures")
             fail(where, "\"repeat\": unknown entry \"" + k + "\"");
         const int first = static_cast<int>(firstValue);
         Vec2 step{};
@@ -290,6 +290,10 @@ class SceneReader {
         const json* texts = r.contains("texts") ? &r["texts"] : nullptr;
         if (texts && (!texts->is_array() || texts->size() != static_cast<std::size_t>(count)))
           fail(where, "\"repeat\" \"texts\" must be a list of one text per copy");
+        // ... or also in the things pictured beside those texts.
+        const json* pictures = r.contains("pictures") ? &r["pictures"] : nullptr;
+        if (pictures && (!pictures->is_array() || pictures->size() != static_cast<std::size_t>(count)))
+          fail(where, "\"repeat\" \"pictures\" must be a list of one art key per copy");
         // The first copy stands where the entry, or else its style, puts it.
         Vec2 origin{};
         if (raw.contains("pos")) {
@@ -310,9 +314,13 @@ class SceneReader {
             if (!one.contains("label")) one["label"] = json::object();
             if (one["label"].is_object()) one["label"]["text"] = t;  // else the label's own error
           }
+          if (pictures) {
+            if (!one.contains("label")) one["label"] = json::object();
+            if (one["label"].is_object()) one["label"]["picture"] = (*pictures)[static_cast<std::size_t>(i)];
+          }
           // "{i}" in a label's text or art key or an image's art key stands for the copy's number.
-          for (const auto& [part, key] :
-               {std::pair{"label", "text"}, std::pair{"label", "art"}, std::pair{"image", "art"}}) {
+          for (const auto& [part, key] : {std::pair{"label", "text"}, std::pair{"label", "art"},
+                                          std::pair{"label", "picture"}, std::pair{"image", "art"}}) {
             if (!one.contains(part) || !one[part].is_object() || !one[part].contains(key) ||
                 !one[part][key].is_string())
               continue;
@@ -489,6 +497,18 @@ class SceneReader {
       for (std::size_t at; (at = text.find("{name}")) != std::string::npos;) text.replace(at, 6, a->name);
     }
     if (l.contains("text") || l.contains("art")) lab.setText(text);
+    if (l.contains("picture")) {
+      if (!l["picture"].is_string()) fail(w, "\"picture\" must be a text");
+      const std::string key = l["picture"].get<std::string>();
+      const Art* a = e_.art().find(key);
+      if (!a) {
+        const std::string& why = e_.artError();
+        fail(w, "\"picture\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
+      }
+      lab.picture = a->sprite;
+      lab.pictureBadge = a->badge;
+      lab.pictureColor = a->color;
+    }
     if (l.contains("color")) lab.color = color(l["color"], w);
     lab.fontSize = num<float>(l, "size", 24.f, w);
     lab.debug = num<bool>(l, "debug", false, w);

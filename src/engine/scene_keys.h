@@ -18,13 +18,13 @@ inline const std::set<std::string> kObject = {"name",     "tag",         "active
 inline const std::set<std::string> kButton = {"interactable", "onClick", "onDown", "onUp"};
 inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.
-inline const std::set<std::string> kLabel = {"art", "text", "color", "size", "debug", "align"};
+inline const std::set<std::string> kLabel = {"art", "text", "color", "size", "debug", "align", "picture"};
 inline const std::set<std::string> kSlider = {"min", "max", "vertical", "value"};
 inline const std::set<std::string> kImage = {"art",   "badge", "sprite",       "color",
                                              "shape", "fill",  "fillVertical", "raycast"};
 inline const std::set<std::string> kAnimator = {"flags"};
 inline const std::set<std::string> kLine = {"from", "to", "color", "width"};
 inline const std::set<std::string> kCollider = {"size", "offset", "trigger"};
-inline const std::set<std::string> kRepeat = {"count", "first", "step", "texts"};
+inline const std::set<std::string> kRepeat = {"count", "first", "step", "texts", "pictures"};
 
 }  // namespace hd::scene_keys

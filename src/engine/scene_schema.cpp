@@ -85,7 +85,10 @@ json sceneSchema(const Registry& registry) {
                                              {"color", defRef("color")},
                                              {"size", number},
                                              {"debug", boolean},
-                                             {"align", {{"enum", {"left", "center", "right"}}}}}));
+                                             {"align", {{"enum", {"left", "center", "right"}}}},
+                                             {"picture", described(text,
+                                                                   "a thing of the art table whose picture is "
+                                                                   "drawn just after the text, one line high")}}));
   defs["slider"] = closed(
       properties(scene_keys::kSlider, {{"min", number}, {"max", number}, {"vertical", boolean}, {"value", number}}));
   defs["image"] =
@@ -171,10 +174,12 @@ json sceneSchema(const Registry& registry) {
   defs["style"] = closed(std::move(styleProps));
 
   defs["repeat"] = closed(properties(
-      scene_keys::kRepeat, {{"count", {{"type", "integer"}, {"minimum", 0}}},
-                            {"first", described({{"type", "integer"}}, "the first copy's number (default 0)")},
-                            {"step", described(defRef("vec2"), "how far each copy stands from the one before")},
-                            {"texts", described({{"type", "array"}, {"items", text}}, "one label text per copy")}}));
+      scene_keys::kRepeat,
+      {{"count", {{"type", "integer"}, {"minimum", 0}}},
+       {"first", described({{"type", "integer"}}, "the first copy's number (default 0)")},
+       {"step", described(defRef("vec2"), "how far each copy stands from the one before")},
+       {"texts", described({{"type", "array"}, {"items", text}}, "one label text per copy")},
+       {"pictures", described({{"type", "array"}, {"items", text}}, "one label picture (an art key) per copy")}}));
   defs["repeat"]["required"] = {"count"};
   objectProps["style"] = defRef("styleNames");
   objectProps["repeat"] = described(defRef("repeat"),

@@ -30,6 +30,7 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
             PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
             FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1,
             CatPlayer, CatDiving, CatDig)
+  HD_FIELDS(b, H, FestivalNeighbour)
   HD_FIELDS(b, H, CalenderDayText)
   HD_FIELDS(b, H, EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText,
             TrashShowText, MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText,

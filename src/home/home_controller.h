@@ -79,6 +79,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
       PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
       FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1, CatPlayer,
       CatDiving, CatDig;
+  // Stands behind the fourth festival table.
+  ObjectRef FestivalNeighbour;
   // The calendar icon's page shows the game's day.
   ObjectRef CalenderDayText;
   // Labels.

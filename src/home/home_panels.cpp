@@ -230,18 +230,18 @@ static_assert(std::size(kPanels) == static_cast<std::size_t>(Panel::Count));
 
 // ---- the day-of-week layout
 
-constexpr Obj kFigures[] = {
-    &H::HomePlayer,         &H::HomePlayer2,    &H::PeopleHome,       &H::PeopleHome2,
-    &H::PeopleHome3,        &H::PeopleHome4,    &H::PeopleHomeLotery, &H::PeopleHomeCook,
-    &H::PeopleHomeGardener, &H::PeopleExchange, &H::BirdDelivery,     &H::FestivalMake,
-    &H::FestivalOk,         &H::Brigd,          &H::FestivalGovernor, &H::FestivalVegetibleGirl};
+constexpr Obj kFigures[] = {&H::HomePlayer,         &H::HomePlayer2,    &H::PeopleHome,       &H::PeopleHome2,
+                            &H::PeopleHome3,        &H::PeopleHome4,    &H::PeopleHomeLotery, &H::PeopleHomeCook,
+                            &H::PeopleHomeGardener, &H::PeopleExchange, &H::BirdDelivery,     &H::FestivalMake,
+                            &H::FestivalOk,         &H::Brigd,          &H::FestivalGovernor, &H::FestivalVegetibleGirl,
+                            &H::FestivalNeighbour};
 constexpr Obj kDayIcons[] = {&H::IconPlantButton, &H::IconLoteryButton, &H::IconKitChenButton, &H::IconExchange,
                              &H::IconDeliveryButton};
 constexpr Obj kDayMessages[] = {&H::PopupHomeMassage, &H::PopupLoteryMassage,   &H::PopupKitchenMassage,
                                 &H::PopupGrowMassage, &H::PopupDeliveryMassage, &H::PopupExchangeMassage};
 
 struct DayRow {
-  std::array<Obj, 5> figures;
+  std::array<Obj, 6> figures;
   Obj icon;     // the day icon shown, or null
   Obj message;  // the day message shown, or null
 };
@@ -254,7 +254,8 @@ constexpr DayRow kDays[7] = {
     {{&H::HomePlayer, &H::PeopleHome3, &H::BirdDelivery, &H::FestivalMake, &H::Brigd},
      &H::IconDeliveryButton,
      &H::PopupDeliveryMassage},
-    {{&H::HomePlayer2, &H::FestivalGovernor, &H::FestivalVegetibleGirl, &H::PeopleHome4, &H::FestivalOk},
+    {{&H::HomePlayer2, &H::FestivalGovernor, &H::FestivalVegetibleGirl, &H::PeopleHome4, &H::FestivalNeighbour,
+      &H::FestivalOk},
      nullptr,
      nullptr},
 };

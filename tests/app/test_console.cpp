@@ -76,6 +76,7 @@ fs::path assetsWithBrokenScene(const fs::path& dir, const std::string& scene) {
   fs::create_directories(assets / "scenes");
   for (const auto& f : fs::directory_iterator(fs::path(HD_ASSETS_DIR) / "scenes"))
     fs::copy_file(f.path(), assets / "scenes" / f.path().filename());
+  fs::copy_file(fs::path(HD_ASSETS_DIR) / "art.json", assets / "art.json");  // the scenes draw its things
   std::ofstream(assets / "scenes" / (scene + ".json"), std::ios::trunc) << R"({"objects": [{"name": 3}]})";
   return assets;
 }

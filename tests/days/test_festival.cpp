@@ -117,6 +117,76 @@ TEST_F(VegetableFestivalTest, ThePlayersEntryIsMarkedOnTheStageAndTheResults) {
   EXPECT_FALSE(shown("EntryMark"));
 }
 
+struct Box {
+  float l, t, r, b;
+};
+Box boxOf(const GameObject& o) {
+  const Vec2 p = o.worldPos();
+  return {p.x - o.size.x / 2, p.y - o.size.y / 2, p.x + o.size.x / 2, p.y + o.size.y / 2};
+}
+bool overlap(const GameObject& a, const GameObject& b) {
+  const Box x = boxOf(a), y = boxOf(b);
+  return x.l < y.r && y.l < x.r && x.t < y.b && y.t < x.b;
+}
+bool inside(const GameObject* o, const GameObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+// Every picture drawn on the harbour itself (not the sky, shore and water behind it).
+void drawnOnHarbour(const GameObject& o, std::vector<const GameObject*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.screenLayer() == Layer::World && (o.image || o.label) && o.size.x < 600) out.push_back(&o);
+  for (const auto& c : o.children()) drawnOnHarbour(*c, out);
+}
+
+// With the farm and the kitchen built, each person stands behind a table with
+// their own vegetable in front, the host apart; nothing of one table, the host
+// or the harbour covers another, and the "You" tag covers nothing at all.
+TEST_F(VegetableFestivalTest, TheStageKeepsEveryPictureClear) {
+  world().DataSave.Farm = 3;
+  world().DataSave.Stove = 3;
+  enter(8, {9, 3, 1});
+  const struct {
+    const char *person, *vegetable, *table;
+  } tables[] = {{"HomePlayer2", "ShowIconVegetable[7]", "FestivalTable1"},
+                {"FestivalVegetibleGirl", "ShowIconTable2Vegetable[8]", "FestivalTable2"},
+                {"PeopleHome4", "ShowIconTable3Vegetable[2]", "FestivalTable3"},
+                {"FestivalNeighbour", "ShowIconTable4Vegetable[0]", "FestivalTable4"}};
+  // Stage pictures by group: 0 the host, 1..4 the tables.
+  std::vector<std::pair<int, const GameObject*>> stage{{0, &object("FestivalGovernor")}};
+  for (int t = 0; t < 4; ++t) {
+    SCOPED_TRACE(tables[t].person);
+    const GameObject &person = object(tables[t].person), &veg = object(tables[t].vegetable),
+                     &table = object(tables[t].table);
+    ASSERT_TRUE(person.activeInHierarchy() && veg.activeInHierarchy() && table.activeInHierarchy());
+    EXPECT_EQ(veg.worldPos().x, person.worldPos().x);
+    EXPECT_EQ(table.worldPos().x, person.worldPos().x);
+    EXPECT_GT(veg.worldPos().y, person.worldPos().y) << "the vegetable stands in front";
+    for (const GameObject* o : {&person, &veg, &table}) stage.emplace_back(t + 1, o);
+  }
+  for (std::size_t i = 0; i < stage.size(); ++i)
+    for (std::size_t j = i + 1; j < stage.size(); ++j)
+      if (stage[i].first != stage[j].first) {
+        EXPECT_FALSE(overlap(*stage[i].second, *stage[j].second))
+            << stage[i].second->name << " and " << stage[j].second->name;
+      }
+
+  const GameObject* mark = &object("FestivalEntryMark");
+  std::vector<const GameObject*> drawn;
+  for (const auto& root : engine().scene()->roots()) drawnOnHarbour(*root, drawn);
+  for (const GameObject* o : drawn) {
+    if (inside(o, mark)) continue;
+    bool onStage = false;
+    for (const auto& [group, s] : stage) onStage = onStage || s == o;
+    if (!onStage) {
+      for (const auto& [group, s] : stage) EXPECT_FALSE(overlap(*o, *s)) << o->name << " stands on " << s->name;
+    }
+    for (const char* part : {"FestivalEntryTag", "FestivalEntryArrow"})
+      EXPECT_FALSE(overlap(*o, object(part))) << o->name << " covers " << part;
+  }
+}
+
 // The fireworks draw from a stream of their own: the show with or without
 // them leaves the game's random source where it was.
 TEST_F(VegetableFestivalTest, FireworksTakeNoDrawFromTheGame) {
@@ -196,6 +266,42 @@ TEST_F(VegetableFestivalTest, ResultRewardsByRank) {
     EXPECT_EQ(world().HomeController.Score, 20 + c.reward);
     EXPECT_TRUE(shown("PopupEndFestivalUI"));
   }
+}
+
+// The results card: the entry on the left, the rank over its medal on the
+// right, score and money below both, and no two parts covering each other
+// (the entry's glow and tag belong with its vegetable).
+void drawnOn(const GameObject& o, std::vector<const GameObject*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.image || o.label) out.push_back(&o);
+  for (const auto& c : o.children()) drawnOn(*c, out);
+}
+TEST_F(VegetableFestivalTest, TheResultsCardKeepsItsPartsApart) {
+  world().prefs.setInt("RankingVegetable", 1);
+  world().HomeController.FestivalVegetableChoose = 8;
+  enterScene("EndFestival");
+  ASSERT_TRUE(runUntil([&] { return shown("NextDayButton"); }));
+  const GameObject &card = object("EndOfFestivalUI"), &veg = object("IconVegetable[7]"),
+                   &medal = object("IconTrophy[0]"), *mark = &object("EntryMark");
+  const float middle = card.worldPos().x;
+  EXPECT_LT(veg.worldPos().x, middle);
+  EXPECT_GT(medal.worldPos().x, middle);
+  // The rank reads as the medal's heading.
+  EXPECT_GT(medal.worldPos().x, boxOf(object("RankCaption")).l);
+  EXPECT_LT(medal.worldPos().x, boxOf(object("FestRankAnimText")).r);
+  for (const char* row : {"ShowScoreText", "ShowMoneyText"}) {
+    EXPECT_GT(boxOf(object(row)).t, boxOf(veg).b) << row;
+    EXPECT_GT(boxOf(object(row)).t, boxOf(medal).b) << row;
+  }
+  std::vector<const GameObject*> parts;
+  for (const auto& c : card.children())
+    if (c->name != "SkipCountButton") drawnOn(*c, parts);
+  auto entry = [&](const GameObject* o) { return o == &veg || inside(o, mark); };
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      if (!(entry(parts[i]) && entry(parts[j]))) {
+        EXPECT_FALSE(overlap(*parts[i], *parts[j])) << parts[i]->name << " and " << parts[j]->name;
+      }
 }
 
 TEST_F(VegetableFestivalTest, NoRankShowsNoTrophyAndPaysNothing) {

@@ -79,5 +79,41 @@ TEST(ArtTable, SceneImagesTakeTheirPictureFromTheTable) {
   EXPECT_NE(h.engine().lastError().find("scenes/Bad.json"), std::string::npos) << h.engine().lastError();
 }
 
+// A price or a gain names its thing by key: the label draws that thing's
+// picture after the number, and a copy family lists one thing per copy.
+TEST(ArtTable, LabelsPictureTheirThingBesideTheText) {
+  EngineHarness h;
+  std::ofstream(h.assets() / "art.json", std::ios::binary) << R"({"Money": {"sprite": "🪙", "name": "Coins"},
+             "GoldOre": {"sprite": "🪨", "tint": "#ffd24a", "badge": "✨", "name": "Gold ore"},
+             "Stone": {"sprite": "🪨", "name": "Stone"}})";
+  h.load("Shop", R"({"name": "Shop", "objects": [
+      {"name": "Price", "label": {"text": "100", "picture": "Money"}},
+      {"name": "Find", "repeat": {"count": 2, "texts": ["+1", "+2"], "pictures": ["GoldOre", "Stone"]}}]})");
+  const Label& price = *h.engine().find("Price")->label;
+  EXPECT_EQ(price.text(), "100");
+  EXPECT_EQ(price.picture, "🪙");
+  const Label& gold = *h.engine().find("Find[0]")->label;
+  EXPECT_EQ(gold.text(), "+1");
+  EXPECT_EQ(gold.picture, "🪨");
+  EXPECT_EQ(gold.pictureBadge, "✨");
+  EXPECT_EQ(gold.pictureColor, (Color{255, 210, 74, 255}));
+  const Label& stone = *h.engine().find("Find[1]")->label;
+  EXPECT_EQ(stone.text(), "+2");
+  EXPECT_EQ(stone.pictureBadge, "");
+  EXPECT_EQ(stone.pictureColor, (Color{255, 255, 255, 255}));
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"name": "Bad", "objects": [{"name": "X", "label": {"text": "1", "picture": "Unobtainium"}}]})",
+       "Unobtainium"},
+      {R"({"name": "Bad", "objects": [{"name": "X", "repeat": {"count": 2, "pictures": ["Money"]}}]})", "\"pictures\""},
+  };
+  for (const auto& [scene, mention] : bad) {
+    SCOPED_TRACE(scene);
+    h.writeScene("Bad", scene);
+    EXPECT_FALSE(h.engine().loadScene("Bad"));
+    EXPECT_NE(h.engine().lastError().find(mention), std::string::npos) << h.engine().lastError();
+  }
+}
+
 }  // namespace
 }  // namespace hd

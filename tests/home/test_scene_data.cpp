@@ -49,15 +49,16 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
     const char* root;
     int objects;
   } cases[] = {
-      {"PlantUI", 76},   {"HarvestUI", 213}, {"ExchangeUI", 59}, {"FarmIcons", 15},
-      {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 52}, {"KitchenIcons", 27},
+      {"PlantUI", 76},   {"HarvestUI", 213}, {"ExchangeUI", 62}, {"FarmIcons", 15},
+      {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 55}, {"KitchenIcons", 27},
   };
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
   // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
-  // festival's entry mark and its fireworks drawn as particles (no pictures), an "Empty" note per plot.
-  EXPECT_EQ(all, 1972);
+  // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
+  // with the fourth contestant, the orders' score and an "Empty" note per plot.
+  EXPECT_EQ(all, 1983);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
@@ -66,17 +67,18 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
     const char* text;
     Vec2 pos;
     Vec2 size = {150, 44};
+    const char* picture = nullptr;  // the thing drawn after the number
   } cases[] = {
-      {"IconFarm1[0]", "+3 🍄", {0, -200}},
-      {"IconFarm2[6]", "+4 🫑", {0, -200}},
-      {"IconFarm3[9]", "+4 🍅", {0, -200}},
-      {"IconSeeds[9]", "+3 🥦🌱", {0, 50}},
+      {"IconFarm1[0]", "+3", {0, -200}, {150, 44}, "Mushroom"},
+      {"IconFarm2[6]", "+4", {0, -200}, {150, 44}, "Bellpepper"},
+      {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
+      {"IconSeeds[9]", "+3", {0, 50}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
       {"IconBuygarnish[5]", "+1 Pickled cucumber", {0, 50}, {260, 44}},
       {"IconBuygarnish[10]", "+1 Rice", {0, 50}, {260, 44}},
       {"DishIcon[2]", "+1 Sashimi", {-160, 50}, {280, 44}},
       {"DishIcon[5]", "+1 Sushi", {-160, 50}, {280, 44}},
-      {"KitchenIconAddFood[5]", "+30 🍙", {160, 50}},
+      {"KitchenIconAddFood[5]", "+30", {160, 50}, {150, 44}, "Food"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,9 +87,58 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
     EXPECT_EQ(o.localPos, c.pos);
     EXPECT_FALSE(o.activeSelf());
     EXPECT_EQ(o.size, c.size);
+    const Art* a = c.picture ? game.engine().art().find(c.picture) : nullptr;
+    EXPECT_EQ(o.label->picture, a ? a->sprite : "");
+    EXPECT_EQ(o.label->pictureBadge, a ? a->badge : "");
   }
   EXPECT_EQ(scene->find("IconFarm1[10]"), nullptr);
   EXPECT_EQ(scene->find("IconBuygarnish[11]"), nullptr);
+}
+
+// The screens between days stage the harbour's things as the harbour does:
+// each level of gear, stove and plot drawn from the art table, apart from the
+// level before it.
+TEST(BetweenDaysScenes, DrawTheHarbourThingsFromTheArtTable) {
+  Game game;
+  const ArtTable& art = game.engine().art();
+  const struct {
+    const char* scene;
+    const char* object;
+    const char* key;
+  } cases[] = {
+      {"Endday", "RodBoat[1]", "Rod2"},
+      {"Endday", "Tank[1]", "Tank2"},
+      {"Endday", "Engine[1]", "Engine2"},
+      {"Endday", "Kitchen[2]", "Stove3"},
+      {"Endday", "Getfish[0]", "Bucket"},
+      {"Sleep", "FarmBaseLv2", "FarmPlot2"},
+      {"Sleep", "FestivalMake", "FestivalTent"},
+      {"Load", "CatLoading", "Cat"},
+      {"Load", "Kitchen[1]", "Stove2"},
+      {"Load", "Engine[0]", "Engine"},
+      {"EndFestival", "IconVegetable[9]", "Bellpepper"},
+      {"EndFestival", "IconTrophy[1]", "SilverMedal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.object);
+    const auto scene = game.engine().buildScene(c.scene);
+    ASSERT_NE(scene, nullptr);
+    const GameObject* o = scene->find(c.object);
+    ASSERT_TRUE(o && o->image);
+    const Art* a = art.find(c.key);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(o->image->sprite, a->sprite);
+    EXPECT_EQ(o->image->badge, a->badge);
+    EXPECT_EQ(o->image->color, a->color);
+  }
+  // The money counts show the coin beside them, not inside the caption's text.
+  for (const char* scene : {"Endday", "EndFestival"}) {
+    const auto s = game.engine().buildScene(scene);
+    ASSERT_NE(s, nullptr);
+    const Label& caption = *s->find("MoneyCaption")->label;
+    EXPECT_EQ(caption.text(), "Money") << scene;
+    EXPECT_EQ(caption.picture, art.find("Money")->sprite) << scene;
+  }
 }
 
 TEST_F(HomeSceneData, ShopsPointAtTheirOwnBadges) {

@@ -338,6 +338,143 @@ TEST_F(FixtureSceneTest, EscapeFindsTheCloseButtonOfTheTopOpenPanel) {
   EXPECT_EQ(topCloseButton(game_->engine()), nullptr) << "a disabled close button, and no panel around Toolbar";
 }
 
+// The focus ring sits just outside its button in the button's shape, on the
+// button's own layer: over a neighbour there, under a popup above; a button
+// the open sheet keeps usable keeps a bright ring over the backdrop.
+class FocusRingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    assets_ = makeTempDir("hd-assets");
+    ASSERT_FALSE(assets_.empty());
+    fs::create_directories(assets_ / "scenes");
+    std::ofstream(assets_ / "scenes" / "Ring.json") << R"({
+      "name": "Ring",
+      "objects": [
+        {"name": "Back", "pos": [640, 360], "size": [1280, 720], "image": {"shape": "rect", "color": "#ffffff"}},
+        {"name": "Bar", "layer": "hud", "pos": [640, 60], "children": [
+          {"name": "Shop", "pos": [0, 0], "size": [200, 60], "image": {"shape": "rect", "color": "#808080"},
+           "button": {}}]},
+        {"name": "Round", "layer": "hud", "pos": [300, 300], "size": [200, 80],
+         "image": {"shape": "rounded", "color": "#808080"}, "button": {}},
+        {"name": "Neighbour", "layer": "hud", "pos": [185, 300], "size": [20, 40],
+         "image": {"shape": "rect", "color": "#ff0000"}},
+        {"name": "Square", "layer": "hud", "pos": [700, 300], "size": [200, 80],
+         "image": {"shape": "rect", "color": "#808080"}, "button": {}},
+        {"name": "Tip", "layer": "popup", "pos": [430, 300], "size": [60, 200],
+         "image": {"shape": "rect", "color": "#0000ff"}},
+        {"name": "Sheet", "layer": "panel", "active": false, "modal": {"live": ["Bar"]}, "pos": [640, 500],
+         "size": [400, 200], "image": {"shape": "rect", "color": "#00ff00", "raycast": true}, "children": [
+          {"name": "SheetOk", "pos": [0, 0], "size": [120, 60], "image": {"shape": "rect", "color": "#808080"},
+           "button": {}}]}
+      ]
+    })";
+    GameOptions opts;
+    opts.assetsDir = assets_;
+    game_ = std::make_unique<Game>(opts);
+    ASSERT_TRUE(game_->engine().loadScene("Ring")) << game_->engine().lastError();
+    game_->engine().frame();
+    r_ = std::make_unique<OffscreenRenderer>(1280, 720, assets_, &game_->world().log);
+    ASSERT_TRUE(r_->ok()) << r_->error();
+  }
+  void TearDown() override {
+    r_.reset();
+    game_.reset();
+    fs::remove_all(assets_);
+  }
+  // Moves the ring to a button with Tab, then draws.
+  void focusOn(const char* name) {
+    Engine& e = game_->engine();
+    for (int i = 0; i < 8 && (!e.focusTarget() || e.focusTarget()->name != name); ++i) {
+      e.keyDown(Key::Next);
+      e.keyUp(Key::Next);
+      e.frame();
+    }
+    ASSERT_NE(e.focusTarget(), nullptr);
+    ASSERT_EQ(e.focusTarget()->name, name);
+    r_->draw(e, false);
+  }
+  // The ring's yellow middle, 7 pixels outside a button's edge.
+  bool ringAt(int x, int y) {
+    const SDL_Color c = r_->pixel(x, y);
+    return c.r > 200 && c.g > 160 && c.b < 120;
+  }
+
+  fs::path assets_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<OffscreenRenderer> r_;
+};
+
+TEST_F(FocusRingTest, TheRingTakesTheButtonsShapeAndLayer) {
+  focusOn("Round");
+  // Round spans 200..400 x 260..340; its ring runs 4 to 10 pixels outside.
+  EXPECT_TRUE(ringAt(300, 253)) << "above the button";
+  EXPECT_TRUE(ringAt(193, 300)) << "left of the button, over its neighbour on the same layer";
+  EXPECT_FALSE(ringAt(300, 245)) << "the ring is thin";
+  EXPECT_TRUE(near(r_->pixel(192, 252), {255, 255, 255})) << "round corners leave the box corner free";
+  int crossing = 0;  // the popup above hides the ring where they meet
+  for (int y = 200; y < 400; ++y)
+    for (int x = 400; x < 460; ++x) crossing += !near(r_->pixel(x, y), {0, 0, 255});
+  EXPECT_EQ(crossing, 0);
+  focusOn("Square");
+  EXPECT_TRUE(ringAt(700, 253));
+  EXPECT_FALSE(near(r_->pixel(593, 253), {255, 255, 255}, 40)) << "a square button's ring has square corners";
+}
+
+TEST_F(FocusRingTest, AButtonKeptUsableAboveABackdropKeepsABrightRing) {
+  game_->engine().find("Sheet")->SetActive(true);
+  game_->engine().frame();
+  focusOn("SheetOk");
+  EXPECT_TRUE(ringAt(640, 463)) << "around the sheet's button";
+  focusOn("Shop");
+  EXPECT_TRUE(ringAt(640, 23)) << "the live button's ring is drawn above the backdrop";
+  EXPECT_FALSE(ringAt(640, 463));
+}
+
+// A label's thing is drawn right after its text, inside the label's box, in
+// the thing's own colours (a repainted picture keeps its paint).
+TEST(LabelPictureTest, ThePictureSitsAfterTheTextInItsPaint) {
+  const fs::path assets = makeTempDir("hd-assets");
+  ASSERT_FALSE(assets.empty());
+  fs::create_directories(assets / "scenes");
+  std::ofstream(assets / "art.json") << R"({"Ruby": {"sprite": "🟥@#00ff00", "name": "Green square"}})";
+  std::ofstream(assets / "scenes" / "Price.json") << R"({
+    "name": "Price",
+    "objects": [
+      {"name": "Back", "pos": [640, 360], "size": [1280, 720], "image": {"shape": "rect", "color": "#000000"}},
+      {"name": "Left", "pos": [300, 200], "size": [400, 80], "label": {"text": "100", "color": "#ffffff", "size": 40,
+       "align": "left", "picture": "Ruby"}},
+      {"name": "Alone", "pos": [900, 200], "size": [200, 80], "label": {"picture": "Ruby", "size": 40}}
+    ]
+  })";
+  {
+    GameOptions opts;
+    opts.assetsDir = assets;
+    Game game(opts);
+    ASSERT_TRUE(game.engine().loadScene("Price")) << game.engine().lastError();
+    game.engine().frame();
+    OffscreenRenderer r(1280, 720, assets, &game.world().log);
+    ASSERT_TRUE(r.ok()) << r.error();
+    r.draw(game.engine(), false);
+    // Columns along the text's middle: white text first, then green, then nothing.
+    int lastWhite = -1, firstGreen = -1, lastGreen = -1;
+    for (int x = 100; x < 500; ++x) {
+      const SDL_Color c = r.pixel(x, 200);
+      if (c.r > 200 && c.g > 200 && c.b > 200) lastWhite = x;
+      if (c.g > 150 && c.r < 80 && c.b < 80) {
+        if (firstGreen < 0) firstGreen = x;
+        lastGreen = x;
+      }
+    }
+    EXPECT_GE(lastWhite, 100) << "the text is drawn";
+    EXPECT_GT(firstGreen, lastWhite) << "the picture comes after the text";
+    EXPECT_LT(lastGreen, 100 + 160) << "close after it, one line high";
+    EXPECT_GT(lastGreen - firstGreen, 25) << "about one line wide";
+    const SDL_Color alone = r.pixel(900, 200);
+    EXPECT_TRUE(alone.g > 150 && alone.r < 80) << "a picture without text stands in the middle of its box";
+  }
+  fs::remove_all(assets);
+}
+
 TEST(FontsTest, TheGameFontsAreFound) {
   std::string error;
   auto f = findFonts(&error);

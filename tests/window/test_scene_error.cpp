@@ -23,6 +23,7 @@ TEST(SceneChangeError, ScreenNamesTheFileAndLeadsBackToTheTitle) {
   fs::create_directories(dir / "assets" / "scenes");
   for (const auto& f : fs::directory_iterator(fs::path(HD_ASSETS_DIR) / "scenes"))
     fs::copy_file(f.path(), dir / "assets" / "scenes" / f.path().filename());
+  fs::copy_file(fs::path(HD_ASSETS_DIR) / "art.json", dir / "assets" / "art.json");  // the scenes draw its things
   std::ofstream(dir / "assets" / "scenes" / "Game.json", std::ios::trunc) << "{\"objects\": [";
 
   GameOptions o;

@@ -118,6 +118,47 @@ SDL_Surface* shapeSurface(int w, int h, float r, bool oval, SDL_Color c) {
   return s;
 }
 
+// The focus ring: the outline of a w x h rounded rectangle (corner radius r)
+// or ellipse, `t` pixels wide, yellow between two dark edges so it reads on
+// light cards and dark water alike.
+SDL_Surface* ringSurface(int w, int h, float r, bool oval, float t) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<std::uint32_t*>(s->pixels);
+  const int pitch = s->pitch / 4;
+  const float hw = static_cast<float>(w) / 2, hh = static_cast<float>(h) / 2, edge = std::max(1.0f, t * 0.25f);
+  constexpr float kCore[3] = {255, 210, 63}, kEdge[3] = {20, 30, 45};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float cx = static_cast<float>(x) + 0.5f - hw, cy = static_cast<float>(y) + 0.5f - hh;
+      float d;  // signed distance to the outer outline, negative inside
+      if (oval) {
+        const float dx = cx / hw, dy = cy / hh;
+        d = (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(hw, hh);
+      } else {
+        const float qx = std::fabs(cx) - (hw - r), qy = std::fabs(cy) - (hh - r);
+        const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+      }
+      const float u = -d;  // depth inside the outer outline
+      const float cover = std::clamp(0.5f + u, 0.0f, 1.0f) * std::clamp(0.5f + t - u, 0.0f, 1.0f);
+      const float core = std::clamp(u - edge + 0.5f, 0.0f, 1.0f) * std::clamp(t - edge - u + 0.5f, 0.0f, 1.0f);
+      std::uint32_t rgb = 0;
+      for (int k = 0; k < 3; ++k)
+        rgb = (rgb << 8) | static_cast<std::uint32_t>(kEdge[k] + (kCore[k] - kEdge[k]) * core + 0.5f);
+      px[y * pitch + x] = (static_cast<std::uint32_t>(cover * 255 + 0.5f) << 24) | rgb;
+    }
+  return s;
+}
+
+// Each edge down to its whole pixel. SDL's software renderer truncates a
+// rectangle's place and size apart, which loses a pixel wherever two pieces
+// meet at a fraction; a whole-pixel rectangle keeps its size.
+SDL_FRect snapEdges(const SDL_FRect& r) {
+  const float l = std::floor(r.x), t = std::floor(r.y);
+  return {l, t, std::floor(r.x + r.w) - l, std::floor(r.y + r.h) - t};
+}
+
 // Colour c over the pixels of an ARGB8888 picture inside r and the clip.
 void blendRect(SDL_Surface* s, const SDL_FRect& r, const SDL_Rect& clip, SDL_Color c) {
   // Whole pixels the way SDL's software renderer takes a rectangle.
@@ -239,6 +280,8 @@ SceneRenderer::~SceneRenderer() {
     if (e.base) SDL_FreeSurface(e.base);
   }
   for (auto& [k, t] : shapes_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : rings_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [k, l] : labels_)
     if (l.tex.texture) SDL_DestroyTexture(l.tex.texture);
@@ -566,7 +609,7 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
 void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
                               std::vector<DrawCmd>& out) {
   Label& l = *o.label;
-  if (l.text().empty()) return;
+  if (l.text().empty() && l.picture.empty()) return;
   const int px = std::max(4, static_cast<int>(std::lround(l.fontSize * view.scale)));
   const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
   LabelTex& e = labels_[&o];
@@ -588,24 +631,49 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     }
     e.version = l.version;
   }
-  if (!e.tex.texture) return;
-  float w = static_cast<float>(e.tex.w), h = static_cast<float>(e.tex.h);
+  // A picture after the text: a square one line high, a little apart.
+  SpriteEntry* pic = l.picture.empty() ? nullptr : sprite(l.picture);
+  if (!e.tex.texture && !pic) return;
+  const float line = e.tex.texture ? static_cast<float>(e.tex.h) : static_cast<float>(px) * 1.2f;
+  const float gap = e.tex.texture && pic ? line * 0.15f : 0;
+  float tw = e.tex.texture ? static_cast<float>(e.tex.w) : 0, side = pic ? line : 0;
+  float w = tw + gap + side, h = line;
   float k = 1;
-  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h)) {  // too big for its box: shrink to fit
-    k = std::min(r.w / w, r.h / h);
-    w *= k;
-    h *= k;
+  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h))
+    k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
+  w *= k;
+  h *= k;
+  if (e.tex.texture) drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale});
+  const float cx = r.x + r.w / 2;
+  const float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
+  const auto alpha = static_cast<std::uint8_t>(l.color.a * tint.a / 255);
+  if (e.tex.texture) {
+    DrawCmd cmd;
+    cmd.texture = e.tex.texture;
+    cmd.src = {0, 0, e.tex.w, e.tex.h};
+    cmd.dst = {x, r.y + r.h / 2 - h / 2, tw * k, h};
+    cmd.angle = angle;
+    cmd.color = {255, 255, 255, alpha};
+    out.push_back(cmd);
   }
-  drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale});
+  if (!pic) return;
+  side *= k;
+  const float fit = std::min(side / static_cast<float>(pic->base->w), side / static_cast<float>(pic->base->h));
+  const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(pic->base->w) * fit)));
+  const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(pic->base->h) * fit)));
+  const Tex* t = sized(*pic, pw, ph);
+  if (!t->texture) return;
   DrawCmd cmd;
-  cmd.texture = e.tex.texture;
-  cmd.src = {0, 0, e.tex.w, e.tex.h};
-  float cx = r.x + r.w / 2;
-  float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
-  cmd.dst = {x, r.y + r.h / 2 - h / 2, w, h};
+  cmd.texture = t->texture;
+  cmd.src = {0, 0, pw, ph};
+  cmd.dst = {x + w - side + (side - static_cast<float>(pw)) / 2, r.y + r.h / 2 - static_cast<float>(ph) / 2,
+             static_cast<float>(pw), static_cast<float>(ph)};
   cmd.angle = angle;
-  cmd.color = {255, 255, 255, static_cast<std::uint8_t>(l.color.a * tint.a / 255)};
+  const Color pc = l.pictureColor;
+  cmd.color = {static_cast<std::uint8_t>(pc.r * tint.r / 255), static_cast<std::uint8_t>(pc.g * tint.g / 255),
+               static_cast<std::uint8_t>(pc.b * tint.b / 255), static_cast<std::uint8_t>(pc.a * alpha / 255)};
   out.push_back(cmd);
+  if (!l.pictureBadge.empty()) drawBadge(l.pictureBadge, cmd.dst, angle, {255, 255, 255, alpha}, out);
 }
 
 // A thing's second picture: a small one over the lower right corner of the
@@ -627,6 +695,50 @@ void SceneRenderer::drawBadge(const std::string& name, const SDL_FRect& pic, dou
              static_cast<float>(w), static_cast<float>(h)};
   cmd.angle = angle;
   cmd.color = tint;
+  out.push_back(cmd);
+}
+
+namespace {
+// Reference pixels between a focused button and its ring, and the ring's width.
+constexpr float kFocusGap = 4, kFocusWidth = 6;
+}  // namespace
+
+// A ring just outside the button in the button's own shape: concentric round
+// corners on a rounded button, square on a square one, an oval on a round one.
+void SceneRenderer::drawFocusRing(const GameObject& o, const View& view, std::vector<DrawCmd>& out) {
+  const Shape own = o.image ? o.image->shape : Shape::None;
+  const float grow = (kFocusGap + kFocusWidth) * view.scale;
+  const int w = static_cast<int>(std::lround(o.size.x * view.scale + 2 * grow));
+  const int h = static_cast<int>(std::lround(o.size.y * view.scale + 2 * grow));
+  if (w < 4 || h < 4) return;
+  int radius = static_cast<int>(std::lround(grow));  // a picture has no corners of its own: softly round
+  if (own == Shape::Rect) radius = static_cast<int>(std::lround(view.scale));
+  if (own == Shape::Rounded)
+    radius += cornerRadius(static_cast<int>(std::lround(o.size.x * view.scale)),
+                           static_cast<int>(std::lround(o.size.y * view.scale)), view.scale);
+  const int width = std::max(2, static_cast<int>(std::lround(kFocusWidth * view.scale)));
+  const bool oval = own == Shape::Circle;
+  const std::array<int, 5> key{w, h, radius, width, oval ? 1 : 0};
+  auto it = rings_.find(key);
+  if (it == rings_.end()) {
+    Tex t;
+    ++textureGeneration_;
+    if (SDL_Surface* s = ringSurface(w, h, static_cast<float>(radius), oval, static_cast<float>(width))) {
+      t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      t.w = w;
+      t.h = h;
+      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(s);
+    }
+    it = rings_.emplace(key, t).first;
+  }
+  if (!it->second.texture) return;
+  const Vec2 c = drawnPos(o);
+  DrawCmd cmd;
+  cmd.texture = it->second.texture;
+  cmd.src = {0, 0, w, h};
+  cmd.dst = {view.x + c.x * view.scale - static_cast<float>(w) / 2,
+             view.y + c.y * view.scale - static_cast<float>(h) / 2, static_cast<float>(w), static_cast<float>(h)};
   out.push_back(cmd);
 }
 
@@ -748,9 +860,6 @@ constexpr SDL_Color kBackdrop{8, 16, 28, 150};
 }
 
 namespace {
-constexpr SDL_Color kFocusRing{255, 210, 63, 255};
-constexpr float kFocusGap = 6, kFocusWidth = 4;
-
 // The commands from `first` on, drawn with a look: scaled and shifted in
 // reference space, faded by its alpha.
 void applyLook(std::vector<DrawCmd>& out, std::size_t first, const Look& look, const View& view) {
@@ -777,6 +886,7 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
   const bool moving = !motion.idle(time_) || held1 || held2;
   auto visible = [](const GameObject* o) { return o->activeInHierarchy() && !o->destroyed(); };
   const GameObject* modal = engine.topModal();
+  const GameObject* focus = engine.focusTarget();
   // The part of the screen the open modal hides for certain: its opaque card
   // less the corners. Pictures wholly inside it need not be drawn beneath.
   // A card that scales or fades hides nothing for certain.
@@ -804,7 +914,21 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     return l >= cover.x && t >= cover.y && r <= cover.x + cover.w && b <= cover.y + cover.h;
   };
   const SDL_FRect all{view.x, view.y, kRefWidth * view.scale, kRefHeight * view.scale};
+  // The ring goes on its button's layer, last there: over the button's
+  // neighbours, under whatever a higher layer puts above it, and scaled and
+  // faded with its button. A button the open modal keeps live gets its ring
+  // above the backdrop, with the button.
+  bool ringDue = false;
+  Look ringLook;
+  auto ring = [&] {
+    if (!ringDue) return;
+    ringDue = false;
+    const std::size_t first = out.size();
+    drawFocusRing(*focus, view, out);
+    if (moving) applyLook(out, first, ringLook, view);
+  };
   for (GameObject* o : engine.screenOrder()) {
+    if (ringDue && o->screenLayer() != focus->screenLayer()) ring();
     Look look;
     if (moving) {
       look = motion.look(*o, time_, held1, held2);
@@ -833,6 +957,7 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
           liveStack_.pop_back();
           if (!visible(l)) continue;
           drawObject(*l, view, debugOverlay, out);
+          if (l == focus) drawFocusRing(*l, view, out);
           for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) liveStack_.push_back(it->get());
         }
       }
@@ -847,20 +972,13 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     drawObject(*o, view, debugOverlay, out);
     if (!o->controllers().empty())
       if (const auto* sparks = o->get<ParticleEmitter>()) drawSparks(*sparks, view, out);
+    if (o == focus && !(modal && o->screenIndex() < modal->screenIndex())) {
+      ringDue = true;
+      ringLook = look;
+    }
     if (moving) applyLook(out, first, look, view);
   }
-  if (GameObject* f = engine.focusTarget()) {
-    // The focus ring: a frame just outside the button, on top of everything.
-    const Vec2 c = f->worldPos();
-    const float w = f->size.x + 2 * kFocusGap, h = f->size.y + 2 * kFocusGap;
-    const float x = view.x + (c.x - w / 2) * view.scale, y = view.y + (c.y - h / 2) * view.scale;
-    const float t = kFocusWidth * view.scale, ww = w * view.scale, hh = h * view.scale;
-    const std::size_t first = out.size();
-    for (const SDL_FRect& r : {SDL_FRect{x, y, ww, t}, SDL_FRect{x, y + hh - t, ww, t},
-                               SDL_FRect{x, y + t, t, hh - 2 * t}, SDL_FRect{x + ww - t, y + t, t, hh - 2 * t}})
-      drawShape(Shape::Rect, r, kFocusRing, 0, 1, false, view, out);
-    if (moving) applyLook(out, first, motion.look(*f, time_, held1, held2), view);
-  }
+  ring();
   if (frame_ % 600 == 0) evictUnused();
 }
 
@@ -905,21 +1023,24 @@ void SceneRenderer::submit(const std::vector<DrawCmd>& cmds, const View& view) {
   }
   SDL_RenderSetClipRect(renderer_, &clip);
   for (const DrawCmd& c : cmds) {
+    // Whole-pixel edges: pieces that meet in between (a backdrop around a
+    // card, a card's bands and corners under scale) neither gap nor overlap.
+    const SDL_FRect dst = c.angle == 0 ? snapEdges(c.dst) : c.dst;
     if (!c.texture && direct_ && c.color.a < 255 && c.angle == 0) {
       SDL_RenderFlush(renderer_);  // what came before is on the picture first
-      blendRect(direct_, c.dst, clip, c.color);
+      blendRect(direct_, dst, clip, c.color);
       continue;
     }
     if (!c.texture) {
       SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-      SDL_RenderFillRectF(renderer_, &c.dst);
+      SDL_RenderFillRectF(renderer_, &dst);
       continue;
     }
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);
     if (c.angle == 0)
-      SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+      SDL_RenderCopyF(renderer_, c.texture, &c.src, &dst);
     else
       SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
   }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -154,6 +155,7 @@ class SceneRenderer {
                  std::vector<DrawCmd>& out);
   void drawShape(Shape shape, const SDL_FRect& r, SDL_Color c, double angle, float fill, bool vertical,
                  const View& view, std::vector<DrawCmd>& out);
+  void drawFocusRing(const GameObject& o, const View& view, std::vector<DrawCmd>& out);
   void drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
                  std::vector<DrawCmd>& out);
   SpriteEntry* sprite(const std::string& name);
@@ -183,6 +185,7 @@ class SceneRenderer {
   };
   std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, Tex, ShapeKeyHash> shapes_;
   std::unordered_map<const GameObject*, LabelTex> labels_;
+  std::map<std::array<int, 5>, Tex> rings_;  // focus rings by size, corner, width and shape
   std::uint64_t frame_ = 0;
   double time_ = 0;  // game time of the frame being drawn
   std::uint64_t textRenders_ = 0;
