@@ -5,6 +5,17 @@
 namespace hd {
 
 bool ArtTable::parse(std::string_view text, std::string& error) {
+  const bool ok = parseEntries(text, error);
+  reindex();
+  return ok;
+}
+
+void ArtTable::reindex() {
+  index_.clear();
+  for (const auto& [key, art] : entries_) index_.emplace(std::string_view(key), &art);
+}
+
+bool ArtTable::parseEntries(std::string_view text, std::string& error) {
   using nlohmann::json;
   entries_.clear();
   const json doc = json::parse(text, nullptr, false);
@@ -62,8 +73,8 @@ bool ArtTable::parse(std::string_view text, std::string& error) {
 }
 
 const Art* ArtTable::find(std::string_view key) const {
-  auto it = entries_.find(key);
-  return it == entries_.end() ? nullptr : &it->second;
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : it->second;
 }
 
 std::string_view ArtTable::name(std::string_view key) const {

@@ -4,6 +4,7 @@
 // Scene data names a thing with "art": KEY; controllers that show a thing
 // chosen at run time look it up here, so every screen draws it the same way.
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ struct Art {
 
 class ArtTable {
  public:
+  ArtTable() = default;
+  ArtTable(const ArtTable& o) : entries_(o.entries_) { reindex(); }
+  ArtTable& operator=(const ArtTable& o) {
+    if (this != &o) {
+      entries_ = o.entries_;
+      reindex();
+    }
+    return *this;
+  }
   // Reads the table's JSON text; on a problem returns false and sets `error`
   // naming the entry.
   bool parse(std::string_view text, std::string& error);
@@ -30,7 +40,11 @@ class ArtTable {
   const std::map<std::string, Art, std::less<>>& entries() const { return entries_; }
 
  private:
+  bool parseEntries(std::string_view text, std::string& error);
+  void reindex();
   std::map<std::string, Art, std::less<>> entries_;
+  // Screens look names up every frame: a hash over the entries' own keys.
+  std::unordered_map<std::string_view, const Art*> index_;
 };
 
 // Puts a thing's picture on an image (keeps the image's shape and fill).

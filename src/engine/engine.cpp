@@ -20,7 +20,15 @@ bool usable(const Controller* c) { return c && !c->destroyed() && c->enabled && 
 ColliderBox colliderBox(const GameObject& o) {
   const Vec2 c = o.worldPos() + o.collider->offset;
   const Vec2 h = o.collider->size * 0.5f;
-  return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
+  return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y, o.collider->isTrigger};
+}
+
+// Controllers gone or started since they woke leave the list of those to start.
+void dropStarted(std::vector<Ref<Controller>>& list) {
+  std::erase_if(list, [](const Ref<Controller>& r) {
+    const Controller* c = r.get();
+    return !c || c->started();
+  });
 }
 
 bool colliderLive(const GameObject* o) {
@@ -215,6 +223,7 @@ void Engine::awake(Controller& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
     startsPending_ = true;
+    toStart_.push_back(&c);
     c.Awake();
   }
   if (!c.destroyed_) c.OnEnable();
@@ -240,6 +249,20 @@ void Engine::objectActivated(GameObject& obj, bool active) {
 void Engine::startPending() {
   // Cleared first: a Start below may wake new controllers, which set it again.
   startsPending_ = false;
+  dropStarted(toStart_);
+  if (toStart_.size() == 1) {
+    // One controller waiting (a spawned object, most often): tree order
+    // among the waiting is trivial, so no walk over every controller.
+    Controller* c = toStart_.front().get();
+    if (!usable(c)) {
+      startsPending_ = true;
+      return;
+    }
+    toStart_.clear();
+    c->started_ = true;
+    c->Start();
+    return;
+  }
   bool waiting = false;
   for (Controller* c : updateList(startList_, &Scene::controllers)) {
     if (c->started_ || !c->awoken_ || c->destroyed_) continue;
@@ -251,6 +274,7 @@ void Engine::startPending() {
     c->Start();
   }
   if (waiting) startsPending_ = true;
+  dropStarted(toStart_);
 }
 
 const std::vector<Controller*>& Engine::updateList(UpdateList& cache,
@@ -587,22 +611,30 @@ void Engine::destroyNow(GameObject* obj) {
 
 void Engine::physicsStep() {
   contactsScratch_.clear();
-  auto gather = [&](const Scene& s, std::vector<GameObject*>& out) {
-    for (GameObject* o : s.colliders())
-      if (colliderLive(o)) out.push_back(o);
-  };
   auto& live = liveScratch_;
-  live.clear();
-  if (scene_) gather(*scene_, live);
-  gather(*persistent_, live);
   auto& boxes = boxScratch_;
-  boxes.clear();
-  for (GameObject* o : live) boxes.push_back(colliderBox(*o));
-  for (std::size_t i = 0; i < live.size(); ++i) {
+  // Room for every collider, kept between steps: a steady step writes in place.
+  const std::size_t most = (scene_ ? scene_->colliders().size() : 0) + persistent_->colliders().size();
+  if (live.size() < most) {
+    live.resize(most);
+    boxes.resize(most);
+  }
+  std::size_t n = 0;
+  auto gather = [&](const Scene& s) {
+    for (GameObject* o : s.colliders())
+      if (colliderLive(o)) {
+        live[n] = o;
+        boxes[n] = colliderBox(*o);
+        ++n;
+      }
+  };
+  if (scene_) gather(*scene_);
+  gather(*persistent_);
+  for (std::size_t i = 0; i < n; ++i) {
     const ColliderBox& a = boxes[i];
-    for (std::size_t j = i + 1; j < live.size(); ++j) {
-      if (!live[i]->collider->isTrigger && !live[j]->collider->isTrigger) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
       const ColliderBox& b = boxes[j];
+      if (!a.trigger && !b.trigger) continue;
       if (a.l <= b.r && b.l <= a.r && a.t <= b.b && b.t <= a.b) {
         GameObject* x = live[i];
         GameObject* y = live[j];

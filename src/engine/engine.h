@@ -76,6 +76,7 @@ struct AsyncOperation {
 // A live collider's rectangle in screen space for one physics step.
 struct ColliderBox {
   float l, t, r, b;
+  bool trigger;
 };
 
 struct EngineConfig {
@@ -367,6 +368,7 @@ class Engine {
   bool inFrame_ = false;
   int dispatchDepth_ = 0;
   bool startsPending_ = false;  // some awake controller has not started yet
+  std::vector<Ref<Controller>> toStart_;  // awake, not started yet (a superset: gone ones are dropped)
   bool quitRequested_ = false;
 };
 

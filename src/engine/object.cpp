@@ -40,7 +40,7 @@ std::string_view layerName(Layer l) { return kLayerNames[static_cast<int>(l)]; }
 
 Animator::Flag* Animator::search(std::string_view name) const {
   for (std::size_t i = 0; i < flags_.size(); ++i) {
-    if (flags_[i].name != name) continue;
+    if (!sameText(flags_[i].name, name)) continue;
     if (last_ < flags_.size()) flags_[last_].follows = i;
     last_ = i;
     return &flags_[i];
@@ -52,7 +52,7 @@ void Animator::add(std::string_view name, bool v) { flags_.push_back(Flag{std::s
 
 void Animator::SetTrigger(std::string_view name) {
   for (auto& e : triggers_)
-    if (e.first == name) {
+    if (sameText(e.first, name)) {
       ++e.second;
       return;
     }

@@ -43,11 +43,43 @@ struct Color {
 // Parses "#rrggbb" or "#rrggbbaa"; nullopt when malformed.
 std::optional<Color> parseColor(std::string_view text);
 
+// Equal texts, compared inline: names of a few bytes are read as two
+// overlapping words from each end, which covers every byte, instead of a
+// library call per comparison.
+inline bool sameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, p, 8);
+    std::memcpy(&b0, q, 8);
+    std::memcpy(&a1, p + n - 8, 8);
+    std::memcpy(&b1, q + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    std::uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, p, 4);
+    std::memcpy(&b0, q, 4);
+    std::memcpy(&a1, p + n - 4, 4);
+    std::memcpy(&b1, q + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] != q[i]) return false;
+    return true;
+  }
+  return std::memcmp(p, q, n) == 0;
+}
+
 struct Label {
   // Changing the text through setText bumps `version`, so the renderer
   // re-renders a label only when it changed.
   void setText(std::string_view t) {
-    if (t == text_) return;
+    if (sameText(t, text_)) return;
     text_.assign(t.data(), t.size());
     ++version;
   }
@@ -145,6 +177,16 @@ struct Animator {
     const Flag* f = find(name);
     return f && f->value;
   }
+  // A flag looked up once (made, off, when new) and then set or read by its
+  // number, for controllers that set the same flags every frame. Numbers
+  // stay valid: flags are never removed.
+  std::size_t flag(std::string_view name) {
+    if (const Flag* f = find(name)) return static_cast<std::size_t>(f - flags_.data());
+    add(name, false);
+    return flags_.size() - 1;
+  }
+  void SetFlag(std::size_t flag, bool v) { flags_.at(flag).value = v; }
+  bool GetFlag(std::size_t flag) const { return flags_.at(flag).value; }
   void SetTrigger(std::string_view name);
   int triggerCount(std::string_view name) const;
   bool anyOn() const {
@@ -162,7 +204,7 @@ struct Animator {
   Flag* find(std::string_view name) const {
     if (last_ < flags_.size()) {
       const std::size_t guess = flags_[last_].follows;
-      if (guess < flags_.size() && flags_[guess].name == name) {
+      if (guess < flags_.size() && sameText(flags_[guess].name, name)) {
         last_ = guess;
         return &flags_[guess];
       }
@@ -347,6 +389,7 @@ class GameObject {
   bool destroyed_ = false;
   Layer screenLayer_ = Layer::World;
   std::uint32_t screenIndex_ = 0;
+  std::uint32_t treeIndex_ = 0;  // place in the scene's tree order, kept with its lists
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::uint64_t id_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/scene.h"
 
+#include <algorithm>
+
 #include "engine/controller.h"
 #include "engine/engine.h"
 
@@ -22,14 +24,14 @@ void Scene::adopt(GameObject& obj, GameObject* parent) {
 GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj) {
   adopt(*obj, nullptr);
   roots_.push_back(std::move(obj));
-  structureChanged();
+  inserted(*roots_.back());
   return *roots_.back();
 }
 
 GameObject& Scene::addChild(GameObject& parent, std::unique_ptr<GameObject> obj) {
   adopt(*obj, &parent);
   parent.children_.push_back(std::move(obj));
-  structureChanged();
+  inserted(*parent.children_.back());
   return *parent.children_.back();
 }
 
@@ -46,10 +48,10 @@ std::unique_ptr<GameObject> Scene::detach(GameObject& obj) {
   auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() != &obj) continue;
+    removing(obj);
     std::unique_ptr<GameObject> out = std::move(*it);
     list.erase(it);
     out->parent_ = nullptr;
-    structureChanged();
     return out;
   }
   return nullptr;
@@ -62,8 +64,6 @@ void Scene::rebuild() const {
   colliders_.clear();
   updaters_.clear();
   fixedUpdaters_.clear();
-  byName_.clear();
-  byName_.reserve(objects_.capacity());
   std::vector<GameObject*> stack;
   std::array<std::uint32_t, kLayerCount> perLayer{};
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
@@ -74,7 +74,6 @@ void Scene::rebuild() const {
     // A parent is visited before its children, so its layer is known here.
     o->screenLayer_ = o->layer ? *o->layer : o->parent_ ? o->parent_->screenLayer_ : Layer::World;
     ++perLayer[static_cast<std::size_t>(o->screenLayer_)];
-    byName_.emplace(std::string_view(o->name), o);
     for (auto& c : o->controllers()) {
       controllers_.push_back(c.get());
       const ClassInfo& info = c->classInfo();
@@ -91,7 +90,135 @@ void Scene::rebuild() const {
   std::array<std::uint32_t, kLayerCount> next{};
   for (int l = 0; l < kLayerCount; ++l) next[l] = layerStart_[l];
   for (GameObject* o : objects_) screen_[next[static_cast<std::size_t>(o->screenLayer_)]++] = o;
+  renumber(0);
   dirty_ = false;
+}
+
+void Scene::renumber(std::size_t from) const {
+  for (std::size_t i = from; i < objects_.size(); ++i) objects_[i]->treeIndex_ = static_cast<std::uint32_t>(i);
+}
+
+void Scene::inserted(GameObject& top) {
+  GameObject* parent = top.parent_;
+  if (dirty_ || (parent && !listed(*parent))) {
+    structureChanged();
+    return;
+  }
+  // Where the subtree goes: before the object that follows it in tree order,
+  // the next sibling of its nearest ancestor that has one (it is the last
+  // child itself), else at the end.
+  std::size_t pos = objects_.size();
+  for (const GameObject* a = parent; a; a = a->parent_) {
+    const auto& siblings = a->parent_ ? a->parent_->children_ : roots_;
+    for (std::size_t i = 0; i + 1 < siblings.size(); ++i)
+      if (siblings[i].get() == a) {
+        pos = siblings[i + 1]->treeIndex_;
+        break;
+      }
+    if (pos != objects_.size()) break;
+  }
+  auto& added = subtree_;
+  added.clear();
+  std::vector<GameObject*> stack{&top};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    added.push_back(o);
+    o->screenLayer_ = o->layer ? *o->layer : o->parent_ ? o->parent_->screenLayer_ : Layer::World;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(pos), added.begin(), added.end());
+  renumber(pos);
+  const auto end = static_cast<std::uint32_t>(pos + added.size());
+  // The first entry of a tree-ordered list past the new objects.
+  auto after = [&](auto& list, auto objectOf) {
+    return std::lower_bound(list.begin(), list.end(), end,
+                            [&](const auto& e, std::uint32_t at) { return objectOf(e)->treeIndex_ < at; });
+  };
+  auto ofController = [](const Controller* c) { return &c->gameObject(); };
+  auto ofObject = [](const GameObject* o) { return o; };
+  std::vector<Controller*> all, upd, fixed;
+  std::vector<GameObject*> coll;
+  for (GameObject* o : added) {
+    for (auto& c : o->controllers_) {
+      all.push_back(c.get());
+      const ClassInfo& info = c->classInfo();
+      if (info.hasUpdate) upd.push_back(c.get());
+      if (info.hasFixedUpdate) fixed.push_back(c.get());
+    }
+    if (o->collider) coll.push_back(o);
+  }
+  controllers_.insert(after(controllers_, ofController), all.begin(), all.end());
+  updaters_.insert(after(updaters_, ofController), upd.begin(), upd.end());
+  fixedUpdaters_.insert(after(fixedUpdaters_, ofController), fixed.begin(), fixed.end());
+  colliders_.insert(after(colliders_, ofObject), coll.begin(), coll.end());
+  for (GameObject* o : added) {
+    const auto l = static_cast<std::size_t>(o->screenLayer_);
+    const auto first = screen_.begin() + layerStart_[l];
+    const auto last = screen_.begin() + layerStart_[l + 1];
+    const auto at = std::lower_bound(first, last, o->treeIndex_,
+                                     [](const GameObject* e, std::uint32_t i) { return e->treeIndex_ < i; });
+    screen_.insert(at, o);
+    for (std::size_t k = l + 1; k < layerStart_.size(); ++k) ++layerStart_[k];
+  }
+  if (!namesDirty_)
+    for (GameObject* o : added) {
+      auto [it, fresh] = byName_.emplace(std::string_view(o->name), o);
+      if (fresh || it->second->treeIndex_ < o->treeIndex_) continue;
+      // Keyed by the new object's own name: the key views the text it names.
+      byName_.erase(it);
+      byName_.emplace(std::string_view(o->name), o);
+    }
+  ++generation_;
+}
+
+void Scene::removing(GameObject& top) {
+  if (dirty_ || !listed(top)) {
+    structureChanged();
+    return;
+  }
+  const std::uint32_t from = top.treeIndex_;
+  std::size_t count = 0;
+  std::vector<GameObject*> stack{&top};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    ++count;
+    for (auto& c : o->children_) stack.push_back(c.get());
+  }
+  const auto to = static_cast<std::uint32_t>(from + count);
+  auto gone = [&](const GameObject* o) { return o->treeIndex_ >= from && o->treeIndex_ < to && listed(*o); };
+  std::erase_if(controllers_, [&](const Controller* c) { return gone(&c->gameObject()); });
+  std::erase_if(updaters_, [&](const Controller* c) { return gone(&c->gameObject()); });
+  std::erase_if(fixedUpdaters_, [&](const Controller* c) { return gone(&c->gameObject()); });
+  std::erase_if(colliders_, gone);
+  std::array<std::uint32_t, kLayerCount> removed{};
+  for (std::size_t i = from; i < to; ++i) ++removed[static_cast<std::size_t>(objects_[i]->screenLayer_)];
+  std::erase_if(screen_, gone);
+  std::uint32_t shift = 0;
+  for (int l = 0; l < kLayerCount; ++l) {
+    shift += removed[static_cast<std::size_t>(l)];
+    layerStart_[static_cast<std::size_t>(l) + 1] -= shift;
+  }
+  auto& left = subtree_;
+  left.assign(objects_.begin() + from, objects_.begin() + to);
+  objects_.erase(objects_.begin() + from, objects_.begin() + to);
+  renumber(from);
+  if (!namesDirty_)
+    for (GameObject* o : left) {
+      auto it = byName_.find(std::string_view(o->name));
+      if (it == byName_.end() || it->second != o) continue;
+      // The next of that name in tree order takes its place.
+      GameObject* next = nullptr;
+      for (GameObject* c : objects_)
+        if (sameText(c->name, o->name)) {
+          next = c;
+          break;
+        }
+      byName_.erase(it);
+      if (next) byName_.emplace(std::string_view(next->name), next);
+    }
+  ++generation_;
 }
 
 const std::vector<GameObject*>& Scene::objects() const {
@@ -124,8 +251,18 @@ const std::vector<GameObject*>& Scene::colliders() const {
   return colliders_;
 }
 
-GameObject* Scene::find(std::string_view name) const {
+void Scene::indexNames() const {
   rebuild();
+  if (!namesDirty_) return;
+  byName_.clear();
+  byName_.reserve(objects_.size());
+  // The first in tree order wins, as a walk of the tree would find it.
+  for (GameObject* o : objects_) byName_.emplace(std::string_view(o->name), o);
+  namesDirty_ = false;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+  indexNames();
   auto it = byName_.find(name);
   if (it != byName_.end() && !it->second->destroyed()) return it->second;
   return findTemplate(name);

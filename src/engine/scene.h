@@ -66,6 +66,7 @@ class Scene {
   const std::vector<Controller*>& fixedUpdaters() const;
   void structureChanged() {
     dirty_ = true;
+    namesDirty_ = true;
     ++generation_;
   }
   // Changes whenever the lists above may have changed.
@@ -78,6 +79,18 @@ class Scene {
 
  private:
   void rebuild() const;
+  // A subtree just placed as the last child of its parent (or the last root)
+  // or about to leave: the lists take or drop its objects in place, as a
+  // full rebuild would order them. Anything else rebuilds in full.
+  void inserted(GameObject& top);
+  void removing(GameObject& top);
+  bool listed(const GameObject& o) const {
+    return o.treeIndex_ < objects_.size() && objects_[o.treeIndex_] == &o;
+  }
+  void renumber(std::size_t from) const;
+  // The name index is only wanted by lookups, which are rare next to the
+  // spawns and removals that change the tree: it is rebuilt on demand.
+  void indexNames() const;
   void adopt(GameObject& obj, GameObject* parent);
   // Gives the object its slot in the engine's reference table.
   void enroll(GameObject& obj);
@@ -86,6 +99,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> templates_;
   mutable bool dirty_ = true;
+  mutable bool namesDirty_ = true;
   std::uint64_t generation_ = 0;
   mutable std::vector<GameObject*> objects_;
   mutable std::vector<Controller*> controllers_;
@@ -95,6 +109,7 @@ class Scene {
   mutable std::vector<Controller*> updaters_;
   mutable std::vector<Controller*> fixedUpdaters_;
   mutable std::unordered_map<std::string_view, GameObject*> byName_;
+  std::vector<GameObject*> subtree_;  // scratch for the incremental updates
   std::uint64_t lastId_ = 0;
 };
 

@@ -39,6 +39,32 @@ TEST(ArtTable, ShippedTableGivesEveryThingItsOwnPictureAndAName) {
   EXPECT_NE(t.find("Sashimi")->sprite + t.find("Sashimi")->badge, t.find("Sushi")->sprite + t.find("Sushi")->badge);
 }
 
+TEST(ArtTable, LookupsFollowTheTableThroughCopiesAndReparses) {
+  ArtTable t;
+  std::string error;
+  ASSERT_TRUE(t.parse(R"({"Fish1": {"sprite": "F", "name": "Red fish"}, "Rock": {"sprite": "R", "name": "Stone"}})",
+                      error))
+      << error;
+  ArtTable copy = t;
+  ArtTable assigned;
+  assigned = t;
+  // A new table in the original: the copies keep their own entries.
+  ASSERT_TRUE(t.parse(R"({"Rock": {"sprite": "S", "name": "Gold"}})", error)) << error;
+  for (const ArtTable* c : {&copy, &assigned}) {
+    EXPECT_EQ(c->name("Fish1"), "Red fish");
+    ASSERT_NE(c->find("Rock"), nullptr);
+    EXPECT_EQ(c->find("Rock")->sprite, "R");
+    EXPECT_EQ(c->find("Rock"), &c->entries().at("Rock"));  // its own entry, not the original's
+  }
+  EXPECT_EQ(t.find("Fish1"), nullptr);
+  EXPECT_EQ(t.name("Fish1"), "Fish1");
+  EXPECT_EQ(t.name("Rock"), "Gold");
+  // A table refused part way still answers for what it read.
+  EXPECT_FALSE(t.parse(R"({"A": {"sprite": "a", "name": "Aa"}, "B": 3})", error));
+  EXPECT_EQ(t.name("A"), "Aa");
+  EXPECT_EQ(t.find("Rock"), nullptr);
+}
+
 TEST(ArtTable, BadEntriesAreRefusedNamingTheEntry) {
   const std::pair<const char*, const char*> cases[] = {
       {R"([1])", "JSON object"},

@@ -212,6 +212,25 @@ TEST(ControllerStart, RunsOnTheFirstFrameTheControllerIsUsable) {
        R"({"name": "Plain"})",
        [](Engine& e) { e.instantiate(*e.scene()->findTemplate("Seed")); },
        {"start Seed(Clone)@4"}},
+      {"several made between frames, in tree order, not in the order made",
+       R"({"name": "A"}, {"name": "B"})",
+       [](Engine& e) {
+         const GameObject& seed = *e.scene()->findTemplate("Seed");
+         e.instantiate(seed, e.find("B"))->name = "InB";
+         e.instantiate(seed, e.find("A"))->name = "InA";
+       },
+       {"start InA@4", "start InB@4"}},
+      {"made while another waits",
+       R"({"name": "Sleepy", "controllers": [{"class": "Starter", "enabled": false}]})",
+       [](Engine& e) {
+         e.instantiate(*e.scene()->findTemplate("Seed"))->name = "New";
+         e.find("Sleepy")->get<Starter>()->enabled = true;
+       },
+       {"start Sleepy@4", "start New@4"}},
+      {"removed before its first frame",
+       R"({"name": "Plain"})",
+       [](Engine& e) { e.destroy(e.instantiate(*e.scene()->findTemplate("Seed"))); },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

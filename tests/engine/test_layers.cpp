@@ -2,6 +2,8 @@
 // whatever file they come from, and what an open modal leaves usable.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,20 @@ namespace hd {
 namespace {
 
 using testing::EngineHarness;
+
+class Mover : public ControllerOf<Mover> {
+ public:
+  static constexpr const char* kClassName = "Mover";
+  static void Describe(ClassBuilder<Mover>&) {}
+  void Update() override {}
+};
+
+class Stepper : public ControllerOf<Stepper> {
+ public:
+  static constexpr const char* kClassName = "Stepper";
+  static void Describe(ClassBuilder<Stepper>&) {}
+  void FixedUpdate() override {}
+};
 
 class Tap : public ControllerOf<Tap> {
  public:
@@ -70,6 +86,94 @@ TEST(ScreenLayers, OrderFollowsLayersThenTreeOrderAndChildrenInheritTheirParents
   e.scene()->structureChanged();
   const auto order = names(e.screenOrder());
   EXPECT_EQ(order[6], "Late") << "a new hud object joins the end of its layer";
+}
+
+TEST(ScreenLayers, NameLookupsFollowSpawnsAndRemovalsInTreeOrder) {
+  EngineHarness h;
+  h.load("Names", R"({"objects": [
+    {"name": "Holder"},
+    {"name": "Dup", "pos": [1, 0]},
+    {"name": "Dup", "pos": [2, 0]}
+  ]})");
+  Engine& e = h.engine();
+  Scene& s = *e.scene();
+  GameObject* late = e.find("Dup");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->localPos.x, 1);
+  // Each step looks the name up first, so a stale index would answer.
+  GameObject& early = s.addChild(*e.find("Holder"), std::make_unique<GameObject>("Dup"));
+  EXPECT_EQ(e.find("Dup"), &early) << "a child of an earlier root comes first in tree order";
+  e.destroy(&early);
+  EXPECT_EQ(e.find("Dup"), late);
+  e.destroy(late);
+  ASSERT_NE(e.find("Dup"), nullptr);
+  EXPECT_EQ(e.find("Dup")->localPos.x, 2);
+  GameObject& fresh = e.createObject("Fresh");
+  EXPECT_EQ(e.find("Fresh"), &fresh);
+  e.destroy(&fresh);
+  EXPECT_EQ(e.find("Fresh"), nullptr);
+}
+
+// Everything a scene keeps in order, and what its name lookups answer.
+struct SceneLists {
+  std::vector<GameObject*> objects, screen, colliders;
+  std::vector<Controller*> controllers, updaters, fixedUpdaters;
+  std::vector<std::uint32_t> layerStarts;
+  std::vector<GameObject*> found;
+  bool operator==(const SceneLists&) const = default;
+};
+
+SceneLists listsOf(const Scene& s, const std::vector<std::string>& names) {
+  SceneLists l{s.objects(), s.screenOrder(), s.colliders(), s.controllers(), s.updaters(), s.fixedUpdaters(), {}, {}};
+  for (int k = 0; k <= kLayerCount; ++k) l.layerStarts.push_back(s.layerStart(k));
+  for (const std::string& n : names) l.found.push_back(s.find(n));
+  return l;
+}
+
+TEST(ScreenLayers, SpawnsAndRemovalsKeepTheOrderAFullSortGives) {
+  EngineHarness h;
+  h.add<Mover>();
+  h.add<Stepper>();
+  h.add<Tap>();
+  h.load("Churn", R"({"objects": [
+    {"name": "Sky", "controllers": ["Mover"], "children": [{"name": "Cloud", "controllers": ["Mover"]}]},
+    {"name": "Bar", "layer": "hud", "children": [
+      {"name": "Coin", "collider": {"size": [4, 4]}, "controllers": ["Stepper", "Tap"]},
+      {"name": "Note", "layer": "popup", "children": [{"name": "Cloud"}]}
+    ]},
+    {"name": "Card", "layer": "panel", "controllers": ["Tap"]},
+    {"name": "Sea", "collider": {"size": [9, 9]}, "controllers": ["Stepper"]}
+  ], "templates": [
+    {"name": "Puff", "controllers": ["Mover"], "children": [
+      {"name": "Cloud", "collider": {"size": [2, 2]}, "controllers": ["Stepper"]},
+      {"name": "Tip", "layer": "overlay", "controllers": ["Mover", "Tap"], "children": [{"name": "Coin"}]}
+    ]},
+    {"name": "Spark", "layer": "popup", "collider": {"size": [1, 1]}, "controllers": ["Mover"]}
+  ]})");
+  Engine& e = h.engine();
+  Scene& s = *e.scene();
+  const std::vector<std::string> names = {"Sky", "Cloud", "Coin", "Note", "Tip", "Puff(Clone)", "Spark(Clone)", "Sea"};
+  std::mt19937 pick(7);
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    const std::vector<GameObject*> live = s.objects();
+    const auto any = [&] { return live[std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(pick)]; };
+    switch (std::uniform_int_distribution<int>(0, 4)(pick)) {
+      case 0:
+      case 1:
+        e.instantiate(*s.findTemplate("Puff"), any());
+        break;
+      case 2:
+        e.instantiate(*s.findTemplate(step % 2 ? "Spark" : "Puff"), step % 3 ? nullptr : any());
+        break;
+      default:
+        if (live.size() > 6) e.destroy(any());
+        break;
+    }
+    const SceneLists kept = listsOf(s, names);
+    s.structureChanged();  // the next look sorts everything from the tree
+    ASSERT_TRUE(kept == listsOf(s, names));
+  }
 }
 
 TEST(ScreenLayers, AnOpenModalTakesEveryTapExceptWhatItKeepsLive) {
