@@ -129,6 +129,8 @@ TEST_F(PlotTest, SceneStartRestoresPlotsFromTheStore) {
     EXPECT_EQ(shown("HarvestButton" + n), k.ripe);
     EXPECT_EQ(shown("DelayBar" + n), !k.ripe);
     EXPECT_EQ(shown("PlantButton" + n), false);
+    EXPECT_FALSE(shown("Plot" + n + "EmptyNote"));
+    EXPECT_EQ(shown("Farm" + n + "DayText"), !k.ripe) << "the day count only while it grows";
     EXPECT_TRUE(shown(objectName(c, k.plot)));
     EXPECT_EQ(object("sliderFarm" + n).slider->maxValue, static_cast<float>(c.growthDays));
     saved(flagName(c, k.plot)) = 0;
@@ -143,6 +145,10 @@ TEST_F(PlotTest, TwoFlagsOnOnePlotRestoreAsEmpty) {
   EXPECT_TRUE(shown("PlantButton1"));
   EXPECT_FALSE(shown("HarvestButton1"));
   EXPECT_FALSE(shown("DelayBar1"));
+  // An empty plot says so, not the stale day left in the store.
+  EXPECT_TRUE(shown("Plot1EmptyNote"));
+  EXPECT_FALSE(shown("Farm1DayText"));
+  EXPECT_FALSE(shown("Farm1DayLabel"));
 }
 
 // The flags are walked mushroom .. bell pepper, eggplant, broccoli, tomato.

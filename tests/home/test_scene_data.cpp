@@ -49,7 +49,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
     const char* root;
     int objects;
   } cases[] = {
-      {"PlantUI", 76},   {"HarvestUI", 210}, {"ExchangeUI", 62}, {"FarmIcons", 15},
+      {"PlantUI", 76},   {"HarvestUI", 213}, {"ExchangeUI", 62}, {"FarmIcons", 15},
       {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 55}, {"KitchenIcons", 27},
   };
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
@@ -57,8 +57,8 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& r : scene->roots()) all += treeSize(*r);
   // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
   // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
-  // with the fourth contestant, and the orders' score.
-  EXPECT_EQ(all, 1980);
+  // with the fourth contestant, the orders' score and an "Empty" note per plot.
+  EXPECT_EQ(all, 1983);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
