@@ -96,7 +96,9 @@ constexpr StoveRow kStove[4] = {
     {false, 0, 0, -1, nullptr, false, false, true, -1},
     {true, 1, 1, 0, "Stove   LV 2", true, true, false, -1},
     {true, 2, 2, 1, "Stove   LV 3", true, true, false, -1},
-    {true, -1, -1, 2, nullptr, true, true, false, 0},
+    // At the top level nothing is on offer: name the level reached rather than
+    // leave the scene's "LV 1" showing.
+    {true, -1, -1, 2, "Stove   LV 3", true, true, false, 0},
 };
 struct FarmRow {
   bool harvestIcon;

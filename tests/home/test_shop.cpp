@@ -223,8 +223,8 @@ TEST(Facilities, StoveLevelsDriveTheKitchenShopAndTheHarbour) {
       {0, "0", "0", "-", "untouched", false, false, true, true},
       {1, "1", "1", "0", "Stove   LV 2", true, true, false, true},
       {2, "2", "2", "1", "Stove   LV 3", true, true, false, true},
-      {3, "-", "-", "2", "untouched", true, true, false, false},
-      {4, "-", "-", "2", "untouched", true, true, false, false},
+      {3, "-", "-", "2", "Stove   LV 3", true, true, false, false},
+      {4, "-", "-", "2", "Stove   LV 3", true, true, false, false},
   };
   for (const StoveCase& c : cases) {
     Hub hub({{"FirstHome", 1}});
