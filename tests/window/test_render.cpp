@@ -117,14 +117,39 @@ TEST(RenderScenesTest, TitleStartButtonLandsAtItsPlace) {
   }
 }
 
-// A small scene of our own, with every kind of part at a known place.
-class FixtureSceneTest : public ::testing::Test {
+// A scene of a test's own, written to a temporary assets folder, loaded,
+// stepped once and drawn off screen at 1280 x 720.
+class OwnSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void open(const std::string& name, const char* json) {
     assets_ = makeTempDir("hd-assets");
     ASSERT_FALSE(assets_.empty());
     fs::create_directories(assets_ / "scenes");
-    std::ofstream(assets_ / "scenes" / "Fixture.json") << R"({
+    std::ofstream(assets_ / "scenes" / (name + ".json")) << json;
+    GameOptions opts;
+    opts.assetsDir = assets_;
+    game_ = std::make_unique<Game>(opts);
+    ASSERT_TRUE(game_->engine().loadScene(name)) << game_->engine().lastError();
+    game_->engine().frame();
+    r_ = std::make_unique<OffscreenRenderer>(1280, 720, assets_, &game_->world().log);
+    ASSERT_TRUE(r_->ok()) << r_->error();
+  }
+  void TearDown() override {
+    r_.reset();
+    game_.reset();
+    if (!assets_.empty()) fs::remove_all(assets_);
+  }
+
+  fs::path assets_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<OffscreenRenderer> r_;
+};
+
+// A small scene of our own, with every kind of part at a known place.
+class FixtureSceneTest : public OwnSceneTest {
+ protected:
+  void SetUp() override {
+    open("Fixture", R"({
       "name": "Fixture",
       "objects": [
         {"name": "Back", "pos": [640, 360], "size": [1280, 720], "image": {"shape": "rect", "color": "#204060"}},
@@ -160,26 +185,10 @@ class FixtureSceneTest : public ::testing::Test {
          "controllers": [{"class": "ParticleEmitter", "fields": {"colors": "#ff8800", "speedMin": 10, "speedMax": 40,
                           "gravity": 0, "rise": 0, "lifeMin": 2, "lifeMax": 2, "size": 8}}]}
       ]
-    })";
-    GameOptions opts;
-    opts.assetsDir = assets_;
-    game_ = std::make_unique<Game>(opts);
-    ASSERT_TRUE(game_->engine().loadScene("Fixture")) << game_->engine().lastError();
-    game_->engine().frame();
-    r_ = std::make_unique<OffscreenRenderer>(1280, 720, assets_, &game_->world().log);
-    ASSERT_TRUE(r_->ok()) << r_->error();
-  }
-  void TearDown() override {
-    r_.reset();
-    game_.reset();
-    fs::remove_all(assets_);
+    })");
   }
   GameObject* find(const char* n) { return game_->engine().find(n); }
   void draw(bool debug = false) { r_->draw(game_->engine(), debug); }
-
-  fs::path assets_;
-  std::unique_ptr<Game> game_;
-  std::unique_ptr<OffscreenRenderer> r_;
 };
 
 TEST_F(FixtureSceneTest, LinesRunBetweenTheirEndsAndGoWithThem) {
@@ -341,13 +350,10 @@ TEST_F(FixtureSceneTest, EscapeFindsTheCloseButtonOfTheTopOpenPanel) {
 // The focus ring sits just outside its button in the button's shape, on the
 // button's own layer: over a neighbour there, under a popup above; a button
 // the open sheet keeps usable keeps a bright ring over the backdrop.
-class FocusRingTest : public ::testing::Test {
+class FocusRingTest : public OwnSceneTest {
  protected:
   void SetUp() override {
-    assets_ = makeTempDir("hd-assets");
-    ASSERT_FALSE(assets_.empty());
-    fs::create_directories(assets_ / "scenes");
-    std::ofstream(assets_ / "scenes" / "Ring.json") << R"({
+    open("Ring", R"({
       "name": "Ring",
       "objects": [
         {"name": "Back", "pos": [640, 360], "size": [1280, 720], "image": {"shape": "rect", "color": "#ffffff"}},
@@ -367,19 +373,7 @@ class FocusRingTest : public ::testing::Test {
           {"name": "SheetOk", "pos": [0, 0], "size": [120, 60], "image": {"shape": "rect", "color": "#808080"},
            "button": {}}]}
       ]
-    })";
-    GameOptions opts;
-    opts.assetsDir = assets_;
-    game_ = std::make_unique<Game>(opts);
-    ASSERT_TRUE(game_->engine().loadScene("Ring")) << game_->engine().lastError();
-    game_->engine().frame();
-    r_ = std::make_unique<OffscreenRenderer>(1280, 720, assets_, &game_->world().log);
-    ASSERT_TRUE(r_->ok()) << r_->error();
-  }
-  void TearDown() override {
-    r_.reset();
-    game_.reset();
-    fs::remove_all(assets_);
+    })");
   }
   // Moves the ring to a button with Tab, then draws.
   void focusOn(const char* name) {
@@ -398,10 +392,6 @@ class FocusRingTest : public ::testing::Test {
     const SDL_Color c = r_->pixel(x, y);
     return c.r > 200 && c.g > 160 && c.b < 120;
   }
-
-  fs::path assets_;
-  std::unique_ptr<Game> game_;
-  std::unique_ptr<OffscreenRenderer> r_;
 };
 
 TEST_F(FocusRingTest, TheRingTakesTheButtonsShapeAndLayer) {
