@@ -161,7 +161,7 @@ cmake --build "$NATIVE" -j "$JOBS" --target hd-emoji-atlas harbour-days >/dev/nu
 rm -rf "$STAGE"
 mkdir -p "$STAGE/assets" "$STAGE/usr/share/fonts/truetype/dejavu" "$STAGE/usr/share/fonts/opentype/tlwg"
 cp -r assets/. "$STAGE/assets/"
-"$NATIVE/hd-emoji-atlas" assets/scenes "$STAGE/assets/emoji/atlas.json" \
+"$NATIVE/hd-emoji-atlas" assets "$STAGE/assets/emoji/atlas.json" \
   192:"$OUT/icon-192.png" 512:"$OUT/icon-512.png" >&2
 # The text faces go where the desktop finds them (the emoji font stays behind).
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$STAGE/usr/share/fonts/truetype/dejavu/"

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "app/window/emoji.h"
 #include "app/window/render.h"
+#include "engine/art.h"
 
 namespace hd {
 namespace {
@@ -120,6 +122,27 @@ TEST_F(EmojiAtlasTest, FindsEveryEmojiAScenePassesOn) {
   const std::set<std::string> want{"\xF0\x9F\x9A\xA4", "\xF0\x9F\x8C\xB6", "\xF0\x9F\xA7\x91",
                                    "\xF0\x9F\x8C\xBE", "\xF0\x9F\x8C\xB1", "\xF0\x9F\x8C\xB1\xF0\x9F\x8C\xB1"};
   EXPECT_EQ(got, want);
+}
+
+// The browser has only the atlas: a thing drawn from the art table (never named
+// in a scene file by itself) must be in it, its badge too.
+TEST_F(EmojiAtlasTest, TheAtlasHoldsEveryPictureOfTheArtTable) {
+  const fs::path assets = HD_ASSETS_DIR;
+  std::ifstream in(assets / "art.json", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ArtTable art;
+  std::string error;
+  ASSERT_TRUE(art.parse(text, error)) << error;
+  const auto texts = emojiTextsInAssets(assets, *font_);
+  const std::set<std::string> got(texts.begin(), texts.end());
+  for (const auto& [key, a] : art.entries()) {
+    // A painted picture ("🐟@#e8453c") is its base picture recoloured when drawn.
+    const std::string base = a.sprite.substr(0, a.sprite.rfind("@#"));
+    EXPECT_TRUE(got.count(stripJoiners(base))) << key << " " << a.sprite;
+    if (!a.badge.empty()) {
+      EXPECT_TRUE(got.count(stripJoiners(a.badge))) << key << " badge " << a.badge;
+    }
+  }
 }
 
 }  // namespace

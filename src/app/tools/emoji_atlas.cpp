@@ -1,7 +1,8 @@
-// hd-emoji-atlas: draws every emoji the scene files use with the emoji font,
-// through the renderer's own emoji code, into one picture and its index;
-// and the game's icon (a rod on the harbour's sea) at each SIZE:FILE asked for.
-//   hd-emoji-atlas SCENES_DIR INDEX.json [SIZE:FILE...]
+// hd-emoji-atlas: draws every emoji the assets' JSON files use (the scenes and
+// the art table) with the emoji font, through the renderer's own emoji code,
+// into one picture and its index; and the game's icon (a rod on the harbour's
+// sea) at each SIZE:FILE asked for.
+//   hd-emoji-atlas ASSETS_DIR INDEX.json [SIZE:FILE...]
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool writeIcon(hd::EmojiFace& face, int size, const std::string& file) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: hd-emoji-atlas SCENES_DIR INDEX.json [SIZE:FILE...]\n";
+    std::cerr << "usage: hd-emoji-atlas ASSETS_DIR INDEX.json [SIZE:FILE...]\n";
     return 2;
   }
   hd::SdlLibraries libs;
@@ -59,20 +60,14 @@ int main(int argc, char** argv) {
     std::cerr << "hd-emoji-atlas: cannot open " << fonts->emoji << "\n";
     return 1;
   }
-  std::vector<std::filesystem::path> files;
-  for (auto& e : std::filesystem::directory_iterator(argv[1]))
-    if (e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  std::set<std::string> texts;
-  for (auto& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    for (auto& t : hd::emojiTextsIn(text.str(), *face)) texts.insert(t);
+  const std::vector<std::string> texts = hd::emojiTextsInAssets(argv[1], *face);
+  if (texts.empty()) {
+    std::cerr << "hd-emoji-atlas: no emoji found below " << argv[1] << "\n";
+    return 1;
   }
   const std::filesystem::path index = argv[2];
   std::filesystem::create_directories(index.parent_path().empty() ? "." : index.parent_path());
-  if (!hd::writeEmojiAtlas(*face, {texts.begin(), texts.end()}, index, &error)) {
+  if (!hd::writeEmojiAtlas(*face, texts, index, &error)) {
     std::cerr << "hd-emoji-atlas: " << error << "\n";
     return 1;
   }

@@ -290,4 +290,18 @@ std::vector<std::string> emojiTextsIn(const std::string& text, EmojiFace& face) 
   return {found.begin(), found.end()};
 }
 
+std::vector<std::string> emojiTextsInAssets(const std::filesystem::path& assetsDir, EmojiFace& face) {
+  std::set<std::string> found;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(assetsDir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (auto& t : emojiTextsIn(text.str(), face)) found.insert(std::move(t));
+  }
+  return {found.begin(), found.end()};
+}
+
 }  // namespace hd

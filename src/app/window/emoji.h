@@ -42,6 +42,9 @@ bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, con
 // Every text a scene file could hand the emoji face: each emoji code point,
 // and each short all-emoji string (a sprite name) without its joiners.
 std::vector<std::string> emojiTextsIn(const std::string& sceneFileText, EmojiFace& face);
+// The same over every JSON file below `assetsDir`: the scenes and the art
+// table, whose things appear in no scene file by themselves. Sorted, once each.
+std::vector<std::string> emojiTextsInAssets(const std::filesystem::path& assetsDir, EmojiFace& face);
 
 // Next code point of UTF-8 text (a bad byte reads as itself).
 char32_t nextCodePoint(const std::string& s, std::size_t& i);
