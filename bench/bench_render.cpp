@@ -17,6 +17,17 @@
 
 namespace {
 
+// Draws the same frame for every iteration, counting what each draw allocates.
+void timeDraws(benchmark::State& state, hd::OffscreenRenderer& r, hd::Engine& engine) {
+  const std::uint64_t before = hd::bench::gAllocations.load();
+  for (auto _ : state) {
+    r.draw(engine, false);
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/frame"] =
+      static_cast<double>(hd::bench::gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+
 struct Fixture {
   hd::Game game;
   std::unique_ptr<hd::OffscreenRenderer> r;
@@ -54,13 +65,7 @@ void BM_DrawBusiestScene(benchmark::State& state) {
     state.SkipWithError(f.r->error().c_str());
     return;
   }
-  const std::uint64_t before = hd::bench::gAllocations.load();
-  for (auto _ : state) {
-    f.r->draw(f.game.engine(), false);
-    benchmark::ClobberMemory();
-  }
-  state.counters["allocs/frame"] =
-      static_cast<double>(hd::bench::gAllocations.load() - before) / static_cast<double>(state.iterations());
+  timeDraws(state, *f.r, f.game.engine());
   state.SetLabel(f.scene + ", " + std::to_string(f.drawn) + " objects");
 }
 
@@ -84,13 +89,7 @@ void BM_DrawHubPanels(benchmark::State& state) {
   r.draw(game.engine(), false);
   std::size_t drawn = 0;
   for (hd::GameObject* o : game.engine().screenOrder()) drawn += o->activeInHierarchy();
-  const std::uint64_t before = hd::bench::gAllocations.load();
-  for (auto _ : state) {
-    r.draw(game.engine(), false);
-    benchmark::ClobberMemory();
-  }
-  state.counters["allocs/frame"] =
-      static_cast<double>(hd::bench::gAllocations.load() - before) / static_cast<double>(state.iterations());
+  timeDraws(state, r, game.engine());
   state.SetLabel(std::string(state.range(0) == 1 ? "coin shop over the cooking panel" : "cooking panel") + ", " +
                  std::to_string(drawn) + " objects");
 }
@@ -138,13 +137,7 @@ void BM_DrawFestivalFireworks(benchmark::State& state) {
     return;
   }
   r.draw(game.engine(), false);
-  const std::uint64_t before = hd::bench::gAllocations.load();
-  for (auto _ : state) {
-    r.draw(game.engine(), false);
-    benchmark::ClobberMemory();
-  }
-  state.counters["allocs/frame"] =
-      static_cast<double>(hd::bench::gAllocations.load() - before) / static_cast<double>(state.iterations());
+  timeDraws(state, r, game.engine());
   state.SetLabel(std::to_string(most) + " sparks");
 }
 

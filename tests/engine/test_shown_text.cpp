@@ -7,16 +7,12 @@
 
 #include "engine/controller.h"
 #include "engine/shown_text.h"
+#include "support/engine_harness.h"
 
 namespace hd {
 namespace {
 
-std::unique_ptr<GameObject> labelled(ObjectSlots& slots, const std::string& name) {
-  auto o = std::make_unique<GameObject>(name);
-  o->label.emplace();
-  slots.enroll(*o);
-  return o;
-}
+using testing::labelled;
 
 TEST(NumberLabels, ShowTheCurrentNumbersWhateverWroteTheLabelsBetween) {
   ObjectSlots slots;

@@ -14,6 +14,15 @@
 
 namespace hd::testing {
 
+// A label object of no scene, in slots as scene objects are, so checked
+// references and label versions behave as in play.
+inline std::unique_ptr<GameObject> labelled(ObjectSlots& slots, const std::string& name) {
+  auto o = std::make_unique<GameObject>(name);
+  o->label.emplace();
+  slots.enroll(*o);
+  return o;
+}
+
 class EngineHarness : public Driver {
  public:
   explicit EngineHarness(double frameDt = 1.0 / 60.0, double fixedStep = 0.02) {

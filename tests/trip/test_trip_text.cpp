@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "support/engine_harness.h"
 #include "trip/trip_text.h"
 
 namespace hd {
 namespace {
 
-// Labels live in slots, as scene objects do.
-std::unique_ptr<GameObject> labelled(ObjectSlots& slots, const std::string& name) {
-  auto o = std::make_unique<GameObject>(name);
-  o->label.emplace();
-  slots.enroll(*o);
-  return o;
-}
+using testing::labelled;
 
 void show(TextOut& t, GameObject* o, float v, const char* prefix = "v ") { t.at(o).add(prefix).fixed(v, 2).done(); }
 
@@ -110,9 +105,9 @@ TEST(TripText, KeyedWritesFollowTheKeyAndOutsideWrites) {
 // read-out skips only writes that would not change it.
 TEST(TripText, FixedKeysMatchTheTextsTheyStandFor) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-  const float values[] = {0.f,    -0.f,     0.004f,  0.005f, 0.0051f, 0.125f,  0.135f, 0.5f,  1.5f,
-                          2.5f,   -0.004f,  -0.5f,   -0.6f,  59.5f,   59.499f, 0.01f,  0.02f, 123456.7f,
-                          999.f,  999.04f,  -59.5f,  1e9f,   2e9f,    3e9f,    inf,    -inf,  nan};
+  const float values[] = {0.f,   -0.f,    0.004f, 0.005f, 0.0051f, 0.125f,  0.135f, 0.5f,  1.5f,
+                          2.5f,  -0.004f, -0.5f,  -0.6f,  59.5f,   59.499f, 0.01f,  0.02f, 123456.7f,
+                          999.f, 999.04f, -59.5f, 1e9f,   2e9f,    3e9f,    inf,    -inf,  nan};
   ObjectSlots slots;
   TextOut t;
   auto o = labelled(slots, "o");
