@@ -14,14 +14,16 @@ namespace hd {
 // The label, its version after the write, and a key that stands for the
 // text written (a number, a float's bits, a few numbers packed together).
 struct ShownText {
-  const GameObject* target = nullptr;
+  // A checked reference: an object made later at the same address is not the
+  // one written to.
+  ObjectRef target;
   std::uint64_t version = 0, key = 0;
   // True while `o` still holds the text written for `k`: anything else that
   // writes the label bumps its version.
   bool holds(const GameObject* o, std::uint64_t k) const {
-    return o && o == target && k == key && o->label && o->label->version == version;
+    return target.is(o) && k == key && o->label && o->label->version == version;
   }
-  void wrote(const GameObject* o, std::uint64_t k) {
+  void wrote(GameObject* o, std::uint64_t k) {
     target = o;
     key = k;
     version = o && o->label ? o->label->version : 0;
