@@ -154,7 +154,7 @@ void PlayerEndday::Update() { rate(world().EndDayScript.ScoreAnim); }
 void PlayerEndday::rate(int value) {
   GameObject* anim = animator;
   // Its flags are its own, and setting them again for the same rating changes nothing.
-  if (anim && anim == rated_ && value == rating_) return;
+  if (rated_.is(anim) && value == rating_) return;
   PlayRatingFlags(anim, kRatingFlags, value);
   rated_ = anim;
   rating_ = value;

@@ -59,7 +59,7 @@ class PlayerEndday : public ControllerOf<PlayerEndday> {
 
  private:
   void rate(int value);
-  const GameObject* rated_ = nullptr;  // the flags last set, on which object
+  ObjectRef rated_;  // the flags last set, on which object
   int rating_ = 0;
 };
 
