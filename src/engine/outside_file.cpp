@@ -26,7 +26,7 @@ std::string FileRead::problem(std::size_t cap) const {
     case Status::Folder:
       return "is a folder, not a file";
     case Status::NotRegular:
-      return "is not a regular file (a device, pipe or socket)";
+      return "is not a regular file";
     case Status::TooLarge:
       return "is larger than " + byteSize(cap);
     case Status::Unreadable:

@@ -238,8 +238,14 @@ class SceneReader {
     const std::string n = entry.get<std::string>();
     if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
       fail(key, "\"" + n + "\" must be a file name in the scenes folder");
-    if (!std::filesystem::exists(path_.parent_path() / n)) fail(key, "\"" + n + "\": no such file");
-    return path_.parent_path() / n;
+    const std::filesystem::path p = path_.parent_path() / n;
+    // Asked without opening it: a pipe would block the load.
+    std::error_code ec;
+    const auto st = std::filesystem::status(p, ec);
+    if (!std::filesystem::exists(st)) fail(key, "\"" + n + "\": no such file");
+    if (std::filesystem::is_directory(st)) fail(key, "\"" + n + "\" is a folder, not a file");
+    if (!std::filesystem::is_regular_file(st)) fail(key, "\"" + n + "\" is not a regular file");
+    return p;
   }
 
   // Any value of a type the checks above did not expect still ends as this
