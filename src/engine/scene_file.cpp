@@ -45,8 +45,8 @@ constexpr long long kMaxRepeatFirst = 4096;
 constexpr std::size_t kMaxStyleDepth = 32;
 // What one scene may build in all, its parts and style files included: each
 // bound above holds per entry, these hold for nested repeats and for styles
-// that name a style several times. The largest scene makes about 1,100
-// objects with 1,900 style uses.
+// that name a style several times. The home scene, the largest, makes about
+// 2,000 objects from 2,300 style uses and copies 0.5 MB of entries.
 constexpr long long kMaxSceneObjects = 20000;
 constexpr long long kMaxStyleUses = 100000;
 // Bytes of entries copied by repeats and styles (a large entry repeated).
