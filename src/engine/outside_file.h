@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxSceneFileBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxArtTableBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxPictureFileBytes = 32 * 1024 * 1024;
+inline constexpr std::size_t kMaxLeaderboardBytes = 1024 * 1024;
 
 // Deepest nesting of arrays and objects any outside JSON may have. The
 // deepest scene file nests 13 levels; the JSON library recurses when it
