@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "services/test_server.h"
 #include "support/temp_dir.h"
 
 namespace hd {
@@ -92,7 +93,7 @@ struct GameRun {
 GameRun runGame(const fs::path& root, const std::string& script) {
   std::ofstream(root / "run.hd") << script;
   std::string cmd = "cd '" + root.string() + "' && timeout 30 env -u DISPLAY HARBOUR_DAYS_ASSETS=assets '" +
-                    std::string(HD_GAME_BINARY) + "' --headless --seed 1 --data-dir data --script run.hd";
+                    std::string(HD_GAME_BINARY) + "' --headless --verbose --seed 1 --data-dir data --script run.hd";
   std::error_code ec;
   if (fs::exists(fs::symlink_status(root / "config.json", ec))) cmd += " --config config.json";
   // A reader that grows without end meets this long before the machine does
@@ -126,6 +127,15 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
   const std::string store = "data/prefs.json", backup = "data/prefs.json.bak", settings = "config.json";
   const std::string mainScene = "assets/scenes/Main.json";
   const std::string goodStore = R"({"Money": 40})";
+  // The version document, served to a game whose settings name it.
+  testing::TestServer server;
+  int served = 0;
+  const auto versionDocument = [&](std::string body) {
+    const std::string path = "/version" + std::to_string(served++);
+    server.route(path, testing::Route(200, std::move(body)));
+    return file(settings, R"({"version_name": "1.0.0", "version_document_url": ")" + server.url(path) + "\"}");
+  };
+  const std::string checkVersion = "load Main\nsettle 10\n";
   const std::string art = "assets/art.json", artUser = R"({"objects": [{"name": "S", "label": {"art": "Money"}}]})";
   const BadInput cases[] = {
       // The store and its backup: damaged, moved aside, the game runs on.
@@ -184,6 +194,13 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
       {"art name holding {name}",
        both(file(art, R"({"Money": {"sprite": "🐟", "name": "{name}!"}})"), file(mainScene, artUser)), 0,
        "\"{name}!\"", "load Main\ntext S\n"},
+      // The version document: the check fails quietly, the game runs on.
+      {"version document nested deep",
+       versionDocument(R"({"Version": "2.0.0", "Other": )" + deepArray(30000) + "}"), 0,
+       "update check failed: version document is not valid JSON: nested deeper than", checkVersion},
+      {"version document cut by a NUL byte",
+       versionDocument(std::string(R"({"Version": "1.0.0"})") + '\0' + R"({"Version": "2.0.0"})"), 0,
+       "update check failed: version document is not valid JSON: a NUL byte", checkVersion},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
