@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/core/save_banner.h"
 #include "engine/particles.h"
 #include "services/audio.h"
 #include "services/services.h"
@@ -103,18 +104,45 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
     const Scene* scene = engine_->scene();
     world_->audio->endFrame(scene ? std::string_view(scene->name()) : std::string_view(), h.Season,
                             h.StartFestivalGovernor == 1);
-    flush();
+    save();
+    if (stopRequested && !engine_->quitRequested() && stopRequested()) {
+      world_->log.debug("told to stop: saved, quitting");
+      engine_->requestQuit();
+    }
   };
+  engine_->beforeUnload = [this] { world_->saves.sync(*world_); };
 }
 
 Game::~Game() {
+  // The scene's set is read while its controllers still exist.
+  save();
   engine_.reset();
   flush();
 }
 
+void Game::save() {
+  world_->saves.sync(*world_);
+  flush();
+}
+
 void Game::flush() {
-  if (world_->prefs.dirty()) world_->prefs.flush();
-  world_->log.flush();
+  World& w = *world_;
+  if (w.prefs.dirty()) w.prefs.flush();
+  // The store tells how its last write went (perhaps from another thread);
+  // the banner follows it.
+  const PrefsStore::WriteStatus& st = w.prefs.lastWrite();
+  if (st.ok) {
+    if (!w.saveProblems.reason(SaveChannel::Disk).empty()) w.log.debug("prefs: saving works again");
+    w.saveProblems.clear(SaveChannel::Disk);
+  } else if (w.saveProblems.reason(SaveChannel::Disk) != st.reason) {
+    w.saveProblems.set(SaveChannel::Disk, st.reason);
+    w.log.error("harbour-days: progress can't be saved: " + st.reason);
+  }
+  if (engine_ && w.saveProblems.generation() != bannerShown_) {
+    bannerShown_ = w.saveProblems.generation();
+    showSaveBanner(*engine_, w.saveProblems.banner());
+  }
+  w.log.flush();
 }
 
 }  // namespace hd
