@@ -10,6 +10,7 @@
 
 #include "app/core/save_banner.h"
 #include "engine/particles.h"
+#include "home/data_manager.h"
 #include "services/audio.h"
 #include "services/services.h"
 
@@ -98,6 +99,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   cfg.events = &w.events;
   cfg.seed = options_.seed;
   engine_ = std::make_unique<Engine>(w, registry_, cfg);
+  w.services->setGrants(std::make_unique<HubGrants>(*engine_));
   engine_->onEndFrame = [this] {
     if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);
     const HomeControllerRecord& h = world_->HomeController;
@@ -116,6 +118,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
 Game::~Game() {
   // The scene's set is read while its controllers still exist.
   save();
+  if (world_->services) world_->services->setGrants(nullptr);  // they reach into the engine
   engine_.reset();
   flush();
 }
