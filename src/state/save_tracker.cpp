@@ -6,56 +6,64 @@
 
 namespace hd {
 
+namespace {
+int& at(World& w, std::ptrdiff_t offset) { return *reinterpret_cast<int*>(reinterpret_cast<char*>(&w) + offset); }
+}  // namespace
+
 void SaveTracker::track(World& w, std::span<const std::string_view> keys, Controller& owner) {
-  entries_.clear();
-  shadow_.clear();
+  stop();
   owner_ = &owner;
   for (std::string_view key : keys) {
     const StoreKey* k = findStoreKey(key);
     if (!k) continue;
-    Entry e{k->key};
     if (!k->onController) {
       const WorldField* f = World::field(k->owner, k->key);
       if (!f || f->kind != ValueKind::Int) continue;
-      e.worldAddr = f->addr;
+      const std::ptrdiff_t offset = static_cast<char*>(f->addr(w)) - reinterpret_cast<char*>(&w);
+      world_.push_back({k->key, offset});
+      worldShadow_.push_back(at(w, offset));
     } else {
       if (owner.className() != k->owner) continue;
       const FieldInfo* f = owner.classInfo().field(k->key);
       if (!f || f->kind != FieldKind::Int) continue;
-      e.field = f;
+      held_.push_back({k->key, f});
+      heldShadow_.push_back(*static_cast<int*>(f->addr(owner)));
     }
-    entries_.push_back(e);
-    shadow_.push_back(*slot(w, e));
   }
 }
 
 void SaveTracker::stop() {
-  entries_.clear();
-  shadow_.clear();
+  world_.clear();
+  worldShadow_.clear();
+  held_.clear();
+  heldShadow_.clear();
   owner_.reset();
 }
 
-int* SaveTracker::slot(World& w, const Entry& e) const {
-  if (e.worldAddr) return static_cast<int*>(e.worldAddr(w));
-  Controller* owner = owner_.get();
-  return owner ? static_cast<int*>(e.field->addr(*owner)) : nullptr;
-}
-
 bool SaveTracker::sync(World& w) {
-  if (entries_.empty()) return false;
+  if (world_.empty() && held_.empty()) return false;
+  Controller* owner = owner_.get();
   bool changed = false;
-  for (std::size_t i = 0; i < entries_.size() && !changed; ++i)
-    if (const int* s = slot(w, entries_[i])) changed = *s != shadow_[i];
+  for (std::size_t i = 0; i < world_.size() && !changed; ++i) changed = at(w, world_[i].offset) != worldShadow_[i];
+  if (owner)
+    for (std::size_t i = 0; i < held_.size() && !changed; ++i)
+      changed = *static_cast<int*>(held_[i].field->addr(*owner)) != heldShadow_[i];
   if (changed) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (const int* s = slot(w, entries_[i])) {
-        w.prefs.setInt(entries_[i].key, *s);
-        shadow_[i] = *s;
+    for (std::size_t i = 0; i < world_.size(); ++i) {
+      const int v = at(w, world_[i].offset);
+      w.prefs.setInt(world_[i].key, v);
+      worldShadow_[i] = v;
+    }
+    if (owner)
+      for (std::size_t i = 0; i < held_.size(); ++i) {
+        const int v = *static_cast<int*>(held_[i].field->addr(*owner));
+        w.prefs.setInt(held_[i].key, v);
+        heldShadow_[i] = v;
       }
     ++syncs_;
   }
   // The scene that owned the set has gone: its last changes are written.
-  if (!owner_.get()) stop();
+  if (!owner) stop();
   return changed;
 }
 

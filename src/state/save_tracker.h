@@ -4,6 +4,7 @@
 // so the pieces of one change (goods and payment, the counts of one kept
 // fish, a day and its season) reach the store together. Frames that changed
 // nothing cost one comparison per field.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -24,7 +25,7 @@ class SaveTracker {
   // store, so that what the start changes (a calendar wrap) is written too.
   void track(World& w, std::span<const std::string_view> keys, Controller& owner);
   void stop();
-  bool tracking() const { return !entries_.empty(); }
+  bool tracking() const { return !world_.empty() || !held_.empty(); }
   // Writes the set whole when any field differs from its last written value.
   // True when it wrote. A set whose scene has gone is dropped.
   bool sync(World& w);
@@ -32,15 +33,20 @@ class SaveTracker {
   std::uint64_t syncs() const { return syncs_; }
 
  private:
-  struct Entry {
+  // World state, by where it sits in the world (no call per frame).
+  struct WorldEntry {
     std::string_view key;
-    void* (*worldAddr)(World&) = nullptr;  // world state
-    const FieldInfo* field = nullptr;      // or a field of the owner
+    std::ptrdiff_t offset;
   };
-  int* slot(World& w, const Entry& e) const;
-
-  std::vector<Entry> entries_;
-  std::vector<int> shadow_;
+  // A field of the owner.
+  struct HeldEntry {
+    std::string_view key;
+    const FieldInfo* field;
+  };
+  std::vector<WorldEntry> world_;
+  std::vector<int> worldShadow_;
+  std::vector<HeldEntry> held_;
+  std::vector<int> heldShadow_;
   Ref<Controller> owner_;
   std::uint64_t syncs_ = 0;
 };
