@@ -33,6 +33,29 @@ constexpr int kMaxStoreDepth = 4;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
+// What a failed save means for the player, by the error the system gave.
+std::string playerReason(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "the disk is full";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return "the data folder is read-only";
+    case EISDIR:
+    case ENOTDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+      return "something is in the way of the save file";
+    case ENOENT:
+      return "the data folder is missing";
+    default:
+      return "the save file cannot be written (" + errnoText(err) + ")";
+  }
+}
+
 // Strict UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF): the same
 // rules the JSON parser applies on load, so a key we write can always be read.
 bool validUtf8(std::string_view s) {
@@ -217,6 +240,8 @@ PrefsStore::PrefsStore(std::filesystem::path dataDir, Log* log) : dir_(std::move
   if (ec || !fs::is_directory(dir_)) {
     report("harbour-days: cannot create data directory " + dir_.string() + ": " +
            (ec ? ec.message() : std::string("not a directory")) + "; preferences will not be saved this session");
+    status_.ok = false;
+    status_.reason = ec ? playerReason(ec.value()) : "something is in the way of the data folder";
     dir_.clear();
     return;
   }
@@ -268,8 +293,11 @@ bool PrefsStore::flush() {
     if (!flushFailing_)
       report("harbour-days: cannot save preferences: " + what + " " + path.string() + ": " + errnoText(err));
     flushFailing_ = true;
+    status_.ok = false;
+    status_.reason = playerReason(err);
     return false;
   };
+  ++status_.attempts;
 
   serialize(values_, buffer_);
   if (const int err = writeFileSynced(tmp, buffer_)) return fail("writing", tmp, err);
@@ -312,6 +340,8 @@ bool PrefsStore::flush() {
 
   if (flushFailing_ && log_) log_->debug("prefs: saving works again");
   flushFailing_ = false;
+  status_.ok = true;
+  status_.reason.clear();
   dirty_ = false;
   return true;
 }
@@ -389,6 +419,8 @@ void PrefsStore::load() {
   if (aside.empty()) {
     // Never let a flush overwrite a save we could not set aside.
     msg += "could not move it aside (" + errnoText(moveErr) + "), so preferences will not be saved this session; ";
+    status_.ok = false;
+    status_.reason = "the old save file could not be set aside";
     dir_.clear();
   } else {
     msg += "moved it aside to " + aside.string() + "; ";
