@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "state/world.h"
 #include "trip/catalog.h"
+#include "trip/game_controller.h"
 
 namespace hd {
 
@@ -323,6 +324,51 @@ void SpinClick::FixedUpdate() {
   }
   if (!atPoint && s.timeAmount >= kExhausted) s.Meter += 1;
   text_.at(fishText, shown_[8], TextOut::fixedKey(s.fishTime, 2)).add("การเคลื่อนที่ของปลา : ").fixed(s.fishTime, 2).done();
+}
+
+// ---------------------------------------------------------------- coach
+
+namespace {
+constexpr std::string_view kCoachLines[3] = {"Hold Reel to raise the green zone", "Keep the fish inside the green zone",
+                                             "Let go to lower it"};
+// Long enough to be read: a fish at the zone's edge would flicker the line.
+constexpr float kCoachSteady = 0.6f;
+}  // namespace
+
+void ReelCoach::Describe(ClassBuilder<ReelCoach>& b) { HD_FIELDS(b, ReelCoach, hint, SpinImage, trip) }
+
+int ReelCoach::lineFor(const World& w) {
+  if (w.fishTriggerScript.c == 1) return 1;
+  return w.SpinClick.fishTime > w.SpinClick.hookTime ? 0 : 2;
+}
+
+std::string_view ReelCoach::textOf(int line) { return kCoachLines[line >= 0 && line < 3 ? line : 0]; }
+
+void ReelCoach::Start() {
+  const GameController* t = trip;
+  coaching_ = t && t->firstTrip();
+  said_ = -1;
+  steady_ = 0;
+  SetActive(hint, false);
+}
+
+void ReelCoach::OnDisable() { said_ = -1; }
+
+void ReelCoach::Update() {
+  World& w = world();
+  if (coaching_ && (w.GameController.ChangeRodButton == 3 || w.SpinClick.Meter < 0)) coaching_ = false;
+  if (!coaching_ || w.GameController.ChangeRodButton != 2) {
+    SetActive(hint, false);
+    return;
+  }
+  SetActive(SpinImage, false);
+  SetActive(hint, true);
+  steady_ -= engine().deltaTime();
+  const int line = lineFor(w);
+  if (line == said_ || (said_ >= 0 && steady_ > 0)) return;
+  said_ = line;
+  steady_ = kCoachSteady;
+  if (hint && hint->label) hint->label->setText(textOf(line));
 }
 
 // ---------------------------------------------------------------- catch zone

@@ -19,6 +19,7 @@ void registerTrip(Registry& r) {
   r.add<FollowThePath>();
   r.add<HookClick>();
   r.add<SpinClick>();
+  r.add<ReelCoach>();
   r.add<fishTriggerScript>();
   r.add<SliderMarker>();
   r.add<Timer>();
@@ -48,5 +49,6 @@ void registerTrip(Registry& r) {
   r.add<Fade>();
   r.add<Sway>();
   r.add<Tumble>();
+  r.add<LineTension>();
 }
 }  // namespace hd
