@@ -119,7 +119,7 @@ void LineTension::Update() {
   for (const ObjectRef& r : rods) {
     if (!r) continue;
     r->rotation = -degrees;  // clockwise on screen, towards the sea
-    if (!r->activeSelf() || !tip) continue;
+    if (degrees == 0 || !r->activeSelf() || !tip) continue;
     const Vec2 c = r->localPos, off{tipHome_.x - c.x, tipHome_.y - c.y};
     tipAt = {c.x + off.x * std::cos(a) - off.y * std::sin(a), c.y + off.x * std::sin(a) + off.y * std::cos(a)};
   }

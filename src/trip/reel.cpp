@@ -352,7 +352,11 @@ void ReelCoach::Start() {
   SetActive(hint, false);
 }
 
-void ReelCoach::OnDisable() { said_ = -1; }
+void ReelCoach::OnDisable() {
+  said_ = -1;
+  // The controls hide on the landing itself: the lesson ends with the first fish in.
+  if (world().SpinClick.Meter < 0) coaching_ = false;
+}
 
 void ReelCoach::Update() {
   World& w = world();
@@ -407,6 +411,15 @@ void SliderMarker::place() {
   else
     p.x = centre.x + slider->size.x * (f - 0.5f);
   gameObject().setWorldPos(p);
+}
+
+void ReelTrackFit::Describe(ClassBuilder<ReelTrackFit>& b) { HD_FIELDS(b, ReelTrackFit, slider, zone, margin) }
+
+void ReelTrackFit::fit() {
+  if (!slider || !zone) return;
+  GameObject& track = gameObject();
+  track.size.y = slider->size.y + zone->size.y + 2 * margin;
+  if (track.size.x < zone->size.x + 2 * margin) track.size.x = zone->size.x + 2 * margin;
 }
 
 }  // namespace hd

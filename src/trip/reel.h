@@ -139,4 +139,16 @@ class SliderMarker : public ControllerOf<SliderMarker> {
   void place();
 };
 
+// Sizes the reel track to hold the catch zone over the whole travel of its
+// slider, whatever height the scene gives the zone.
+class ReelTrackFit : public ControllerOf<ReelTrackFit> {
+ public:
+  static constexpr const char* kClassName = "ReelTrackFit";
+  static void Describe(ClassBuilder<ReelTrackFit>& b);
+  ObjectRef slider, zone;
+  float margin = 4;  // pixels of track beyond the zone at either end
+  void Start() override { fit(); }
+  void fit();
+};
+
 }  // namespace hd

@@ -22,6 +22,7 @@ void registerTrip(Registry& r) {
   r.add<ReelCoach>();
   r.add<fishTriggerScript>();
   r.add<SliderMarker>();
+  r.add<ReelTrackFit>();
   r.add<Timer>();
   r.add<TankIconBar>();
   r.add<NoneClick>();
