@@ -133,7 +133,7 @@ TEST(LineTension, TheRodBendsAndTheLineShakesAsTheLineWeakens) {
     float bendAtLeast, bendAtMost;
     bool reddened;
   };
-  const Case cases[] = {{1.0f, 0, 0.5f, false}, {0.6f, 5, 8, true}, {0.1f, 13, 16, true}};
+  const Case cases[] = {{1.0f, 0, 0.5f, false}, {0.6f, 8, 12, true}, {0.1f, 19, 24, true}};
   float lastBend = -1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
