@@ -81,7 +81,7 @@ void HookClick::Update() {
   }
   // The strike prompt stands only while a bite can be struck: a missed bite
   // or a new cast takes it away with the bite.
-  if (HookImage && HookImage->activeSelf() && !(h.FishOn == 1 && h.CheckHook == 0)) SetActive(HookImage, false);
+  if (HookImage && HookImage->activeSelf() && !BiteShowing(w)) SetActive(HookImage, false);
   if (h.CheckHook == 0) {
     SetActive(FishOnObject, true);
     h.FishTimeHook -= 0.25f * engine().deltaTime();
