@@ -89,6 +89,11 @@ class FightBench {
     const GameObject* marker = e.find("FishMarker");
     return {zone ? zone->size.y : 0, marker ? marker->size.y : 0};
   }
+  // The length of the markers' travel along the reel track.
+  float travel() {
+    const GameObject* bar = game_.engine().find("HookBar");
+    return bar ? bar->size.y : 0;
+  }
 
   // Plays `fights` fights of one grade, each from a distance of 5..10 metres
   // as casts give them, one after another in one trip.
