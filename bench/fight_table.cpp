@@ -28,11 +28,16 @@ Args parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string k = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : "0"; };
-    if (k == "--fights") a.fights = std::atoi(next());
-    else if (k == "--zone") a.sizes.zone = static_cast<float>(std::atof(next()));
-    else if (k == "--marker") a.sizes.marker = static_cast<float>(std::atof(next()));
-    else if (k == "--out") a.out = next();
-    else if (k == "--sweep") a.sweep = true;
+    if (k == "--fights")
+      a.fights = std::atoi(next());
+    else if (k == "--zone")
+      a.sizes.zone = static_cast<float>(std::atof(next()));
+    else if (k == "--marker")
+      a.sizes.marker = static_cast<float>(std::atof(next()));
+    else if (k == "--out")
+      a.out = next();
+    else if (k == "--sweep")
+      a.sweep = true;
   }
   return a;
 }
@@ -62,9 +67,9 @@ std::string table(const Args& a, Summary* summaries) {
     for (int ground = 0; ground < 2; ++ground)
       for (int grade = 0; grade < gradesOn(ground); ++grade) {
         const Cell c = playCell(p, ground, grade, a.fights, a.sizes);
-        o << "| " << p.name << " | " << (ground == 0 ? "near" : "far") << " | " << grade << " | " << c.landed
-          << " | " << (c.landed ? fmt("%.1f", c.median()) : std::string("–")) << " | " << c.broke << " | "
-          << c.escaped << " |\n";
+        o << "| " << p.name << " | " << (ground == 0 ? "near" : "far") << " | " << grade << " | " << c.landed << " | "
+          << (c.landed ? fmt("%.1f", c.median()) : std::string("–")) << " | " << c.broke << " | " << c.escaped
+          << " |\n";
         if (ground == 0) {
           nearLanded += c.landed;
           nearFights += c.fights;
@@ -151,8 +156,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < kPlayers.size(); ++i)
     page << "| " << kPlayers[i].name << " | " << sums[i].nearLanded << " of " << sums[i].nearFights << " ("
          << fmt("%.0f %%", 100 * sums[i].near) << ") | "
-         << (sums[i].nearLanded ? fmt("%.1f", sums[i].nearMedian) : std::string("–")) << " | " << fmt("%.0f %%", 100 * sums[i].farHardest) << " (grade "
-         << sums[i].farHardestGrade << ") |\n";
+         << (sums[i].nearLanded ? fmt("%.1f", sums[i].nearMedian) : std::string("–")) << " | "
+         << fmt("%.0f %%", 100 * sums[i].farHardest) << " (grade " << sums[i].farHardestGrade << ") |\n";
   page << "\n## How the zone was sized\n\n"
        << "Catch zone heights with the scene's fish marker, 20 fights per cell (`fight_table --sweep`). "
        << "The goals: a 0.25 s player lands at least 80 % near and 50 % of the far ground's hardest grade in a "

@@ -212,8 +212,7 @@ class FightBench {
 };
 
 // One cell of the table: a player, a ground and a grade.
-inline Cell playCell(const SimPlayer& p, int ground, int grade, int fights, Sizes sizes = {},
-                     std::uint64_t seed = 1) {
+inline Cell playCell(const SimPlayer& p, int ground, int grade, int fights, Sizes sizes = {}, std::uint64_t seed = 1) {
   FightBench bench(ground, sizes, seed);
   if (!bench.ready()) return {};
   return bench.play(p, grade, fights, seed * 1000003 + static_cast<std::uint64_t>(ground * 100 + grade));
