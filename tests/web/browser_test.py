@@ -440,13 +440,16 @@ def main():
             "expect HomeController.Money == 1500",
             "press ShopButton", "press BuyRodTab", "press BuyRod2Button", "frames 1",
             "expect DataSave.Rod2 == 1", "press BuyItemCloseButton", "frames 1"])
-        kept = ["expect active FirstHomeUI == false", "expect DataSave.MushroomSeed == 1",
-                "expect DataSave.Rod2 == 1"]
+        kept = ["HomeController.Money", "DataSave.MushroomSeed", "DataSave.OilNumber", "DataSave.Rod2"]
+
+        def harbour_now(p):
+            return {k: p.get(k) for k in kept}
 
         def harbour_state(p):
-            r = p.run("load Home\nframes 2\n" + "\n".join(kept))
-            assert r["status"] == 0, r["output"]
-            return p.get("HomeController.Money")
+            """The harbour as a new start of it reads it from the store."""
+            r = p.run("load Home\nframes 2\nexpect active FirstHomeUI == false")
+            assert r["status"] == 0, "the welcome is shown again: " + r["output"]
+            return harbour_now(p)
 
         def progress_outlives_the_tab():
             nonlocal page
@@ -456,17 +459,20 @@ def main():
             page.wait_ready()
             r = page.run(harbour_changes)
             assert r["status"] == 0, r["output"]
-            money = page.get("HomeController.Money")
+            before = harbour_now(page)
+            assert before["DataSave.Rod2"] == "1" and before["DataSave.OilNumber"] == "1", before
             assert page.eval("window.harbourDays.persisted") is not None, "persistent storage was not asked for"
             # Closed, then a new tab: the page's hide handler saved the harbour.
             close_tab(debug_port, page)
             page = open_tab(debug_port)
             page.navigate(url)
             page.wait_ready()
-            assert harbour_state(page) == money
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
             page.reload()
             page.wait_ready()
-            assert harbour_state(page) == money
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
             # A purchase and at once a reload.
             seeds = int(page.get("DataSave.MushroomSeed"))
             r = page.run("call HomePlantShop.BuyMushroomSeed\nframes 1")
@@ -485,7 +491,7 @@ def main():
 
         def storage_failures_lose_nothing():
             page.run("load Home\nframes 2")
-            money = harbour_state(page)
+            before = harbour_state(page)
             # IndexedDB refused from the start (blocked site data): a banner, and the
             # good copy is not written over.
             blocked = page.call("Page.addScriptToEvaluateOnNewDocument", source=(
@@ -501,8 +507,9 @@ def main():
                 page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=blocked)
             page.reload()
             page.wait_ready()
-            assert harbour_state(page) == money
-            assert page.run("expect active SaveProblemBanner == false")["status"] == 0
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+            assert page.run("expect active SaveProblemBanner == true")["status"] != 0, "the banner stays"
             # The storage full while playing: the banner, the change not kept, the earlier copy whole.
             page.eval("IDBObjectStore.prototype.put = function () {"
                       " throw new DOMException('quota', 'QuotaExceededError'); }; true")
@@ -511,7 +518,8 @@ def main():
             banner_shown(page, "the browser's storage for this page is full")
             page.reload()
             page.wait_ready()
-            assert harbour_state(page) == money
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
 
         def slow_settings_do_not_hold_the_start():
             QuietHandler.settings = json.dumps({"version_name": "1.0.0"})
