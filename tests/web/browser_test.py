@@ -473,6 +473,11 @@ def main():
             page.wait_ready()
             now = harbour_state(page)
             assert now == before, f"{now} != {before}"
+            # The page hears when a copy is in IndexedDB: the generation it confirms moves on.
+            gen = page.eval("harbourDays.saved")
+            page.run("set HomeController.Money 1234")
+            page.eval("Module._hd_web_hidden(), true")
+            page.wait_for("the copy's transaction to complete", lambda: page.eval("harbourDays.saved") > gen)
             # A purchase and at once a reload.
             seeds = int(page.get("DataSave.MushroomSeed"))
             r = page.run("call HomePlantShop.BuyMushroomSeed\nframes 1")
