@@ -58,18 +58,20 @@ class SaveProblemBanner {
 
  private:
   GameObject& make(Engine& engine) {
+    // Just below the scenes' top bars, where the wallet and the day stay readable.
+    constexpr Vec2 kAt{640, 94};
     GameObject& root = engine.createObject("SaveProblemBanner");
     root.layer = Layer::System;
-    root.size = {1280, 40};
-    root.setWorldPos({640, 20});
+    root.size = {1120, 36};
+    root.setWorldPos(kAt);
     root.image = Image{};
     root.image->color = {150, 40, 24, 235};
-    root.image->shape = Shape::Rect;
+    root.image->shape = Shape::Rounded;
     GameObject& text = root.scene()->addChild(root, std::make_unique<GameObject>("SaveProblemBannerText"));
-    text.size = {1240, 36};
-    text.setWorldPos({640, 20});
+    text.size = {1100, 32};
+    text.setWorldPos(kAt);
     text.label = Label{};
-    text.label->fontSize = 22;
+    text.label->fontSize = 20;
     text.label->color = {255, 255, 255, 255};
     root.scene()->structureChanged();
     // Shown again so the child takes its parent's state.
