@@ -51,37 +51,59 @@ class GamesTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// A configured service that refuses the sign-in.
+class RefusingGames : public GamesService {
+ public:
+  void authenticate(std::function<void(bool)> done) override {
+    if (done) done(false);
+  }
+  bool signedIn() const override { return false; }
+  void reportScore(long, std::string_view, std::function<void(bool)>) override {}
+  void showLeaderboard(std::string_view) override {}
+};
+
 TEST_F(GamesTest, SignInStatusOnTheTitle) {
   struct Case {
-    bool enabled;
-    const char* text;
+    const char* name;
+    bool configured, refuses;
+    const char* text;  // the sign-in line; empty: none
     Color color;
-    const char* logged;
+    const char* logged;  // empty: no sign-in was tried
   };
   const Case cases[] = {
-      {true, "[Logged In]", Color{255, 255, 255, 255}, "log in to google play game service"},
-      {false, "[Can't login to google play game service]", Color{255, 0, 0, 255},
+      {"signed in", true, false, "[Logged In]", Color{255, 255, 255, 255}, "log in to google play game service"},
+      {"refused", true, true, "[Can't login to google play game service]", Color{255, 0, 0, 255},
        "unable to sing in to google play game service"},
+      // Nothing configured: no line, no leaderboard button, no attempt.
+      {"not configured", false, false, "", Color{255, 255, 255, 255}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    auto g = makeGame(c.enabled);
+    SCOPED_TRACE(c.name);
+    auto g = makeGame(c.configured);
+    if (c.refuses) g->world().services->setGames(std::make_unique<RefusingGames>());
     ASSERT_TRUE(g->engine().loadScene("Main"));
     g->engine().frames(2);
     const Label& l = *g->engine().find("SignInText")->label;
     EXPECT_EQ(l.text(), c.text);
     EXPECT_EQ(l.color, c.color);
-    EXPECT_TRUE(g->world().log.contains(c.logged));
-    EXPECT_EQ(g->world().services->games().signedIn(), c.enabled);
+    for (const char* line : {"log in to google play game service", "unable to sing in to google play game service"})
+      EXPECT_EQ(g->world().log.contains(line), std::string(c.logged) == line) << line;
+    EXPECT_EQ(g->world().services->games().signedIn(), c.configured && !c.refuses);
 
-    // The leaderboard button always writes its line; the panel needs the service.
-    ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardButton")));
-    g->engine().frames(2);
-    EXPECT_TRUE(g->world().log.contains("showing leaderboard"));
-    EXPECT_EQ(IsActive(g->engine().find("LeaderboardPanel")), c.enabled);
-    if (c.enabled) {
-      ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
-      g->engine().frame();
+    // The leaderboard button is there with a service; it writes its line,
+    // and the panel needs the sign-in.
+    GameObject* button = g->engine().find("LeaderboardButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(IsActive(button), c.configured);
+    if (c.configured) {
+      ASSERT_TRUE(g->engine().press(*button));
+      g->engine().frames(2);
+      EXPECT_TRUE(g->world().log.contains("showing leaderboard"));
+      EXPECT_EQ(IsActive(g->engine().find("LeaderboardPanel")), !c.refuses);
+      if (!c.refuses) {
+        ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
+        g->engine().frame();
+      }
     }
     // And the game goes on.
     ASSERT_TRUE(g->engine().press(*g->engine().find("StartGameButton")));

@@ -52,7 +52,7 @@ TEST(Settings, EveryKeyIsRead) {
   const SettingsResult empty = parseSettings("{}", "cfg.json");
   ASSERT_TRUE(empty.ok);
   EXPECT_EQ(empty.settings.version_name, Settings{}.version_name);
-  EXPECT_TRUE(empty.settings.games_service_enabled);
+  EXPECT_FALSE(empty.settings.games_service_enabled);
   EXPECT_FALSE(empty.settings.store_test_purchases);
   EXPECT_TRUE(empty.settings.open_urls);
   EXPECT_TRUE(empty.settings.audio.enabled);
