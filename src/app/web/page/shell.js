@@ -44,8 +44,12 @@
     }
   }
 
+  // The drawing density's cap (pixels per CSS pixel); ?density=1.5 tries another.
+  const density = Number(new URLSearchParams(location.search).get("density"));
+
   var Module = {
     canvas: $("canvas"),
+    hdMaxDensity: density > 0 ? density : 2,
     hdSyncStore: syncStore,
     hdFatal: fatal,
     hdOfferDownload: offerDownload,
@@ -92,6 +96,15 @@
   for (const type of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick"])
     document.addEventListener(type, (e) => { if (e.target === Module.canvas || type === "gesturestart") e.preventDefault(); },
       {passive: false});
+
+  // Browsers start sound only after a gesture, and Chromium does not count
+  // touchstart: the page's audio wakes on the first release of a finger, a
+  // button or a key (and again if the system suspended it).
+  const wake = () => {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state !== "running" && audio.state !== "closed") audio.resume().catch(() => {});
+  };
+  for (const type of ["pointerup", "touchend", "keydown"]) document.addEventListener(type, wake, {capture: true});
 
   const full = $("fullscreen");
   if (document.documentElement.requestFullscreen) full.classList.add("can");
