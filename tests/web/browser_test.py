@@ -143,6 +143,51 @@ class Page:
         raise AssertionError(f"timed out waiting for {what}")
 
 
+# The loudest sample the game's audio output carried over about a second,
+# read by an analyser tapped onto SDL's script node; with the context's state.
+AUDIO_PROBE = """(async () => {
+  const sdl = Module.SDL2, ctx = sdl && sdl.audioContext;
+  if (!ctx || !sdl.audio || !sdl.audio.scriptProcessorNode) return ["no audio", 0];
+  if (!window.hdAnalyser) {
+    const a = ctx.createAnalyser(), mute = ctx.createGain();
+    a.fftSize = 2048;
+    mute.gain.value = 0;  // the analyser is pulled through a silent path to the output
+    sdl.audio.scriptProcessorNode.connect(a);
+    a.connect(mute).connect(ctx.destination);
+    window.hdAnalyser = a;
+  }
+  const d = new Float32Array(2048);
+  let peak = 0;
+  for (let i = 0; i < 20; ++i) {
+    await new Promise((r) => setTimeout(r, 50));
+    hdAnalyser.getFloatTimeDomainData(d);
+    for (const v of d) peak = Math.max(peak, Math.abs(v));
+  }
+  return [ctx.state, peak];
+})()"""
+
+# Collects each animation frame's cost, steps and game time for `seconds` of
+# wall time: [wall ms, game seconds advanced, frame costs in ms].
+FRAME_PROBE = """(async (seconds) => {
+  const costs = [];
+  let first = null, last = null;
+  Module.hdOnFrame = (ms, steps, game) => {
+    const now = performance.now();
+    if (first === null) first = [now, game];
+    last = [now, game];
+    costs.push(ms);
+  };
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  Module.hdOnFrame = null;
+  return [last[0] - first[0], last[1] - first[1], costs];
+})"""
+
+
+def percentile(values, p):
+    v = sorted(values)
+    return v[min(len(v) - 1, int(p / 100 * len(v)))] if v else float("nan")
+
+
 def native_output(game, script):
     with tempfile.TemporaryDirectory() as data:
         env = dict(os.environ)
@@ -156,7 +201,7 @@ def gzip_sizes(site):
     return {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9)) for f in SITE_FILES}
 
 
-def write_perf(path, size_total, raw_total, start_ms, cold_ms):
+def write_perf(path, size_total, raw_total, start_ms, cold_ms, trip=None):
     begin, end = "<!-- browser: begin -->", "<!-- browser: end -->"
     section = (f"{begin}\n## Browser build\n\n"
                "Measured by `scripts/web.sh --test` in headless Chromium (SwiftShader) on this machine "
@@ -168,7 +213,13 @@ def write_perf(path, size_total, raw_total, start_ms, cold_ms):
                f"| Page download (gzip -9 of every file) | {size_total / 1048576:.2f} MiB "
                f"({raw_total / 1048576:.2f} MiB uncompressed) | 5 MiB |\n"
                f"| Navigation to the first title frame, first visit | {cold_ms:.0f} ms | 2000 ms |\n"
-               f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n{end}\n")
+               f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n")
+    if trip:
+        section += (f"| Trip frame cost at 844 × 390, density 3 (drawn at 2): median, 95th percentile | "
+                    f"{trip['median']:.1f} ms, {trip['p95']:.1f} ms ({trip['fps']:.0f} frames a second) | 16.7 ms |\n"
+                    f"| Trip at 6× CPU throttling: game time over 10 s of wall time | "
+                    f"{trip['game6']:.2f} s ({trip['fps6']:.0f} frames a second) | 9.5–10.5 s |\n")
+    section += f"\nFrame cost: the time inside the game's animation-frame callback (its steps and its drawing).\n{end}\n"
     text = open(path).read() if os.path.exists(path) else "# Performance\n"
     if begin in text and end in text:
         text = text[:text.index(begin)] + section + text[text.index(end) + len(end) + 1:]
@@ -231,6 +282,7 @@ def main():
                 print(f"FAIL  {name}: {e}")
 
         timings = {}
+        trip = {}
 
         def first_visit():
             page.navigate(url)
@@ -264,6 +316,42 @@ def main():
             assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
             # The store goes to IndexedDB within a second of the write.
             time.sleep(1.5)
+
+        def trip_sound():
+            # The taps that set off woke the page's audio: it runs and carries the game's sound.
+            page.wait_for("the trip", lambda: page.run("scene")["output"].strip() == "scene = Game", timeout_s=30)
+            heard = [None, 0]
+
+            def loud():
+                heard[:] = page.eval(AUDIO_PROBE)
+                return heard[0] == "running" and heard[1] > 0.01
+            try:
+                page.wait_for("the trip's sound", loud, timeout_s=20)
+            except AssertionError:
+                raise AssertionError(f"audio {heard[0]}, loudest sample {heard[1]}") from None
+
+        def trip_frames():
+            # A phone's screen: drawn at density 2, the frames' cost measured, then a slow phone.
+            page.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True)
+            try:
+                page.wait_for("the canvas at density 2",
+                              lambda: page.eval("[canvas.width, canvas.height]") == [1688, 780])
+                page.eval(FRAME_PROBE + "(1)")  # the new size settles
+                wall, _, costs = page.eval(FRAME_PROBE + "(4)")
+                trip.update(median=percentile(costs, 50), p95=percentile(costs, 95), fps=len(costs) * 1000 / wall)
+                page.call("Emulation.setCPUThrottlingRate", rate=6)
+                try:
+                    wall, game, costs = page.eval(FRAME_PROBE + "(10)", timeout_s=120)
+                finally:
+                    page.call("Emulation.setCPUThrottlingRate", rate=1)
+                trip.update(game6=game * 10000 / wall, fps6=len(costs) * 1000 / wall)
+                print(f"      trip frames: {trip['median']:.1f} ms median, {trip['p95']:.1f} ms 95th percentile, "
+                      f"{trip['fps']:.0f} fps; at 6x {trip['fps6']:.0f} fps, game time {trip['game6']:.2f} s in 10 s")
+                assert page.run("scene")["output"].strip() == "scene = Game", "the trip ended while measured"
+                assert abs(trip["game6"] - 10) <= 0.5, f"game time {trip['game6']:.2f} s in 10 s at 6x throttling"
+            finally:
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
 
         def progress_kept():
             page.reload()
@@ -329,7 +417,8 @@ def main():
             # A phone held upright: the turn screen, and a canvas at the screen's own pixels.
             page.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
             try:
-                page.wait_for("the canvas at 3x", lambda: page.eval("[canvas.width, canvas.height]") == [1170, 2532])
+                # Drawn at most at density 2: 3 fills 2.25 times the pixels for no sharper a picture.
+                page.wait_for("the canvas at 2x", lambda: page.eval("[canvas.width, canvas.height]") == [780, 1688])
                 assert page.eval("getComputedStyle(document.getElementById('turn')).display") == "flex"
                 assert page.eval("getComputedStyle(canvas).touchAction") == "none"
             finally:
@@ -353,6 +442,8 @@ def main():
         check("title draws at 1280 x 720", first_visit)
         check("phone in portrait, high density; bad settings named", phone_and_settings)
         check("new game by touch, gift accepted", new_game_by_touch)
+        check("the trip's sound plays once a tap woke the audio", trip_sound)
+        check("trip frames at phone density; full speed at 6x throttling", trip_frames)
         check("reload keeps the progress", progress_kept)
         def update_check_by_fetch():
             # The title's version checks go through the browser's fetch, with the desktop's limits.
@@ -384,6 +475,23 @@ def main():
         check("camera picture offered as a download and kept", screenshot_download)
         check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)
+        def silent_at_zero():
+            # Music and effects at 0 in the settings: the audio runs and carries nothing.
+            QuietHandler.settings = json.dumps({"audio": {"music": 0, "effects": 0}})
+            try:
+                page.reload()
+                page.wait_ready()
+                page.tap(640, 330)  # Start: a tap's cue, the harbour's loop
+                page.wait_for("the harbour", lambda: page.run("scene")["output"].strip() == "scene = Home")
+                time.sleep(1)
+                state, peak = page.eval(AUDIO_PROBE)
+                assert state == "running" and peak == 0, f"audio {state}, loudest sample {peak}"
+            finally:
+                QuietHandler.settings = None
+            page.reload()
+            page.wait_ready()
+
+        check("silent with music and effects at 0", silent_at_zero)
         check("console scenarios print as headless", scenarios)
 
         sizes = gzip_sizes(site)
@@ -402,7 +510,7 @@ def main():
             failures.append("start time")
             print(f"FAIL  start {cold} ms > {START_BUDGET_MS}")
         if args.perf and cold is not None:
-            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold)
+            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold, trip if "game6" in trip else None)
     finally:
         browser.terminate()
         try:
