@@ -26,6 +26,8 @@ import urllib.request
 import websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from web_server import SiteHandler  # noqa: E402 - the site served as scripts/web.sh --serve does, gzip and all
 SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
               "manifest.webmanifest", "sw.js", "icon-192.png", "icon-512.png"]
 START_BUDGET_MS = 2000
@@ -38,7 +40,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
+class QuietHandler(SiteHandler):
     settings = None  # the text served as settings.json; None: there is none
 
     def log_message(self, *args):
@@ -201,7 +203,7 @@ def gzip_sizes(site):
     return {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9)) for f in SITE_FILES}
 
 
-def write_perf(path, size_total, raw_total, start_ms, cold_ms, trip=None):
+def write_perf(path, size_total, raw_total, start_ms, cold_ms, trip=None, throttled=None):
     begin, end = "<!-- browser: begin -->", "<!-- browser: end -->"
     section = (f"{begin}\n## Browser build\n\n"
                "Measured by `scripts/web.sh --test` in headless Chromium (SwiftShader) on this machine "
@@ -211,9 +213,12 @@ def write_perf(path, size_total, raw_total, start_ms, cold_ms, trip=None):
                "from the navigation's start.\n\n"
                "| What | Value | Budget |\n|---|---|---|\n"
                f"| Page download (gzip -9 of every file) | {size_total / 1048576:.2f} MiB "
-               f"({raw_total / 1048576:.2f} MiB uncompressed) | 5 MiB |\n"
+               f"({raw_total / 1048576:.2f} MiB uncompressed) | {SIZE_BUDGET / 1048576:.1f} MiB |\n"
                f"| Navigation to the first title frame, first visit | {cold_ms:.0f} ms | 2000 ms |\n"
                f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n")
+    if throttled:
+        section += (f"| Start from the offline cache at 1×, 4×, 6× CPU throttling | "
+                    f"{throttled[1]:.0f} ms, {throttled[4]:.0f} ms, {throttled[6]:.0f} ms | 1000 ms at 4× |\n")
     if trip:
         section += (f"| Trip frame cost at 844 × 390, density 3 (drawn at 2): median, 95th percentile | "
                     f"{trip['median']:.1f} ms, {trip['p95']:.1f} ms ({trip['fps']:.0f} frames a second) | 16.7 ms |\n"
@@ -353,6 +358,33 @@ def main():
                 page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
                           mobile=False)
 
+        def phone_edges():
+            # A notched phone on its side: the game inside the safe area, the
+            # full-screen button in the margin beside the game, over none of it.
+            page.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True)
+            page.call("Emulation.setSafeAreaInsetsOverride", insets={"left": 47, "right": 47, "bottom": 21})
+            try:
+                page.wait_for("the canvas inside the safe area", lambda: page.eval(
+                    "(r => [r.left, r.top, r.width, r.height])(canvas.getBoundingClientRect())") == [47, 0, 750, 369])
+                page.wait_for("the canvas's pixels", lambda: page.eval("[canvas.width, canvas.height]") == [1500, 738])
+                # The game's 16:9 picture in that canvas, and where the button is.
+                game_left = 47 + (750 - 369 * 16 / 9) / 2
+                page.wait_for("the button placed", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('fullscreen')).display") == "block")
+                b = page.eval("(r => [r.left, r.top, r.right, r.bottom])"
+                              "(document.getElementById('fullscreen').getBoundingClientRect())")
+                assert b[0] >= 47 and b[2] <= game_left and b[1] >= 0, f"button at {b}, game from x {game_left:.0f}"
+                # A 16:9 window has no margin, and then no button.
+                page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+                page.wait_for("the button gone", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('fullscreen')).display") == "none")
+            finally:
+                page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+
         def progress_kept():
             page.reload()
             page.wait_ready()
@@ -444,6 +476,7 @@ def main():
         check("new game by touch, gift accepted", new_game_by_touch)
         check("the trip's sound plays once a tap woke the audio", trip_sound)
         check("trip frames at phone density; full speed at 6x throttling", trip_frames)
+        check("phone edges: safe area, full-screen button beside the game", phone_edges)
         check("reload keeps the progress", progress_kept)
         def update_check_by_fetch():
             # The title's version checks go through the browser's fetch, with the desktop's limits.
@@ -475,6 +508,18 @@ def main():
         check("camera picture offered as a download and kept", screenshot_download)
         check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)
+        def throttled_starts():
+            # A start from the offline cache, as a returning player's, on slower phones.
+            for rate in (1, 4, 6):
+                page.call("Emulation.setCPUThrottlingRate", rate=rate)
+                try:
+                    page.reload()
+                    page.wait_ready(timeout_s=60)
+                    timings[f"x{rate}"] = page.eval("window.harbourDays.startMs")
+                finally:
+                    page.call("Emulation.setCPUThrottlingRate", rate=1)
+            print("      start: " + ", ".join(f"{timings[f'x{r}']:.0f} ms at {r}x" for r in (1, 4, 6)))
+
         def silent_at_zero():
             # Music and effects at 0 in the settings: the audio runs and carries nothing.
             QuietHandler.settings = json.dumps({"audio": {"music": 0, "effects": 0}})
@@ -491,6 +536,7 @@ def main():
             page.reload()
             page.wait_ready()
 
+        check("start times at 1x, 4x and 6x CPU throttling", throttled_starts)
         check("silent with music and effects at 0", silent_at_zero)
         check("console scenarios print as headless", scenarios)
 
@@ -510,7 +556,8 @@ def main():
             failures.append("start time")
             print(f"FAIL  start {cold} ms > {START_BUDGET_MS}")
         if args.perf and cold is not None:
-            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold, trip if "game6" in trip else None)
+            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold, trip if "game6" in trip else None,
+                       {r: timings[f"x{r}"] for r in (1, 4, 6)} if "x6" in timings else None)
     finally:
         browser.terminate()
         try:

@@ -108,6 +108,26 @@
 
   const full = $("fullscreen");
   if (document.documentElement.requestFullscreen) full.classList.add("can");
+  // The game keeps its 16:9 picture centred in the canvas: the button goes in
+  // the margin to its left (or above it), where it covers nothing of the game.
+  const placeFullscreen = () => {
+    const r = Module.canvas.getBoundingClientRect(), size = 32, gap = 6;
+    const gameW = Math.min(r.width, r.height * 16 / 9), gameH = Math.min(r.height, r.width * 9 / 16);
+    const side = (r.width - gameW) / 2, top = (r.height - gameH) / 2;
+    let room = true;
+    if (side >= size + 2 * gap) {
+      full.style.left = r.left + (side - size) / 2 + "px";
+      full.style.top = r.top + gap + "px";
+    } else if (top >= size + 2 * gap) {
+      full.style.left = r.left + gap + "px";
+      full.style.top = r.top + (top - size) / 2 + "px";
+    } else {
+      room = false;
+    }
+    full.classList.toggle("room", room);
+  };
+  window.addEventListener("resize", placeFullscreen);
+  placeFullscreen();
   full.addEventListener("click", () => {
     if (document.fullscreenElement) { document.exitFullscreen(); return; }
     document.documentElement.requestFullscreen({navigationUI: "hide"}).then(() => {
