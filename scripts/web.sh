@@ -36,8 +36,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Debian's own node modules and python, whatever else is first on PATH.
-NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 -E '/(nodejs|node_modules)/acorn$' || echo /usr/share/nodejs/acorn)")
-export NODE_PATH
+# (grep reads the whole list: with -m1 it could leave dpkg to a broken pipe, failing the pipeline.)
+NODE_PATH=$(dpkg -L node-acorn | grep -E '/(nodejs|node_modules)/acorn$' | sed -n '1s#/acorn$##p')
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export EMSDK_PYTHON=/usr/bin/python3
 
 # ---- library sources

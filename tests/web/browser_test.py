@@ -31,7 +31,7 @@ from web_server import SiteHandler  # noqa: E402 - the site served as scripts/we
 SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
               "manifest.webmanifest", "sw.js", "icon-192.png", "icon-512.png"]
 START_BUDGET_MS = 2000
-SIZE_BUDGET = 5 * 1024 * 1024
+SIZE_BUDGET = 1.6 * 1024 * 1024  # every file the page fetches, gzip -9
 
 
 def free_port():

@@ -28,7 +28,7 @@ class WebSound final : public AudioOutput {
   }
 
   bool open(std::string* why) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (why) *why = SDL_GetError();
       return false;
     }
@@ -63,6 +63,12 @@ class WebSound final : public AudioOutput {
   }
 
   void update() override {
+    // The page's audio is opened once the title is on screen, not before
+    // it: it cannot sound before the player's first tap anyway.
+    if (!device_ && ++frames_ == 2) {
+      std::string why;
+      if (!open(&why)) SDL_Log("no sound: %s", why.c_str());
+    }
     if (!busy_) return;
     const double start = emscripten_get_now();
     credit_ = std::min(credit_ + (start - last_) * kShare, kMaxSliceMs);
@@ -85,6 +91,7 @@ class WebSound final : public AudioOutput {
 
   SoftMixer mixer_;
   SDL_AudioDeviceID device_ = 0;
+  int frames_ = 0;
   bool busy_ = true;  // something is left to render
   double credit_ = kMaxSliceMs;
   double last_ = 0;
@@ -93,9 +100,11 @@ class WebSound final : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> openSoundOutput(std::string* why) {
-  auto out = std::make_unique<WebSound>();
-  if (!out->open(why)) return nullptr;
-  return out;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (why) *why = SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<WebSound>();
 }
 
 }  // namespace hd

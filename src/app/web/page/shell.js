@@ -128,6 +128,17 @@
   };
   window.addEventListener("resize", placeFullscreen);
   placeFullscreen();
+  // The canvas can change size with the window staying put (the safe area
+  // moves when a phone turns): the game hears of it as a resize.
+  if (typeof ResizeObserver === "function") {
+    let last = "";
+    new ResizeObserver(() => {
+      const r = Module.canvas.getBoundingClientRect(), now = r.width + "x" + r.height;
+      if (now === last) return;
+      last = now;
+      if (document.body.classList.contains("running")) window.dispatchEvent(new Event("resize"));
+    }).observe(Module.canvas);
+  }
   full.addEventListener("click", () => {
     if (document.fullscreenElement) { document.exitFullscreen(); return; }
     document.documentElement.requestFullscreen({navigationUI: "hide"}).then(() => {
