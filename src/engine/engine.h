@@ -191,9 +191,9 @@ class Engine {
   // reach (the first such in the list); else the only button of a dialog
   // open on top; else null.
   GameObject* mainAction() const;
-  // What Back presses: the first shown close button ("Close" in its name)
-  // of the top-most open panel (the top modal, or an object named "...UI",
-  // or a group whose backdrop takes the pointer); null when none is open.
+  // What Back presses: the first shown button with the close role in the
+  // top-most open panel (the top modal, an object with the panel role, or a
+  // group whose backdrop takes the pointer); null when none is open.
   GameObject* closeButton() const;
   // The button under the focus ring while it shows, else null.
   GameObject* focusTarget() const;
@@ -202,7 +202,7 @@ class Engine {
   // shown, drawn, interactable, reachable, and what a tap on their centre hits.
   std::vector<GameObject*> focusCandidates() const;
   // A button held down by the pointer or by a key, for drawing.
-  const GameObject* pointerHeld() const { return pressedButton_; }
+  const GameObject* pointerHeld() const { return pressedButton_.get(); }
   const GameObject* keyHeld() const { return keyHeld_.get(); }
   // Transitions the renderer draws; logic never reads them.
   const Motion& motion() const { return motion_; }
@@ -344,7 +344,7 @@ class Engine {
   Time time_;
   Input input_;
   std::vector<PendingInput> pendingInput_;
-  GameObject* pressedButton_ = nullptr;
+  ObjectRef pressedButton_;  // the button under a pointer held down since it went down
   ObjectRef focus_;
   bool focusShown_ = false;
   std::vector<ObjectRef> focusHistory_;  // targets covered by a screen opened above them
