@@ -43,55 +43,6 @@ constexpr const char* kSettingsFile = "/settings.json";  // fetched from beside 
 // page coming back from a hidden tab does not fast-forward through the time away.
 constexpr double kMaxCatchUpMs = 500.0;
 
-// The line over every scene while the page cannot keep the store.
-class SaveProblemBanner {
- public:
-  void set(std::string reason) { reason_ = std::move(reason); }
-  const std::string& reason() const { return reason_; }
-
-  // Once a frame: a scene load takes the banner with it, so it is put back.
-  void show(Engine& engine) {
-    GameObject* shown = banner_.get();
-    if (reason_.empty()) {
-      if (shown) engine.destroy(shown);
-      banner_.reset();
-      return;
-    }
-    if (!engine.scene()) return;
-    if (!shown) shown = &make(engine);
-    GameObject* text = text_.get();
-    if (text && text->label) text->label->setText("Progress can't be saved: " + reason_);
-  }
-
- private:
-  GameObject& make(Engine& engine) {
-    // Just below the scenes' top bars, where the wallet and the day stay readable.
-    constexpr Vec2 kAt{640, 94};
-    GameObject& root = engine.createObject("SaveProblemBanner");
-    root.layer = Layer::System;
-    root.size = {1120, 36};
-    root.setWorldPos(kAt);
-    root.image = Image{};
-    root.image->color = {150, 40, 24, 235};
-    root.image->shape = Shape::Rounded;
-    GameObject& text = root.scene()->addChild(root, std::make_unique<GameObject>("SaveProblemBannerText"));
-    text.size = {1100, 32};
-    text.setWorldPos(kAt);
-    text.label = Label{};
-    text.label->fontSize = 20;
-    text.label->color = {255, 255, 255, 255};
-    root.scene()->structureChanged();
-    // Shown again so the child takes its parent's state.
-    root.SetActive(false);
-    root.SetActive(true);
-    banner_ = root;
-    text_ = text;
-    return root;
-  }
-
-  std::string reason_;
-  ObjectRef banner_, text_;
-};
 
 class WebApp {
  public:
@@ -182,15 +133,15 @@ class WebApp {
 
   // The page could not keep the store (empty: it can again).
   void saveProblem(std::string reason) {
-    if (reason == banner_.reason()) return;
-    if (game_) {
-      if (reason.empty())
-        game_->world().log.debug("web: saving to IndexedDB works again");
-      else
-        game_->world().log.error("web: progress can't be saved: " + reason);
-    }
-    banner_.set(std::move(reason));
-    if (game_ && !held_) banner_.show(game_->engine());
+    if (!game_) return;
+    // The game's own banner shows it, beside any trouble on the disk below.
+    SaveProblems& problems = game_->world().saveProblems;
+    if (reason == problems.reason(SaveChannel::Browser)) return;
+    if (reason.empty())
+      game_->world().log.debug("web: saving to IndexedDB works again");
+    else
+      game_->world().log.error("web: progress can't be saved: " + reason);
+    problems.set(SaveChannel::Browser, std::move(reason));
   }
 
  private:
@@ -264,7 +215,6 @@ class WebApp {
     // Every frame that wrote the store: the page copies it (one copy at a
     // time; a change meanwhile goes with the next).
     if (wrote_) syncNow(false);
-    if (!held_) banner_.show(game_->engine());
   }
 
   void syncNow(bool urgent) {
@@ -279,7 +229,6 @@ class WebApp {
   std::ostringstream out_;
   std::unique_ptr<Console> console_;
   std::vector<std::filesystem::path> downloads_;
-  SaveProblemBanner banner_;
   std::uint64_t writes_ = 0;
   bool wrote_ = false;
   bool held_ = false;
