@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/outside_file.h"
 
 namespace hd {
 
@@ -27,6 +28,8 @@ using Values = std::map<std::string, std::int32_t, std::less<>>;
 constexpr const char* kTmp = "prefs.json.tmp";
 constexpr const char* kBak = "prefs.json.bak";
 constexpr const char* kBakTmp = "prefs.json.bak.tmp";
+// A store is one object of numbers; a little room for a future shape.
+constexpr int kMaxStoreDepth = 4;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -153,11 +156,9 @@ std::optional<std::string> readWhole(const fs::path& path, int& err) {
 std::optional<std::string> parseStore(const std::string& text, Values& out) {
   if (text.empty()) return "the file is empty";
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string("not valid JSON: ") + e.what();
-  }
+  std::string error;
+  // A store is one flat object: nesting is refused before anything is built.
+  if (!parseOutsideJson(text, j, error, JsonLimits{.maxDepth = kMaxStoreDepth})) return error;
   if (!j.is_object()) return std::string("expected a JSON object, found ") + j.type_name();
   Values parsed;
   for (const auto& [key, value] : j.items()) {
@@ -169,9 +170,11 @@ std::optional<std::string> parseStore(const std::string& text, Values& out) {
       ok = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
     }
     if (!ok) {
-      std::string shown = value.dump();
+      // Only a plain value is printed; an array or object is named by its kind.
+      std::string shown = value.is_structured() ? std::string("an ") + value.type_name() : value.dump();
       if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-      return "value of \"" + key + "\" is " + shown + ", not a 32-bit integer";
+      const std::string name = key.size() > 40 ? key.substr(0, 40) + "..." : key;
+      return "value of \"" + name + "\" is " + shown + ", not a 32-bit integer";
     }
     parsed.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
   }
@@ -363,14 +366,13 @@ void PrefsStore::load() {
   enum class Backup { Loaded, Missing, Bad };
   std::string backupProblem;
   const auto fromBackup = [&]() {
-    int err = 0;
-    const auto text = readWhole(bak, err);
-    if (!text) {
-      if (err == ENOENT) return Backup::Missing;
-      backupProblem = "cannot read it: " + errnoText(err);
+    const FileRead got = readOutsideFile(bak, kMaxStoreBytes);
+    if (got.status == FileRead::Status::Missing) return Backup::Missing;
+    if (!got.ok()) {
+      backupProblem = got.problem(kMaxStoreBytes);
       return Backup::Bad;
     }
-    if (auto bad = parseStore(*text, values_)) {
+    if (auto bad = parseStore(got.text, values_)) {
       backupProblem = *bad;
       return Backup::Bad;
     }
@@ -379,9 +381,10 @@ void PrefsStore::load() {
     return Backup::Loaded;
   };
 
-  int err = 0;
-  const auto text = readWhole(target, err);
-  if (!text && err == ENOENT) {
+  // A folder, pipe, device or oversized file in its place is damaged like
+  // any other: a full store is a few KB.
+  const FileRead got = readOutsideFile(target, kMaxStoreBytes);
+  if (got.status == FileRead::Status::Missing) {
     switch (fromBackup()) {
       case Backup::Loaded:
         if (log_) log_->debug("prefs: " + target.string() + " missing, restored from " + bak.string());
@@ -402,9 +405,9 @@ void PrefsStore::load() {
   }
 
   std::string problem;
-  if (!text) {
-    problem = "cannot read it: " + errnoText(err);
-  } else if (auto bad = parseStore(*text, values_)) {
+  if (!got.ok()) {
+    problem = got.problem(kMaxStoreBytes);
+  } else if (auto bad = parseStore(got.text, values_)) {
     problem = *bad;
   } else {
     return;

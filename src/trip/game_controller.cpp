@@ -52,7 +52,8 @@ void GameController::Start() {
   storeRead(w, "FishNumber1");
   storeRead(w, "FirstGame", this);
   storeRead(w, "FishCaught");
-  SetActive(FirstGameUI, FirstGame != 1);
+  firstTrip_ = FirstGame != 1;
+  SetActive(FirstGameUI, firstTrip_);
 
   w.GameController.FishNumber1 = 0;
   w.Player.PlayerMovement = 0;
