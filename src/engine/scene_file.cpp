@@ -565,6 +565,7 @@ class SceneReader {
     if (!b.is_object()) fail(w, "must be an object");
     Button btn;
     btn.interactable = num<bool>(b, "interactable", true, w);
+    if (b.contains("hit")) btn.hit = vec(b["hit"], w + " hit");
     o.button = std::move(btn);
     buttons_.push_back({&o, b, w});
   }

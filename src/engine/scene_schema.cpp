@@ -124,6 +124,7 @@ json sceneSchema(const Registry& registry) {
         {{"anyOf", {{{"enum", ops}}, {{"type", "string"}, {"pattern", "^[^/]+/[A-Za-z_]\\w*\\.[A-Za-z_]\\w*$"}}}}}}},
       "\"Class.Operation\" on the scene's controller of that class, or \"Object/Class.Operation\"");
   defs["button"] = closed(properties(scene_keys::kButton, {{"interactable", boolean},
+                                                           {"hit", described(defRef("vec2"), "the least hit area [w, h], centred on the object (80 x 80 unless given)")},
                                                            {"onClick", defRef("wiring")},
                                                            {"onDown", defRef("wiring")},
                                                            {"onUp", defRef("wiring")}}));

@@ -74,7 +74,7 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
       {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
       {"IconSeeds[9]", "+3", {0, 50}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
-      {"IconBuygarnish[5]", "+1 Pickled cucumber", {0, 50}, {260, 44}},
+      {"IconBuygarnish[5]", "+1 Pickles", {0, 50}, {260, 44}},
       {"IconBuygarnish[10]", "+1 Rice", {0, 50}, {260, 44}},
       {"DishIcon[2]", "+1 Sashimi", {-160, 50}, {280, 44}},
       {"DishIcon[5]", "+1 Sushi", {-160, 50}, {280, 44}},
