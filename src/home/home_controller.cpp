@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/art.h"
 #include "engine/engine.h"
+#include "home/festival_table.h"
 #include "home/home_parts.h"
 #include "services/play_game.h"
 #include "state/calendar_wrap.h"
@@ -128,10 +130,6 @@ constexpr IntLabel kIntLabels[] = {
     {&HomeController::DimondShopText, [](const World& w) { return w.HomeController.Diamond; }},
     {&HomeController::FishCaughtText, [](const World& w) { return w.DataSave.FishCaught; }},
     {&HomeController::TrophyText, [](const World& w) { return w.HomeController.TrophyTotol; }},
-    {&HomeController::FestivalVegetableChooseText,
-     [](const World& w) { return w.HomeController.FestivalVegetableChoose; }},
-    {&HomeController::RankingVegetableText, [](const World& w) { return w.DataSave.RankingVegetable; }},
-    {&HomeController::Trophy1Text, [](const World& w) { return w.HomeController.Trophy1; }},
     {&HomeController::IronOreNumberText, [](const World& w) { return w.DataSave.IronOreNumber; }},
     {&HomeController::IronOreNumber2Text, [](const World& w) { return w.DataSave.IronOreNumber; }},
     {&HomeController::CopperOreNumberNumberText, [](const World& w) { return w.DataSave.CopperOreNumber; }},
@@ -227,6 +225,26 @@ void HomeController::refreshLabels() {
     (void)ec;
     SetText(o, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
     dateShown_.wrote(o, day);
+  }
+  // The player panel's festival rows in words, not codes.
+  const int entry = w.HomeController.FestivalVegetableChoose, rank = w.DataSave.RankingVegetable;
+  const std::uint64_t festival = static_cast<std::uint64_t>(static_cast<std::uint32_t>(entry)) << 32 |
+                                 static_cast<std::uint32_t>(rank) << 1 | (w.HomeController.Trophy1 == 1 ? 1u : 0u);
+  if (GameObject* o = FestivalVegetableChooseText; o && !entryShown_.holds(o, festival)) {
+    const Art* a = entry >= 1 && entry <= static_cast<int>(kFestivalVegetables.size())
+                       ? engine().art().find(kFestivalVegetables[static_cast<std::size_t>(entry - 1)].art)
+                       : nullptr;
+    SetText(o, a ? std::string_view(a->name) : std::string_view("None yet"));
+    entryShown_.wrote(o, festival);
+  }
+  if (GameObject* o = RankingVegetableText; o && !rankShown_.holds(o, festival)) {
+    static constexpr std::string_view kPlaces[] = {"1st", "2nd", "3rd", "4th"};
+    SetText(o, rank >= 1 && rank <= 4 ? kPlaces[rank - 1] : std::string_view("None yet"));
+    rankShown_.wrote(o, festival);
+  }
+  if (GameObject* o = Trophy1Text; o && !trophyShown_.holds(o, festival)) {
+    SetText(o, w.HomeController.Trophy1 == 1 ? "Won" : "Not yet");
+    trophyShown_.wrote(o, festival);
   }
   const bool ready = w.HomeController.clickReady;
   if (GameObject* o = ClickReadyText; o && !readyShown_.holds(o, ready)) {

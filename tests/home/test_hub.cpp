@@ -87,6 +87,28 @@ TEST(HomeCounters, FollowEveryChangeWithinAVisit) {
   }
 }
 
+// The player panel names the festival entry, place and trophy in words: a
+// stored code of 0 reads as nothing yet, never as a number.
+TEST(HomeCounters, ThePlayerPanelSaysTheFestivalRowsInWords) {
+  Hub hub({{"FirstHome", 1}});
+  World& w = hub.world();
+  struct Step {
+    int entry, rank, trophy;
+    const char *entryText, *rankText, *trophyText;
+  };
+  for (const Step& s : {Step{0, 0, 0, "None yet", "None yet", "Not yet"}, Step{3, 2, 0, "Potato", "2nd", "Not yet"},
+                        Step{10, 1, 1, "Bell pepper", "1st", "Won"}, Step{11, 5, 2, "None yet", "None yet", "Not yet"}}) {
+    SCOPED_TRACE(s.entryText);
+    w.HomeController.FestivalVegetableChoose = s.entry;
+    w.DataSave.RankingVegetable = s.rank;
+    w.HomeController.Trophy1 = s.trophy;
+    hub.engine().frame();
+    EXPECT_EQ(hub.text("FestivalVegetableChooseText"), s.entryText);
+    EXPECT_EQ(hub.text("RankingVegetableText"), s.rankText);
+    EXPECT_EQ(hub.text("Trophy1Text"), s.trophyText);
+  }
+}
+
 TEST(HomeStart, GiftedItemsAreSetNotAdded) {
   Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
   hub.call("FirstHomeOk");
