@@ -80,7 +80,7 @@ namespace {
 
 // Tips of the harbour people, one row per draw; columns in label order.
 constexpr std::string_view kTips[6][5] = {
-    {"Thomas: Change to a new hook: it will really make fishing easier.",
+    {"Thomas: A better rod from the shop makes fishing easier.",
      "Ponzi: Hello! It's a good port here. Interested in kitchen utensils?", "Luna: Buy an area for planting first.",
      "Conservationist: Hello! If you have 1 piece of marine debris, I'll give you 1 round.",
      "Emery: Hello! I want vegetables and fruits, for skin care. I really buy them."},
@@ -89,11 +89,11 @@ constexpr std::string_view kTips[6][5] = {
      "Conservationist: Hello! Valuable trash, collected for me.",
      "Emery: Hello! Have you started growing vegetables yet? I want some."},
     {"Thomas: End-of-month fishing tournament: take food to increase energy.",
-     "Ponzi: Hello! This is the chef's path.", "Luna: Planted on rafts, no watering required.",
+     "Ponzi: Hello! This is the chef's path.", "Luna: Plots need no watering: plant, wait, then harvest.",
      "Conservationist: Hello! 1 piece of waste turns the machine once.",
      "Emery: Do you have any vegetables? I'm going to make some fresh vegetables this evening."},
     {"Thomas: For cooking, most of them use vegetables.", "Ponzi: Hey, don't forget, food is power.",
-     "Luna: Use it to cook, it will add value to vegetables.",
+     "Luna: Cook vegetables in the kitchen: dishes are worth more.",
      "Conservationist: Risk? Who says it's not a risk? Let's try.",
      "Emery: Hello! You know, eating vegetables will improve your digestive system."},
     {"Thomas: Food delivery will earn you money and points.",

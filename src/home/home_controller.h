@@ -205,6 +205,7 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   ObjectList* familyObjects(IconFamily f);
   char buf_[48] = {};
   NumberLabels numbers_;
+  bool menuUnderViewer_ = false;  // the picture viewer was opened from the main menu
   ShownText dateShown_, readyShown_, entryShown_, rankShown_, trophyShown_;
 };
 

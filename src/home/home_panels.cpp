@@ -389,9 +389,14 @@ void HomeController::ClosepopupAll() { apply(*this, kClosepopupAll); }
 
 void HomeController::ScreenshotOpen() {
   if (FestivalShowRunning()) return;
-  if (ScreenshotViewUI) ScreenshotViewUI->SetActive(!ScreenshotViewUI->activeSelf());
+  if (ScreenshotViewUI) {
+    if (!ScreenshotViewUI->activeSelf()) menuUnderViewer_ = IsActive(MainMenu);
+    ScreenshotViewUI->SetActive(!ScreenshotViewUI->activeSelf());
+  }
   const bool hidden = !IsActive(ScreenshotViewUI);
-  SetActive(MainMenu, hidden);
+  // Closing the viewer goes back to where it was opened from: the menu only
+  // when it was opened from the menu.
+  SetActive(MainMenu, hidden && menuUnderViewer_);
   openGate(hidden);
 }
 

@@ -167,6 +167,51 @@ TEST_F(HubLayers, TheWalletsShopStaysLiveAbovePanelsAndClosingItReturnsToThePane
   EXPECT_TRUE(game_->world().HomeController.clickReady);
 }
 
+// Back (Esc) in the picture viewer closes only the viewer: from the harbour
+// back to the harbour, from the main menu back to the menu.
+TEST_F(HubLayers, BackInThePictureViewerReturnsToWhereItWasOpened) {
+  start(2, false);
+  Engine& e = game_->engine();
+  ASSERT_TRUE(e.loadScene("Home"));
+  e.frame();
+  for (const bool fromMenu : {false, true}) {
+    SCOPED_TRACE(fromMenu ? "from the menu" : "from the harbour");
+    if (fromMenu) {
+      run("MainMenuOpen");
+      run("ScreenshotOpen");
+    } else {
+      ASSERT_TRUE(e.press(*e.find("GalleryButton")));
+    }
+    e.frame();
+    ASSERT_EQ(e.topModal(), e.find("ScreenshotViewUI"));
+    e.keyDown(Key::Back);
+    e.frame();
+    e.keyUp(Key::Back);
+    e.frames(2);
+    EXPECT_FALSE(IsActive(e.find("ScreenshotViewUI")));
+    EXPECT_EQ(IsActive(e.find("MainMenu")), fromMenu);
+    EXPECT_EQ(game_->world().HomeController.clickReady, !fromMenu);
+    if (fromMenu) run("MainMenuClose");
+    e.frame();
+  }
+}
+
+// A day's tip banner is closed by Back like any other thing on top.
+TEST_F(HubLayers, BackClosesTheTipBanner) {
+  start(2, false);
+  Engine& e = game_->engine();
+  ASSERT_TRUE(e.loadScene("Home"));
+  e.frame();
+  ASSERT_TRUE(IsActive(e.find("PopupGrowMassage")));
+  e.keyDown(Key::Back);
+  e.frame();
+  e.keyUp(Key::Back);
+  e.frames(2);
+  EXPECT_FALSE(IsActive(e.find("PopupGrowMassage")));
+  EXPECT_FALSE(e.modalOpen());
+  EXPECT_TRUE(game_->world().HomeController.clickReady);
+}
+
 TEST_F(HubLayers, LeavingTheLotteryAlwaysGoesThroughItsClose) {
   start(3, false);
   Engine& e = game_->engine();
