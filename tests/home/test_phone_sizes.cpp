@@ -3,6 +3,9 @@
 // other (at 1280 x 720 design pixels; an 844 x 390 phone shows 0.54 of that).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -40,6 +43,36 @@ std::vector<Target> targets(Engine& e, bool harbour) {
   return out;
 }
 
+std::string hex(Color c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  return buf;
+}
+
+double luminance(Color c) {
+  auto lin = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(Color a, Color b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The plain shape a label is drawn on: its own or the nearest holder's,
+// when that is opaque enough to decide the colour behind the letters.
+const Image* backing(const GameObject& o) {
+  for (const GameObject* a = &o; a; a = a->parent())
+    if (a->image && a->image->shape != Shape::None && a->image->sprite.empty()) {
+      if (a->image->color.a < 200) return nullptr;
+      return &*a->image;
+    }
+  return nullptr;
+}
+
 // One line per fault, each fault told once with the first state it showed in.
 struct SizeAudit {
   std::map<std::string, std::string> faults;
@@ -55,6 +88,15 @@ struct SizeAudit {
         std::ostringstream s;
         s << "text " << o->name << " \"" << o->label->text() << "\" at " << o->label->fontSize << " px";
         add("text " + o->name, where, s.str());
+      }
+      if (const Image* back = backing(*o); back && o->label->color.a > 200) {
+        const double c = contrast(o->label->color, back->color);
+        if (c < 4.5) {
+          std::ostringstream s;
+          s << "text " << o->name << " \"" << o->label->text() << "\" contrast " << std::round(c * 100) / 100
+            << ":1 on its background (" << hex(o->label->color) << " on " << hex(back->color) << ")";
+          add("contrast " + o->name, where, s.str());
+        }
       }
     }
     const std::vector<Target> ts = targets(e, harbour);
