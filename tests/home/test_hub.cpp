@@ -109,6 +109,19 @@ TEST(HomeCounters, ThePlayerPanelSaysTheFestivalRowsInWords) {
   }
 }
 
+// Only the craftsman answers as the craftsman: the townsfolk standing on the
+// quay on other days are people, not a second way into his dialog.
+TEST(HomeStart, OnlyTheCraftsmanOpensTheCraftsmansDialog) {
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    Hub hub({{"FirstHome", 1}, {"Endofday", day}});
+    for (GameObject* o : hub.engine().screenOrder())
+      if (IsActive(o) && o->collider && o->tag == "HomePeople") {
+        EXPECT_EQ(o->name, "Craftsman");
+      }
+  }
+}
+
 TEST(HomeStart, GiftedItemsAreSetNotAdded) {
   Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
   hub.call("FirstHomeOk");
@@ -355,7 +368,6 @@ struct TapCase {
 TEST(HarbourTaps, OpenOnlyWhileTheGateIsOpen) {
   const TapCase cases[] = {{"Boat", "SelectButton"},
                            {"Craftsman", "PopupCraftmanUI"},
-                           {"PeopleHome", "PopupCraftmanUI"},
                            {"HomePlayer", "PlayerInfoUI"}};
   for (const TapCase& c : cases)
     for (bool touch : {true, false})
@@ -385,7 +397,6 @@ TEST(HarbourTaps, EachFigureOpensItsPanel) {
     const char* page;  // shown with the panel, or null
   } cases[] = {
       {"HomePlayer", 1, 0, 0, 0, "PlayerInfoUI", nullptr},
-      {"PeopleHome", 1, 0, 0, 0, "PopupCraftmanUI", nullptr},
       {"Craftsman", 1, 0, 0, 0, "PopupCraftmanUI", nullptr},
       {"PeopleHomeGardener", 2, 0, 0, 0, "PlantUI", "PlantPage1"},
       {"PeopleHomeLotery", 3, 0, 0, 0, "LoteryUI", nullptr},
