@@ -122,6 +122,26 @@ TEST(HomeStart, OnlyTheCraftsmanOpensTheCraftsmansDialog) {
   }
 }
 
+// With the sound off the volume bars are greyed; with no sound device at all
+// (as here, headless) the panel says so.
+TEST(HomeSettings, SoundOffGreysTheBarsAndNoDeviceIsToldPlainly) {
+  Hub hub({{"FirstHome", 1}});
+  hub.call("SettingOpen");
+  hub.engine().frame();
+  EXPECT_TRUE(hub.shown("NoSoundNote"));
+  const Color on = hub.object("MusicSlider").image->color;
+  for (const bool muted : {true, false}) {
+    SCOPED_TRACE(muted);
+    hub.press("MuteButton");
+    EXPECT_EQ(hub.text("MuteButton"), muted ? "Sound: off" : "Sound: on");
+    for (const char* bar : {"MusicSlider", "EffectsSlider"}) {
+      const Color c = hub.object(bar).image->color;
+      EXPECT_EQ(c == on, !muted) << bar;
+      EXPECT_EQ(c.r == c.g && c.g == c.b, muted) << bar << ": grey while off";
+    }
+  }
+}
+
 TEST(HomeStart, GiftedItemsAreSetNotAdded) {
   Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
   hub.call("FirstHomeOk");
