@@ -59,7 +59,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
   // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
   // with the fourth contestant, the orders' score and an "Empty" note per plot.
-  EXPECT_EQ(all, 1998);
+  EXPECT_EQ(all, 1999);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
