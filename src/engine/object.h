@@ -244,7 +244,9 @@ std::string_view layerName(Layer l);
 //          its opening and closing are heard;
 //   popup: a message whose showing and hiding is heard;
 //   close: the button Back presses for the panel it sits in.
-enum class Role : std::uint8_t { None, Panel, Popup, Close };
+// A figure is a world thing tapped through its tagged collider (the harbour's
+// people and buildings): the focus ring visits it and Accept taps it.
+enum class Role : std::uint8_t { None, Panel, Popup, Close, Figure };
 std::optional<Role> parseRole(std::string_view name);
 
 // A shown modal object blocks pointer input to everything drawn beneath it

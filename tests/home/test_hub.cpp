@@ -142,6 +142,45 @@ TEST(HomeSettings, SoundOffGreysTheBarsAndNoDeviceIsToldPlainly) {
   }
 }
 
+// Tab visits the harbour's figures too: the left menu column first, then the
+// harbour and its bottom row in reading order, then the right menu column;
+// Accept on a figure taps it.
+TEST(HomeKeys, TabReachesTheHarboursFiguresInReadingOrder) {
+  Hub hub({{"FirstHome", 1}, {"Endofday", 2}});
+  Engine& e = hub.engine();
+  hub.press("GrowMassageCloseButton");
+  std::vector<std::string> order;
+  for (const GameObject* o : e.focusCandidates()) order.push_back(o->name);
+  auto at = [&](const char* n) {
+    const auto it = std::find(order.begin(), order.end(), n);
+    EXPECT_NE(it, order.end()) << n << " is never visited";
+    return it - order.begin();
+  };
+  const std::vector<const char*> harbour = {"Craftsman", "PeopleHomeGardener", "HomePlayer", "CatPlayer", "Boat",
+                                            "FishCageObject", "StartButton"};
+  for (const char* f : harbour) {
+    SCOPED_TRACE(f);
+    EXPECT_GT(at(f), at("IconPlantButton")) << "after the left column";
+    EXPECT_LT(at(f), at("Menu")) << "before the right column";
+  }
+  EXPECT_LT(at("HomePlayer"), at("CatPlayer")) << "left to right in a row";
+  EXPECT_LT(at("Craftsman"), at("PeopleHomeGardener")) << "top to bottom";
+  EXPECT_LT(at("Menu"), at("PlayerInfoButton")) << "a column top to bottom";
+  // Accept taps the figure in focus.
+  for (int i = 0; i < 40 && !(e.focusTarget() && e.focusTarget()->name == "Craftsman"); ++i) {
+    e.keyDown(Key::Next);
+    e.frame();
+    e.keyUp(Key::Next);
+    e.frame();
+  }
+  ASSERT_NE(e.focusTarget(), nullptr);
+  e.keyDown(Key::Accept);
+  e.frame();
+  e.keyUp(Key::Accept);
+  e.frames(2);
+  EXPECT_TRUE(hub.shown("PopupCraftmanUI"));
+}
+
 TEST(HomeStart, GiftedItemsAreSetNotAdded) {
   Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
   hub.call("FirstHomeOk");
