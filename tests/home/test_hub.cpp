@@ -181,6 +181,21 @@ TEST(HomeKeys, TabReachesTheHarboursFiguresInReadingOrder) {
   EXPECT_TRUE(hub.shown("PopupCraftmanUI"));
 }
 
+// Left on any of its tabs, the farm reopens on its plots alone.
+TEST(HomePanels, TheFarmReopensOnItsPlotsWhateverTabItWasLeftOn) {
+  Hub hub({{"FirstHome", 1}});
+  for (const char* tab : {"HarvestSeedInfo", "HarvestSeedInfo2", "ManageFloor2", "ManageFloor3"}) {
+    SCOPED_TRACE(tab);
+    hub.call("HarvestOpen");
+    hub.call(tab);
+    hub.call("HarvestClose");
+    hub.call("HarvestOpen");
+    EXPECT_TRUE(hub.shown("FarmInfo"));
+    for (const char* page : {"SeedsInfo", "SeedsInfo2", "Floor2Info", "Floor3Info"}) EXPECT_FALSE(hub.shown(page)) << page;
+    hub.call("HarvestClose");
+  }
+}
+
 TEST(HomeStart, GiftedItemsAreSetNotAdded) {
   Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
   hub.call("FirstHomeOk");
