@@ -26,10 +26,12 @@ import urllib.request
 import websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from web_server import SiteHandler  # noqa: E402 - the site served as scripts/web.sh --serve does, gzip and all
 SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
               "manifest.webmanifest", "sw.js", "icon-192.png", "icon-512.png"]
 START_BUDGET_MS = 2000
-SIZE_BUDGET = 5 * 1024 * 1024
+SIZE_BUDGET = 1.6 * 1024 * 1024  # every file the page fetches, gzip -9
 
 
 def free_port():
@@ -38,8 +40,9 @@ def free_port():
         return s.getsockname()[1]
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
+class QuietHandler(SiteHandler):
     settings = None  # the text served as settings.json; None: there is none
+    settings_delay = 0  # seconds before settings.json is answered (a slow network)
 
     def log_message(self, *args):
         pass
@@ -50,6 +53,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         path = self.path.split("?")[0]
         if path.endswith("/settings.json") or path in self.extra:
+            if path.endswith("/settings.json") and QuietHandler.settings_delay:
+                time.sleep(QuietHandler.settings_delay)
             text = QuietHandler.settings if path.endswith("/settings.json") else self.extra[path]
             if text is None:
                 self.send_error(404)
@@ -117,6 +122,18 @@ class Page:
             time.sleep(0.05)
         raise AssertionError("the title never drew")
 
+    def settings_fetched(self):
+        """What the page did with the network's settings.json (it fetches it in the background)."""
+        result = None
+
+        def fetched():
+            nonlocal result
+            result = self.eval("!window.hdOldPage && window.harbourDays && harbourDays.settingsFetched"
+                               " ? harbourDays.settingsFetched : null")
+            return result is not None
+        self.wait_for("settings.json in the background", fetched, timeout_s=30)
+        return result
+
     def tap(self, x, y):
         point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
@@ -143,6 +160,51 @@ class Page:
         raise AssertionError(f"timed out waiting for {what}")
 
 
+# The loudest sample the game's audio output carried over about a second,
+# read by an analyser tapped onto SDL's script node; with the context's state.
+AUDIO_PROBE = """(async () => {
+  const sdl = Module.SDL2, ctx = sdl && sdl.audioContext;
+  if (!ctx || !sdl.audio || !sdl.audio.scriptProcessorNode) return ["no audio", 0];
+  if (!window.hdAnalyser) {
+    const a = ctx.createAnalyser(), mute = ctx.createGain();
+    a.fftSize = 2048;
+    mute.gain.value = 0;  // the analyser is pulled through a silent path to the output
+    sdl.audio.scriptProcessorNode.connect(a);
+    a.connect(mute).connect(ctx.destination);
+    window.hdAnalyser = a;
+  }
+  const d = new Float32Array(2048);
+  let peak = 0;
+  for (let i = 0; i < 20; ++i) {
+    await new Promise((r) => setTimeout(r, 50));
+    hdAnalyser.getFloatTimeDomainData(d);
+    for (const v of d) peak = Math.max(peak, Math.abs(v));
+  }
+  return [ctx.state, peak];
+})()"""
+
+# Collects each animation frame's cost, steps and game time for `seconds` of
+# wall time: [wall ms, game seconds advanced, frame costs in ms].
+FRAME_PROBE = """(async (seconds) => {
+  const costs = [];
+  let first = null, last = null;
+  Module.hdOnFrame = (ms, steps, game) => {
+    const now = performance.now();
+    if (first === null) first = [now, game];
+    last = [now, game];
+    costs.push(ms);
+  };
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  Module.hdOnFrame = null;
+  return [last[0] - first[0], last[1] - first[1], costs];
+})"""
+
+
+def percentile(values, p):
+    v = sorted(values)
+    return v[min(len(v) - 1, int(p / 100 * len(v)))] if v else float("nan")
+
+
 def native_output(game, script):
     with tempfile.TemporaryDirectory() as data:
         env = dict(os.environ)
@@ -156,7 +218,7 @@ def gzip_sizes(site):
     return {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9)) for f in SITE_FILES}
 
 
-def write_perf(path, size_total, raw_total, start_ms, cold_ms):
+def write_perf(path, size_total, raw_total, start_ms, cold_ms, trip=None, throttled=None):
     begin, end = "<!-- browser: begin -->", "<!-- browser: end -->"
     section = (f"{begin}\n## Browser build\n\n"
                "Measured by `scripts/web.sh --test` in headless Chromium (SwiftShader) on this machine "
@@ -166,9 +228,18 @@ def write_perf(path, size_total, raw_total, start_ms, cold_ms):
                "from the navigation's start.\n\n"
                "| What | Value | Budget |\n|---|---|---|\n"
                f"| Page download (gzip -9 of every file) | {size_total / 1048576:.2f} MiB "
-               f"({raw_total / 1048576:.2f} MiB uncompressed) | 5 MiB |\n"
+               f"({raw_total / 1048576:.2f} MiB uncompressed) | {SIZE_BUDGET / 1048576:.1f} MiB |\n"
                f"| Navigation to the first title frame, first visit | {cold_ms:.0f} ms | 2000 ms |\n"
-               f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n{end}\n")
+               f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n")
+    if throttled:
+        section += (f"| Start from the offline cache at 1×, 4×, 6× CPU throttling | "
+                    f"{throttled[1]:.0f} ms, {throttled[4]:.0f} ms, {throttled[6]:.0f} ms | 1000 ms at 4× |\n")
+    if trip:
+        section += (f"| Trip frame cost at 844 × 390, density 3 (drawn at 2): median, 95th percentile | "
+                    f"{trip['median']:.1f} ms, {trip['p95']:.1f} ms ({trip['fps']:.0f} frames a second) | 16.7 ms |\n"
+                    f"| Trip at 6× CPU throttling: game time over 10 s of wall time | "
+                    f"{trip['game6']:.2f} s ({trip['fps6']:.0f} frames a second) | 9.5–10.5 s |\n")
+    section += f"\nFrame cost: the time inside the game's animation-frame callback (its steps and its drawing).\n{end}\n"
     text = open(path).read() if os.path.exists(path) else "# Performance\n"
     if begin in text and end in text:
         text = text[:text.index(begin)] + section + text[text.index(end) + len(end) + 1:]
@@ -176,6 +247,39 @@ def write_perf(path, size_total, raw_total, start_ms, cold_ms):
         text = text.rstrip("\n") + "\n\n" + section
     with open(path, "w") as f:
         f.write(text)
+
+
+def apply_settings(page, text, ready=True):
+    """Serves `text` as settings.json; it counts from the start after the one that fetched it."""
+    QuietHandler.settings = text
+    page.reload()
+    got = page.settings_fetched()
+    assert got in ("kept", "removed", "same"), f"settings.json: {got}"
+    page.reload()
+    if ready:
+        page.wait_ready()
+
+
+def open_tab(debug_port):
+    req = urllib.request.Request(f"http://127.0.0.1:{debug_port}/json/new?about:blank", method="PUT")
+    with urllib.request.urlopen(req) as r:
+        target = json.load(r)
+    page = Page(target["webSocketDebuggerUrl"])
+    page.target_id = target["id"]
+    page.call("Page.enable")
+    page.call("Runtime.enable")
+    page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1, mobile=False)
+    page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    return page
+
+
+def close_tab(debug_port, page):
+    with urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target_id}"):
+        pass
+    try:
+        page.ws.close()
+    except OSError:
+        pass
 
 
 def main():
@@ -215,6 +319,7 @@ def main():
             time.sleep(0.05)
         assert targets, "Chromium did not open its debugging port"
         page = Page(targets[0]["webSocketDebuggerUrl"])
+        page.target_id = targets[0]["id"]
         page.call("Page.enable")
         page.call("Runtime.enable")
         page.call("Network.enable")
@@ -231,6 +336,7 @@ def main():
                 print(f"FAIL  {name}: {e}")
 
         timings = {}
+        trip = {}
 
         def first_visit():
             page.navigate(url)
@@ -264,6 +370,69 @@ def main():
             assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
             # The store goes to IndexedDB within a second of the write.
             time.sleep(1.5)
+
+        def trip_sound():
+            # The taps that set off woke the page's audio: it runs and carries the game's sound.
+            page.wait_for("the trip", lambda: page.run("scene")["output"].strip() == "scene = Game", timeout_s=30)
+            heard = [None, 0]
+
+            def loud():
+                heard[:] = page.eval(AUDIO_PROBE)
+                return heard[0] == "running" and heard[1] > 0.01
+            try:
+                page.wait_for("the trip's sound", loud, timeout_s=20)
+            except AssertionError:
+                raise AssertionError(f"audio {heard[0]}, loudest sample {heard[1]}") from None
+
+        def trip_frames():
+            # A phone's screen: drawn at density 2, the frames' cost measured, then a slow phone.
+            page.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True)
+            try:
+                page.wait_for("the canvas at density 2",
+                              lambda: page.eval("[canvas.width, canvas.height]") == [1688, 780])
+                page.eval(FRAME_PROBE + "(1)")  # the new size settles
+                wall, _, costs = page.eval(FRAME_PROBE + "(4)")
+                trip.update(median=percentile(costs, 50), p95=percentile(costs, 95), fps=len(costs) * 1000 / wall)
+                page.call("Emulation.setCPUThrottlingRate", rate=6)
+                try:
+                    wall, game, costs = page.eval(FRAME_PROBE + "(10)", timeout_s=120)
+                finally:
+                    page.call("Emulation.setCPUThrottlingRate", rate=1)
+                trip.update(game6=game * 10000 / wall, fps6=len(costs) * 1000 / wall)
+                print(f"      trip frames: {trip['median']:.1f} ms median, {trip['p95']:.1f} ms 95th percentile, "
+                      f"{trip['fps']:.0f} fps; at 6x {trip['fps6']:.0f} fps, game time {trip['game6']:.2f} s in 10 s")
+                assert page.run("scene")["output"].strip() == "scene = Game", "the trip ended while measured"
+                assert abs(trip["game6"] - 10) <= 0.5, f"game time {trip['game6']:.2f} s in 10 s at 6x throttling"
+            finally:
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+
+        def phone_edges():
+            # A notched phone on its side: the game inside the safe area, the
+            # full-screen button in the margin beside the game, over none of it.
+            page.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True)
+            page.call("Emulation.setSafeAreaInsetsOverride", insets={"left": 47, "right": 47, "bottom": 21})
+            try:
+                page.wait_for("the canvas inside the safe area", lambda: page.eval(
+                    "(r => [r.left, r.top, r.width, r.height])(canvas.getBoundingClientRect())") == [47, 0, 750, 369])
+                page.wait_for("the canvas's pixels", lambda: page.eval("[canvas.width, canvas.height]") == [1500, 738])
+                # The game's 16:9 picture in that canvas, and where the button is.
+                game_left = 47 + (750 - 369 * 16 / 9) / 2
+                page.wait_for("the button placed", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('fullscreen')).display") == "block")
+                b = page.eval("(r => [r.left, r.top, r.right, r.bottom])"
+                              "(document.getElementById('fullscreen').getBoundingClientRect())")
+                assert b[0] >= 47 and b[2] <= game_left and b[1] >= 0, f"button at {b}, game from x {game_left:.0f}"
+                # A 16:9 window has no margin, and then no button.
+                page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+                page.wait_for("the button gone", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('fullscreen')).display") == "none")
+            finally:
+                page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
 
         def progress_kept():
             page.reload()
@@ -329,7 +498,8 @@ def main():
             # A phone held upright: the turn screen, and a canvas at the screen's own pixels.
             page.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
             try:
-                page.wait_for("the canvas at 3x", lambda: page.eval("[canvas.width, canvas.height]") == [1170, 2532])
+                # Drawn at most at density 2: 3 fills 2.25 times the pixels for no sharper a picture.
+                page.wait_for("the canvas at 2x", lambda: page.eval("[canvas.width, canvas.height]") == [780, 1688])
                 assert page.eval("getComputedStyle(document.getElementById('turn')).display") == "flex"
                 assert page.eval("getComputedStyle(canvas).touchAction") == "none"
             finally:
@@ -337,22 +507,23 @@ def main():
                           mobile=False)
             page.wait_for("the turn screen to go", lambda: page.eval(
                 "getComputedStyle(document.getElementById('turn')).display") == "none")
-            # A bad settings.json stops the game with the key named on the page.
-            QuietHandler.settings = '{"fixed_step": 5}'
+            # A bad settings.json stops the game with the key named on the page (from the
+            # start after the one that fetched it); a good one from the network mends it.
             try:
-                page.reload()
+                apply_settings(page, '{"fixed_step": 5}', ready=False)
                 page.wait_for("the error screen", lambda: page.eval(
                     "getComputedStyle(document.getElementById('error')).display") == "flex")
                 text = page.eval("document.getElementById('error-text').textContent")
                 assert "fixed_step" in text, text
             finally:
-                QuietHandler.settings = None
-            page.reload()
-            page.wait_ready()
+                apply_settings(page, None)
 
         check("title draws at 1280 x 720", first_visit)
         check("phone in portrait, high density; bad settings named", phone_and_settings)
         check("new game by touch, gift accepted", new_game_by_touch)
+        check("the trip's sound plays once a tap woke the audio", trip_sound)
+        check("trip frames at phone density; full speed at 6x throttling", trip_frames)
+        check("phone edges: safe area, full-screen button beside the game", phone_edges)
         check("reload keeps the progress", progress_kept)
         def update_check_by_fetch():
             # The title's version checks go through the browser's fetch, with the desktop's limits.
@@ -365,9 +536,7 @@ def main():
                        "update check failed: HTTP status 404"])]
             try:
                 for settings, lines in cases:
-                    QuietHandler.settings = json.dumps(settings)
-                    page.reload()
-                    page.wait_ready()
+                    apply_settings(page, json.dumps(settings))
                     log = ""
 
                     def logged():
@@ -379,12 +548,168 @@ def main():
                     except AssertionError:
                         raise AssertionError(f"{settings}: log {log[-600:]!r}") from None
             finally:
-                QuietHandler.settings = None
+                apply_settings(page, None)
 
         check("camera picture offered as a download and kept", screenshot_download)
         check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)
+        def throttled_starts():
+            # A start from the offline cache, as a returning player's, on slower phones.
+            for rate in (1, 4, 6):
+                page.call("Emulation.setCPUThrottlingRate", rate=rate)
+                try:
+                    page.reload()
+                    page.wait_ready(timeout_s=60)
+                    timings[f"x{rate}"] = page.eval("window.harbourDays.startMs")
+                finally:
+                    page.call("Emulation.setCPUThrottlingRate", rate=1)
+            print("      start: " + ", ".join(f"{timings[f'x{r}']:.0f} ms at {r}x" for r in (1, 4, 6)))
+
+        def silent_at_zero():
+            # Music and effects at 0 in the settings: the audio runs and carries nothing.
+            QuietHandler.settings = json.dumps({"audio": {"music": 0, "effects": 0}})
+            try:
+                page.reload()
+                page.wait_ready()
+                page.tap(640, 330)  # Start: a tap's cue, the harbour's loop
+                page.wait_for("the harbour", lambda: page.run("scene")["output"].strip() == "scene = Home")
+                time.sleep(1)
+                state, peak = page.eval(AUDIO_PROBE)
+                assert state == "running" and peak == 0, f"audio {state}, loudest sample {peak}"
+            finally:
+                QuietHandler.settings = None
+            page.reload()
+            page.wait_ready()
+
+        check("start times at 1x, 4x and 6x CPU throttling", throttled_starts)
+        check("silent with music and effects at 0", silent_at_zero)
         check("console scenarios print as headless", scenarios)
+
+        # The harbour's changes, made without leaving it: only the page's own save keeps them.
+        harbour_changes = "\n".join([
+            "load Home", "frames 2",
+            "press FirstHomeButton", "press First1Next", "press First2Next", "press GiftAcceptButton", "frames 1",
+            "expect HomeController.Money == 500",
+            "set HomeController.ClickADS 2", "call HomeController.ReceiveReward", "frames 1",
+            "expect HomeController.Money == 1500",
+            "press ShopButton", "press BuyRodTab", "press BuyRod2Button", "frames 1",
+            "expect DataSave.Rod2 == 1", "press BuyItemCloseButton", "frames 1"])
+        kept = ["HomeController.Money", "DataSave.MushroomSeed", "DataSave.OilNumber", "DataSave.Rod2"]
+
+        def harbour_now(p):
+            return {k: p.get(k) for k in kept}
+
+        def harbour_state(p):
+            """The harbour as a new start of it reads it from the store."""
+            r = p.run("load Home\nframes 2\nexpect active FirstHomeUI == false")
+            assert r["status"] == 0, "the welcome is shown again: " + r["output"]
+            return harbour_now(p)
+
+        def progress_outlives_the_tab():
+            nonlocal page
+            # A new player: nothing in IndexedDB.
+            page.call("Storage.clearDataForOrigin", origin=f"http://127.0.0.1:{port}", storageTypes="indexeddb")
+            page.reload()
+            page.wait_ready()
+            r = page.run(harbour_changes)
+            assert r["status"] == 0, r["output"]
+            before = harbour_now(page)
+            assert before["DataSave.Rod2"] == "1" and before["DataSave.OilNumber"] == "1", before
+            assert page.eval("window.harbourDays.persisted") is not None, "persistent storage was not asked for"
+            # Closed, then a new tab: the page's hide handler saved the harbour.
+            close_tab(debug_port, page)
+            page = open_tab(debug_port)
+            page.navigate(url)
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+            page.reload()
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+            # The page hears when a copy is in IndexedDB: the generation it confirms moves on.
+            gen = page.eval("harbourDays.saved")
+            page.run("set HomeController.Money 1234")
+            page.eval("Module._hd_web_hidden(), true")
+            page.wait_for("the copy's transaction to complete", lambda: page.eval("harbourDays.saved") > gen)
+            # A purchase and at once a reload.
+            seeds = int(page.get("DataSave.MushroomSeed"))
+            r = page.run("call HomePlantShop.BuyMushroomSeed\nframes 1")
+            bought = int(page.get("DataSave.MushroomSeed"))
+            assert bought > seeds, (seeds, bought, r)
+            page.reload()
+            page.wait_ready()
+            page.run("load Home\nframes 2")
+            assert int(page.get("DataSave.MushroomSeed")) == bought, "the purchase was lost on the reload"
+
+        def banner_shown(p, reason):
+            text = "Progress can't be saved: " + reason
+            p.wait_for(f"the banner saying {text!r}", lambda: p.run(
+                f"expect active SaveProblemBanner == true\nexpect text SaveProblemBannerText == {json.dumps(text)}"
+            )["status"] == 0, timeout_s=15)
+
+        def storage_failures_lose_nothing():
+            page.run("load Home\nframes 2")
+            before = harbour_state(page)
+            # IndexedDB refused from the start (blocked site data): a banner, and the
+            # good copy is not written over.
+            blocked = page.call("Page.addScriptToEvaluateOnNewDocument", source=(
+                "IDBFactory.prototype.open = function () {"
+                " throw new DOMException('site data blocked', 'SecurityError'); };"))["identifier"]
+            try:
+                page.reload()
+                page.wait_ready()
+                banner_shown(page, "this browser does not let the page keep data (private mode or blocked site data)")
+                r = page.run("load Home\nframes 2\nexpect active FirstHomeUI == true")
+                assert r["status"] == 0, "the store could not be read, yet the game is not new"
+            finally:
+                page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=blocked)
+            page.reload()
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+            assert page.run("expect active SaveProblemBanner == true")["status"] != 0, "the banner stays"
+            # The storage full while playing: the banner, the change not kept, the earlier copy whole.
+            page.eval("IDBObjectStore.prototype.put = function () {"
+                      " throw new DOMException('quota', 'QuotaExceededError'); }; true")
+            page.run("set HomeController.Money 7")
+            page.eval("Module._hd_web_hidden(), true")
+            banner_shown(page, "the browser's storage for this page is full")
+            page.reload()
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+
+        def slow_settings_do_not_hold_the_start():
+            QuietHandler.settings = json.dumps({"version_name": "1.0.0"})
+            QuietHandler.settings_delay = 10
+            try:
+                page.reload()
+                page.wait_ready()
+                start = page.eval("window.harbourDays.startMs")
+                assert start < START_BUDGET_MS, f"the title took {start:.0f} ms"
+                timings["slow settings"] = start
+            finally:
+                QuietHandler.settings_delay = 0
+                QuietHandler.settings = None
+
+        def only_what_works_here():
+            # Default settings: no store page, no games service, and a page is not quit.
+            page.reload()
+            page.wait_ready()
+            r = page.run("\n".join([
+                "load Main", "frames 2",
+                "expect active QuitButton == false", "expect active LeaderboardButton == false",
+                'expect text SignInText == ""',
+                "load Home", "frames 2", "expect active RateButton == false",
+                "call HomeController.BuyMoney", "frames 1", "expect active BuyPageTab1 == true",
+                "expect active BuyPageTab2 == false", "expect active BuyPageTab3 == false"]))
+            assert r["status"] == 0, r["output"]
+
+        check("progress outlives a closed tab, a reload and a reload at once", progress_outlives_the_tab)
+        check("IndexedDB blocked or full: banner, nothing earlier lost", storage_failures_lose_nothing)
+        check("settings.json answering after 10 s does not hold the start", slow_settings_do_not_hold_the_start)
+        check("no Quit, Rate, bundles or sign-in in the page", only_what_works_here)
 
         sizes = gzip_sizes(site)
         total = sum(sizes.values())
@@ -394,7 +719,8 @@ def main():
         cold, warm = timings.get("cold"), timings.get("warm")
         if cold is not None:
             print(f"navigation to first title frame: {cold:.0f} ms first visit, "
-                  f"{warm if warm is not None else float('nan'):.0f} ms reload")
+                  f"{warm if warm is not None else float('nan'):.0f} ms reload, "
+                  f"{timings.get('slow settings', float('nan')):.0f} ms with settings.json answering after 10 s")
         if total > SIZE_BUDGET:
             failures.append("download size")
             print(f"FAIL  download {total} bytes > {SIZE_BUDGET}")
@@ -402,7 +728,8 @@ def main():
             failures.append("start time")
             print(f"FAIL  start {cold} ms > {START_BUDGET_MS}")
         if args.perf and cold is not None:
-            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold)
+            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold, trip if "game6" in trip else None,
+                       {r: timings[f"x{r}"] for r in (1, 4, 6)} if "x6" in timings else None)
     finally:
         browser.terminate()
         try:
