@@ -17,12 +17,14 @@ constexpr ValueKind kindOf() {
 const std::vector<WorldField>& World::fields() {
   static const std::vector<WorldField> table = [] {
     std::vector<WorldField> t;
-#define HD_ROW(O, type, name, init, stored) \
-  t.push_back({#O, #name, kindOf<type>(), [](World& w) -> void* { return &w.O.name; }, stored != 0});
-#define HD_OWNER_ROWS(Owner) HD_FIELDS_##Owner(HD_ROW, Owner)
-    HD_WORLD_OWNERS(HD_OWNER_ROWS)
-#undef HD_OWNER_ROWS
-#undef HD_ROW
+#define HD_OWNER(Owner)
+#define HD_OWNER_END
+#define HD_FIELD(O, type, name, init, progress) \
+  t.push_back({#O, #name, kindOf<type>(), [](World& w) -> void* { return &w.O.name; }, progress != 0});
+#include "state/world_fields.inc"
+#undef HD_OWNER
+#undef HD_FIELD
+#undef HD_OWNER_END
     return t;
   }();
   return table;

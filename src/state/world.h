@@ -16,7 +16,6 @@
 #include "state/counter.h"
 #include "state/save_status.h"
 #include "state/save_tracker.h"
-#include "state/fields.h"
 #include "state/screen_capture.h"
 #include "state/settings.h"
 
@@ -26,13 +25,15 @@ class Audio;
 class GamesService;
 class Services;
 
-#define HD_DECLARE_FIELD(O, type, name, init, stored) type name = init;
-#define HD_DECLARE_RECORD(Owner)               \
-  struct Owner##Record {                       \
-    HD_FIELDS_##Owner(HD_DECLARE_FIELD, Owner) \
-  };
-HD_WORLD_OWNERS(HD_DECLARE_RECORD)
-#undef HD_DECLARE_RECORD
+#define HD_OWNER(Owner) struct Owner##Record {
+#define HD_FIELD(Owner, type, name, init, progress) type name = init;
+#define HD_OWNER_END \
+  }              \
+  ;
+#include "state/world_fields.inc"
+#undef HD_OWNER
+#undef HD_FIELD
+#undef HD_OWNER_END
 
 // The single-instance references (a destroyed instance reads as empty).
 struct UIManagerRecord {
@@ -60,9 +61,13 @@ struct WorldField {
 };
 
 struct World {
-#define HD_MEMBER(Owner) Owner##Record Owner;
-  HD_WORLD_OWNERS(HD_MEMBER)
-#undef HD_MEMBER
+#define HD_OWNER(Owner) Owner##Record Owner;
+#define HD_FIELD(Owner, type, name, init, progress)
+#define HD_OWNER_END
+#include "state/world_fields.inc"
+#undef HD_OWNER
+#undef HD_FIELD
+#undef HD_OWNER_END
   UIManagerRecord UIManager;
   AdmanagerRecord Admanager;
   DataManagerRecord DataManager;
