@@ -21,5 +21,6 @@ for src in bench/bench_*.cpp; do
   "build-bench/bench/$name" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$name.json" --benchmark_out_format=json
 done
+# Exits non-zero when any benchmark reported an error (the page still shows it).
 python3 scripts/bench_report.py "$out" docs/performance.md
 echo "wrote docs/performance.md"

@@ -194,7 +194,13 @@ def main():
     if begin in old and end in old:
         lines += [old[old.index(begin):old.index(end) + len(end)], ""]
     Path(target).write_text("\n".join(lines))
+    # A benchmark that reports an error (a broken check, a figure it could not
+    # take) fails the run, after the page shows it.
+    errors = [(name, b["error"]) for name, b in sorted(medians.items()) if "error" in b]
+    for name, message in errors:
+        print(f"bench_report: {name}: {message}", file=sys.stderr)
+    return 1 if errors else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -821,21 +821,16 @@ bool Engine::press(GameObject& obj) {
   return true;
 }
 
-void Engine::dispatch(const std::function<void()>& fn) {
-  // Handlers run between frames (console, tests) may ask for a scene; the
-  // switch waits until they return, like it waits for the end of a frame.
-  ++dispatchDepth_;
-  fn();
-  --dispatchDepth_;
-  if (dispatchDepth_ == 0 && !inFrame_) {
-    finishDestroys();
-    if (!pendingImmediate_.empty()) {
-      std::string name = std::move(pendingImmediate_);
-      pendingImmediate_.clear();
-      pendingLoadFromFrame_ = true;
-      loadScene(name);
-      pendingLoadFromFrame_ = false;
-    }
+// Handlers run between frames (console, tests) may ask for a scene; the
+// switch waits until they return, like it waits for the end of a frame.
+void Engine::afterDispatch() {
+  finishDestroys();
+  if (!pendingImmediate_.empty()) {
+    std::string name = std::move(pendingImmediate_);
+    pendingImmediate_.clear();
+    pendingLoadFromFrame_ = true;
+    loadScene(name);
+    pendingLoadFromFrame_ = false;
   }
 }
 

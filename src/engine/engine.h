@@ -227,8 +227,15 @@ class Engine {
   // object is hidden or not interactable.
   bool press(GameObject& obj);
   // Runs handlers from outside the frame loop (console, tests) so that scene
-  // loads and destroys they ask for happen once they return.
-  void dispatch(const std::function<void()>& fn);
+  // loads and destroys they ask for happen once they return. A template, so
+  // a handler with many captures is not copied to the heap.
+  template <class Fn>
+  void dispatch(Fn&& fn) {
+    ++dispatchDepth_;
+    fn();
+    --dispatchDepth_;
+    if (dispatchDepth_ == 0 && !inFrame_) afterDispatch();
+  }
   void pointerDownOn(GameObject& obj);
   void pointerUpOn(GameObject& obj, bool click);
 
@@ -367,6 +374,8 @@ class Engine {
   double accumulator_ = 0;
   bool inFrame_ = false;
   int dispatchDepth_ = 0;
+  // The destroys and the scene load that waited for the outermost dispatch.
+  void afterDispatch();
   bool startsPending_ = false;  // some awake controller has not started yet
   std::vector<Ref<Controller>> toStart_;  // awake, not started yet (a superset: gone ones are dropped)
   bool quitRequested_ = false;
