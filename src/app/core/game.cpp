@@ -109,12 +109,18 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
 
 Game::~Game() {
   engine_.reset();
-  flush();
+  flushAndWait();
 }
 
 void Game::flush() {
-  if (world_->prefs.dirty()) world_->prefs.flush();
+  world_->prefs.save();
   world_->log.flush();
+}
+
+bool Game::flushAndWait() {
+  const bool ok = world_->prefs.flush();
+  world_->log.flush();
+  return ok;
 }
 
 }  // namespace hd

@@ -57,8 +57,13 @@ class Game {
   Engine& engine() { return *engine_; }
   const GameOptions& options() const { return options_; }
 
-  // Writes the store and the log (every frame end, and at exit).
+  // Hands the store to its writer thread and writes the log (every frame
+  // end); does not wait for the disk.
   void flush();
+  // flush(), then waits until the store's writer is idle: what was saved is
+  // on disk (at exit; a script's next process reads it). False when that
+  // write failed.
+  bool flushAndWait();
 
  private:
   GameOptions options_;

@@ -76,7 +76,7 @@ class WebApp {
     accumulator_ += std::min(nowMs - lastMs_, 250.0) / 1000.0;
     lastMs_ = nowMs;
     if (!window_->pumpEvents()) {
-      game_->flush();
+      game_->flushAndWait();
       syncNow();
       js_fatal("The game has ended. Reload the page to play again.");
       return false;
@@ -112,7 +112,7 @@ class WebApp {
   // The page is being hidden or closed: everything goes to IndexedDB now.
   void hidden() {
     if (!game_) return;
-    game_->flush();
+    game_->flushAndWait();
     noteWrites();
     syncNow();
   }

@@ -108,7 +108,7 @@ class GameWindow::Impl {
       }
     }
     game_.world().log.debug("window closed");
-    game_.flush();
+    game_.flushAndWait();
   }
 
   void noteScene() {
