@@ -128,19 +128,23 @@ void BM_HomeSaveHandOff(benchmark::State& state) {
   }
   using Clock = std::chrono::steady_clock;
   int money = 0;
-  double longest = 0;
+  std::vector<double> took;
+  took.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
     game.world().HomeController.Money = ++money;
     const auto t0 = Clock::now();
     home->SaveData();
     game.flush();
-    const double took = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.SetIterationTime(took);
-    longest = std::max(longest, took);
+    took.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    state.SetIterationTime(took.back());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   game.flushAndWait();
-  state.counters["longest_us"] = longest * 1e6;
+  std::sort(took.begin(), took.end());
+  // On a loaded machine the longest is often the scheduler's, not ours: the
+  // 99th percentile shows the hand-off itself.
+  state.counters["longest_us"] = took.empty() ? 0 : took.back() * 1e6;
+  state.counters["p99_us"] = took.empty() ? 0 : took[took.size() * 99 / 100] * 1e6;
 }
 BENCHMARK(BM_HomeSaveHandOff)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 
