@@ -3,6 +3,7 @@
 // loading, physics steps and trigger contacts, input and pointer events,
 // timed routines. Nothing here knows about a window; the window front end
 // feeds input in and draws the current scene.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -302,11 +303,16 @@ class Engine {
   struct ScreenList {
     std::vector<GameObject*> list;
     std::vector<ModalEntry> modals;  // in screen order
+    std::array<std::uint32_t, kLayerCount + 1> layerStart{};  // where each layer begins in `list`
     std::uint64_t epoch = 0, sceneGen = 0, persistentGen = 0;
     bool valid = false;
+    bool liveMissing = false;  // a modal names a live object not found (a spawn may bring it)
   };
   mutable ScreenList screen_;
   const ScreenList& screen() const;
+  // Spawns and destroys in the scene since the list was made, applied in
+  // place; false when they cannot be (the list is then made afresh).
+  bool patchScreen(std::uint64_t sceneGen) const;
   const ModalEntry* topModalEntry() const;
   // The top-most open modal is looked up again only after something was
   // shown, hidden or destroyed, or the screen order changed.
