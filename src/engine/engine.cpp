@@ -229,6 +229,7 @@ void Engine::awake(Controller& c) {
 }
 
 void Engine::objectActivated(GameObject& obj, bool active) {
+  ++activeEpoch_;
   if (obj.modal) ++shownEpoch_;  // a modal's own visibility changes only here
   if (active) {
     // Index loop: Awake may add controllers to this object.
@@ -516,6 +517,7 @@ Controller* Engine::addController(GameObject& obj, std::string_view className) {
 void Engine::destroy(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
   ++shownEpoch_;
+  ++activeEpoch_;
   std::vector<GameObject*> stack{obj};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -703,6 +705,7 @@ const Engine::ScreenList& Engine::screen() const {
   ScreenList& c = screen_;
   if (c.valid && c.epoch == sceneEpoch_ && c.sceneGen == sceneGen && c.persistentGen == persistent_->generation())
     return c;
+  ++screenVersion_;
   if (c.valid && c.epoch == sceneEpoch_ && c.persistentGen == persistent_->generation() && patchScreen(sceneGen)) {
     c.sceneGen = sceneGen;
     topValid_ = false;
@@ -772,6 +775,19 @@ bool Engine::patchScreen(std::uint64_t sceneGen) const {
 }
 
 const std::vector<GameObject*>& Engine::screenOrder() const { return screen().list; }
+
+const std::vector<GameObject*>& Engine::shownScreenOrder() const {
+  const auto& all = screen().list;
+  ShownList& s = shownList_;
+  if (s.valid && s.activeEpoch == activeEpoch_ && s.screenVersion == screenVersion_) return s.list;
+  s.list.clear();
+  for (GameObject* o : all)
+    if (o->activeInHierarchy() && !o->destroyed()) s.list.push_back(o);
+  s.activeEpoch = activeEpoch_;
+  s.screenVersion = screenVersion_;
+  s.valid = true;
+  return s.list;
+}
 
 const Engine::ModalEntry* Engine::topModalEntry() const {
   const auto& modals = screen().modals;

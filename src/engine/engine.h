@@ -217,6 +217,10 @@ class Engine {
   // The current scene's and the kept objects, layer by layer (in each layer
   // the scene's first), re-sorted only after a structure change.
   const std::vector<GameObject*>& screenOrder() const;
+  // The screen order less what is hidden or destroyed, kept until something
+  // is shown, hidden or destroyed or the order changes: a still frame need
+  // not visit every hidden object of a large scene.
+  const std::vector<GameObject*>& shownScreenOrder() const;
   // The top-most shown modal object, or null.
   GameObject* topModal() const;
   bool modalOpen() const { return topModal() != nullptr; }
@@ -317,6 +321,14 @@ class Engine {
   // The top-most open modal is looked up again only after something was
   // shown, hidden or destroyed, or the screen order changed.
   std::uint64_t shownEpoch_ = 0;
+  std::uint64_t activeEpoch_ = 0;            // every object shown, hidden or destroyed
+  mutable std::uint64_t screenVersion_ = 0;  // every change of the screen order
+  struct ShownList {
+    std::vector<GameObject*> list;
+    std::uint64_t activeEpoch = 0, screenVersion = 0;
+    bool valid = false;
+  };
+  mutable ShownList shownList_;
   mutable std::uint64_t topEpoch_ = 0;
   mutable bool topValid_ = false;
   mutable const ModalEntry* top_ = nullptr;
