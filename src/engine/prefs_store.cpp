@@ -268,6 +268,7 @@ namespace {
 struct WriteOutcome {
   std::string error;        // empty: prefs.json holds the snapshot
   std::string backupError;  // empty: the previous file is kept as the backup
+  std::uint64_t written = 0;  // writes the writer has made, this one included
 };
 
 // Writes `text` as <dir>/prefs.json: a synced temporary file renamed over
@@ -374,11 +375,10 @@ class PrefsStore::Writer {
 
  private:
   void finish(WriteOutcome out, std::uint64_t seq) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      outcome_ = std::move(out);
-      done_.store(seq, std::memory_order_release);
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    out.written = ++written_;
+    outcome_ = std::move(out);
+    done_.store(seq, std::memory_order_release);
   }
 
 #if HD_PREFS_THREAD
@@ -395,6 +395,7 @@ class PrefsStore::Writer {
       lock.unlock();
       WriteOutcome out = writeStore(dir_, text);
       lock.lock();
+      out.written = ++written_;
       outcome_ = std::move(out);
       done_.store(seq, std::memory_order_release);
       busy_ = false;
@@ -407,6 +408,7 @@ class PrefsStore::Writer {
   std::mutex mutex_;
   std::atomic<std::uint64_t> done_{0};
   WriteOutcome outcome_;
+  std::uint64_t written_ = 0;
 #if HD_PREFS_THREAD
   std::condition_variable wake_, idle_;
   std::string pending_;
@@ -450,6 +452,7 @@ void PrefsStore::collect() {
   if (done == collected_) return;
   collected_ = done;
   WriteOutcome out = writer_->outcome();
+  lastWrite_.attempts = out.written;
   lastWrite_.ok = out.error.empty();
   lastWrite_.reason = out.error;
   if (!out.backupError.empty()) {

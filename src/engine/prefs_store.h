@@ -53,7 +53,8 @@ class PrefsStore {
   // save() or flush().
   struct WriteStatus {
     bool ok = true;
-    std::string reason;  // what failed, with the file and the system's reason
+    std::string reason;         // what failed, with the file and the system's reason
+    std::uint64_t attempts = 0;  // writes finished so far
   };
   const WriteStatus& lastWrite() const { return lastWrite_; }
 
