@@ -49,18 +49,19 @@ class PrefsStore {
   // memory and the next save tries again.
   bool flush();
 
-  // The outcome of the last write the writer finished, as seen by the last
-  // save() or flush().
-  struct WriteStatus {
-    bool ok = true;
-    std::string reason;         // what failed, with the file and the system's reason
-    std::uint64_t attempts = 0;  // writes finished so far
-  };
-  const WriteStatus& lastWrite() const { return lastWrite_; }
-
   bool fileBacked() const { return !dir_.empty(); }
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path file() const { return dir_ / "prefs.json"; }
+
+  // Outcome of the last write the writer thread finished, as taken in by the
+  // last save() or flush(), for the game to poll. `reason` is short, for the
+  // player ("the disk is full"); the log has the details.
+  struct WriteStatus {
+    bool ok = true;
+    std::string reason;
+    std::uint64_t attempts = 0;  // writes finished so far
+  };
+  const WriteStatus& lastWrite() const { return status_; }
 
   // Counts writes (tests and benchmarks measure save points with it).
   std::uint64_t writeCount() const { return writes_; }
@@ -81,9 +82,9 @@ class PrefsStore {
   std::unique_ptr<Writer> writer_;  // started at the first save to disk
   std::uint64_t handed_ = 0;        // snapshots handed to the writer
   std::uint64_t collected_ = 0;     // the last one whose outcome was taken in
-  WriteStatus lastWrite_;
   bool flushFailing_ = false;  // reported once per run of failures
   bool backupFailing_ = false;
+  WriteStatus status_;
 };
 
 }  // namespace hd
