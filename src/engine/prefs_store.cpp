@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -390,6 +391,8 @@ class PrefsStore::Writer {
   void waitIdle() {
 #if HD_PREFS_THREAD
     std::unique_lock<std::mutex> lock(mutex_);
+    hurry_ = true;  // no pause before what is waiting
+    wake_.notify_one();
     idle_.wait(lock, [this] { return pendingSeq_ == 0 && !busy_; });
 #endif
   }
@@ -428,8 +431,15 @@ class PrefsStore::Writer {
       out.written = ++written_;
       outcome_ = std::move(out);
       done_.store(seq, std::memory_order_release);
+      // A short pause between writes: the snapshots handed meanwhile replace
+      // each other, so a game saving every frame syncs the disk a few times a
+      // second, not once per fsync. Exit and waitIdle() cut it short.
+      wake_.wait_for(lock, kGap, [this] { return stop_ || hurry_; });
       busy_ = false;
-      if (pendingSeq_ == 0) idle_.notify_all();
+      if (pendingSeq_ == 0) {
+        hurry_ = false;
+        idle_.notify_all();
+      }
     }
   }
 #endif
@@ -445,6 +455,8 @@ class PrefsStore::Writer {
   std::uint64_t pendingSeq_ = 0;  // 0: nothing waiting
   bool busy_ = false;
   bool stop_ = false;
+  bool hurry_ = false;  // someone waits for the writer to be idle
+  static constexpr std::chrono::milliseconds kGap{100};
   std::thread thread_;
 #endif
 };
