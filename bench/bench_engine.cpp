@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/game.h"
@@ -99,10 +102,51 @@ void BM_HomeSaveAndFlush(benchmark::State& state) {
   for (auto _ : state) {
     game.world().HomeController.Money = ++money;  // something to write
     home->SaveData();
-    game.flush();
+    game.flushAndWait();
   }
 }
 BENCHMARK(BM_HomeSaveAndFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What a frame that saves costs the main thread: the home save and the
+// hand-off of the snapshot to the writer thread, which meanwhile writes and
+// syncs earlier ones. A frame apart (about 1 ms here) so the writer is
+// sometimes busy, sometimes idle; the longest one is the stall to watch.
+void BM_HomeSaveHandOff(benchmark::State& state) {
+  hd::bench::TempDir dir;
+  hd::GameOptions opts;
+  opts.dataDir = dir.path / "data";
+  hd::Game game(opts);
+  if (!game.engine().loadScene("Home")) {
+    state.SkipWithError(game.engine().lastError().c_str());
+    return;
+  }
+  game.engine().frame();
+  auto* home = game.engine().findObjectOfType<hd::HomeController>();
+  if (!home) {
+    state.SkipWithError("no HomeController");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  int money = 0;
+  std::vector<double> took;
+  took.reserve(static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) {
+    game.world().HomeController.Money = ++money;
+    const auto t0 = Clock::now();
+    home->SaveData();
+    game.flush();
+    took.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    state.SetIterationTime(took.back());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  game.flushAndWait();
+  std::sort(took.begin(), took.end());
+  // On a loaded machine the longest is often the scheduler's, not ours: the
+  // 99th percentile shows the hand-off itself.
+  state.counters["longest_us"] = took.empty() ? 0 : took.back() * 1e6;
+  state.counters["p99_us"] = took.empty() ? 0 : took[took.size() * 99 / 100] * 1e6;
+}
+BENCHMARK(BM_HomeSaveHandOff)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 
 // A fresh headless process that loads the title scene, runs its first frame
 // and quits.

@@ -18,9 +18,13 @@ unset DISPLAY
 for src in bench/bench_*.cpp; do
   name=$(basename "$src" .cpp)
   echo "== $name"
-  "build-bench/bench/$name" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  run=()
+  # The real window: on a virtual display, the sound through SDL's disk driver.
+  [ "$name" = bench_window ] && run=(xvfb-run -a -s "-screen 0 1280x720x24")
+  "${run[@]}" "build-bench/bench/$name" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$name.json" --benchmark_out_format=json
 done
+# Exits non-zero when any benchmark reported an error (the page still shows it).
 python3 scripts/bench_report.py "$out" docs/performance.md
 echo "wrote docs/performance.md"
 # The reel fight's table of simulated players, with the catch zone it chose.

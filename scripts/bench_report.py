@@ -8,6 +8,7 @@ from pathlib import Path
 
 SCENES = ["Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"]
 MEMORY_BUDGET_MB = 150.0
+WINDOW_MEMORY_GOAL_MB = 100.0
 YEAR_BUDGET_MS = 2000.0
 FRAME_BUDGET_MS = 1000.0 / 60.0
 
@@ -121,7 +122,25 @@ def main():
         ratio = f"{ms(b) / ms(base):.2f}× the bare SDL loop ({fmt_ms(ms(base))})" if base else ""
         lines.append(f"| Drawing the busiest scene ({b.get('label', '')}) | {fmt_ms(ms(b))} | {ratio} |")
     if b := get("BM_HomeSaveAndFlush"):
-        lines.append(f"| Home save and store flush (fsync) | {fmt_ms(ms(b))} | |")
+        lines.append(f"| Home save and store written to disk (fsync), waited for | {fmt_ms(ms(b))} | |")
+    if b := get("BM_HomeSaveHandOff"):
+        longest = b.get("longest_us", 0) / 1000
+        verdict = "within" if longest <= 1 else "OVER"
+        lines.append(f"| Main thread's part of a frame that saves (home save, snapshot handed to the writer) | "
+                     f"{fmt_ms(ms(b))}, longest {fmt_ms(longest)} | longest {longest:.2f} of the 1 ms goal "
+                     f"({verdict}) |")
+    if b := get("BM_WindowMemory"):
+        for key, what in (("title_rss_mb", "on the title"), ("trip_rss_mb", "after a day with a trip")):
+            mb = b.get(key, 0)
+            verdict = "within" if mb <= WINDOW_MEMORY_GOAL_MB else "OVER"
+            lines.append(f"| Peak resident memory, the window {what} (Xvfb, disk audio) | {mb:.1f} MB | "
+                         f"{mb / WINDOW_MEMORY_GOAL_MB:.2f} of the {WINDOW_MEMORY_GOAL_MB:.0f} MB goal ({verdict}) |")
+    for i, what in enumerate(("title", "harbour")):
+        if b := get(f"BM_WindowIdle/{i}"):
+            pct = b.get("cpu_percent", 0)
+            verdict = "within" if pct <= 1 else "OVER"
+            lines.append(f"| Idle {what} in the window, 10 s | {pct:.2f} % of a core | {pct:.2f} of the 1 % goal "
+                         f"({verdict}) |")
     def year(label, t):
         verdict = "within" if t <= YEAR_BUDGET_MS else "OVER"
         return f"| {label} | {fmt_ms(t)} | {t / YEAR_BUDGET_MS:.2f} of the 2 s budget ({verdict}) |"
@@ -182,7 +201,13 @@ def main():
               "say what a frame fills: its quads, how many times the screen's area they cover, the textures used "
               "and the textures made anew per frame (labels whose text changed).",
               "- Home save and flush: the home scene's save (its keys plus the progress block) and the store's "
-              "atomic write to disk with fsync.",
+              "atomic write to disk with fsync, waited for. The main thread's part: the same save and the hand-off "
+              "of the snapshot to the store's writer thread (which writes and syncs meanwhile), a millisecond "
+              "apart; the longest of 2,000 is the stall a saving frame can see.",
+              "- Window: the game's real window under Xvfb with SDL's disk audio driver, each figure from a fresh "
+              "child process. Memory: the child's peak resident set on the title (4 s, every loop made) and after "
+              "the bot played a day with a trip. Idle: the child's process time over 10 s of the window's own "
+              "frame loop on a still title or harbour, after 5 s to settle.",
               "- Autoplayed year: `autoplay 84` with seed 1 from a new game. In process: one game object in the "
               "benchmark, no data folder, CPU time. Own process: `harbour-days --headless --script` on a fresh "
               "data folder, the child's user plus system time from `wait4`; the system part is mostly the "
@@ -197,7 +222,13 @@ def main():
     if begin in old and end in old:
         lines += [old[old.index(begin):old.index(end) + len(end)], ""]
     Path(target).write_text("\n".join(lines))
+    # A benchmark that reports an error (a broken check, a figure it could not
+    # take) fails the run, after the page shows it.
+    errors = [(name, b["error"]) for name, b in sorted(medians.items()) if "error" in b]
+    for name, message in errors:
+        print(f"bench_report: {name}: {message}", file=sys.stderr)
+    return 1 if errors else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

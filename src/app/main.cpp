@@ -261,6 +261,7 @@ int main(int argc, char** argv) {
     status = console.run(std::cin);
   }
   game.save();
+  game.flushAndWait();  // the last write's outcome decides the status
   std::cout.flush();
   if (const std::string banner = game.world().saveProblems.banner(); !banner.empty()) {
     std::cerr << "harbour-days: " << banner << "\n";

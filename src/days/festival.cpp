@@ -29,7 +29,7 @@ void GovernorScript::Start() {
 
 void GovernorScript::Update() {
   const bool show = world().HomeController.StartFestivalGovernor == 1;
-  if (animator) animator->SetBool("FestivalStart", show);
+  festivalStart_.set(animator, show);
   if (!show || ended_) return;
   played_ += engine().deltaTime();
   if (played_ >= ShowTime) {

@@ -27,6 +27,7 @@ class GovernorScript : public ControllerOf<GovernorScript> {
  private:
   float played_ = 0;
   bool ended_ = false;
+  AnimFlag festivalStart_{"FestivalStart"};
 };
 
 // Saves the home state and moves on to the result scene when its object is shown.

@@ -3,6 +3,7 @@
 // loading, physics steps and trigger contacts, input and pointer events,
 // timed routines. Nothing here knows about a window; the window front end
 // feeds input in and draws the current scene.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -219,6 +220,10 @@ class Engine {
   // The current scene's and the kept objects, layer by layer (in each layer
   // the scene's first), re-sorted only after a structure change.
   const std::vector<GameObject*>& screenOrder() const;
+  // The screen order less what is hidden or destroyed, kept until something
+  // is shown, hidden or destroyed or the order changes: a still frame need
+  // not visit every hidden object of a large scene.
+  const std::vector<GameObject*>& shownScreenOrder() const;
   // The top-most shown modal object, or null.
   GameObject* topModal() const;
   bool modalOpen() const { return topModal() != nullptr; }
@@ -230,8 +235,15 @@ class Engine {
   // object is hidden or not interactable.
   bool press(GameObject& obj);
   // Runs handlers from outside the frame loop (console, tests) so that scene
-  // loads and destroys they ask for happen once they return.
-  void dispatch(const std::function<void()>& fn);
+  // loads and destroys they ask for happen once they return. A template, so
+  // a handler with many captures is not copied to the heap.
+  template <class Fn>
+  void dispatch(Fn&& fn) {
+    ++dispatchDepth_;
+    fn();
+    --dispatchDepth_;
+    if (dispatchDepth_ == 0 && !inFrame_) afterDispatch();
+  }
   void pointerDownOn(GameObject& obj);
   void pointerUpOn(GameObject& obj, bool click);
 
@@ -298,15 +310,28 @@ class Engine {
   struct ScreenList {
     std::vector<GameObject*> list;
     std::vector<ModalEntry> modals;  // in screen order
+    std::array<std::uint32_t, kLayerCount + 1> layerStart{};  // where each layer begins in `list`
     std::uint64_t epoch = 0, sceneGen = 0, persistentGen = 0;
     bool valid = false;
+    bool liveMissing = false;  // a modal names a live object not found (a spawn may bring it)
   };
   mutable ScreenList screen_;
   const ScreenList& screen() const;
+  // Spawns and destroys in the scene since the list was made, applied in
+  // place; false when they cannot be (the list is then made afresh).
+  bool patchScreen(std::uint64_t sceneGen) const;
   const ModalEntry* topModalEntry() const;
   // The top-most open modal is looked up again only after something was
   // shown, hidden or destroyed, or the screen order changed.
   std::uint64_t shownEpoch_ = 0;
+  std::uint64_t activeEpoch_ = 0;            // every object shown, hidden or destroyed
+  mutable std::uint64_t screenVersion_ = 0;  // every change of the screen order
+  struct ShownList {
+    std::vector<GameObject*> list;
+    std::uint64_t activeEpoch = 0, screenVersion = 0;
+    bool valid = false;
+  };
+  mutable ShownList shownList_;
   mutable std::uint64_t topEpoch_ = 0;
   mutable bool topValid_ = false;
   mutable const ModalEntry* top_ = nullptr;
@@ -370,6 +395,8 @@ class Engine {
   double accumulator_ = 0;
   bool inFrame_ = false;
   int dispatchDepth_ = 0;
+  // The destroys and the scene load that waited for the outermost dispatch.
+  void afterDispatch();
   bool startsPending_ = false;  // some awake controller has not started yet
   std::vector<Ref<Controller>> toStart_;  // awake, not started yet (a superset: gone ones are dropped)
   bool quitRequested_ = false;

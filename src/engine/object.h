@@ -453,6 +453,26 @@ inline ObjectRef::ObjectRef(GameObject* o) {
 // Objects a controller keeps in a list field.
 using ObjectList = std::vector<ObjectRef>;
 
+// An animator flag set every frame by a controller: looked up by name once
+// per object, then set by its number (flags are never removed).
+class AnimFlag {
+ public:
+  explicit constexpr AnimFlag(std::string_view name) : name_(name) {}
+  void set(GameObject* o, bool v) {
+    if (!o || !o->animator) return;
+    if (!on_.is(o)) {
+      index_ = o->animator->flag(name_);
+      on_ = o;
+    }
+    o->animator->SetFlag(index_, v);
+  }
+
+ private:
+  std::string_view name_;
+  ObjectRef on_;
+  std::size_t index_ = 0;
+};
+
 // Null-safe show/hide and label helpers; scene data may leave references empty.
 inline void SetActive(GameObject* o, bool v) {
   if (o) o->SetActive(v);

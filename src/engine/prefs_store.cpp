@@ -3,20 +3,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/log.h"
 #include "engine/outside_file.h"
+
+// The browser build has no threads: there the store is written in save().
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define HD_PREFS_THREAD 0
+#else
+#define HD_PREFS_THREAD 1
+#endif
 
 namespace hd {
 
@@ -276,39 +288,41 @@ bool PrefsStore::setInt(std::string_view key, std::int32_t value) {
   return true;
 }
 
-bool PrefsStore::flush() {
-  if (!dirty_) return true;
-  if (!fileBacked()) {
-    dirty_ = false;
-    return true;
-  }
-  const fs::path target = file();
-  const fs::path tmp = dir_ / kTmp;
-  const fs::path bak = dir_ / kBak;
-  const fs::path bakTmp = dir_ / kBakTmp;
+// ---- the writer
 
-  // Only the first of a run of failures is reported: flush is retried every
-  // frame and a full disk should not flood the log.
-  const auto fail = [&](const std::string& what, const fs::path& path, int err) {
-    if (!flushFailing_)
-      report("harbour-days: cannot save preferences: " + what + " " + path.string() + ": " + errnoText(err));
-    flushFailing_ = true;
-    status_.ok = false;
-    status_.reason = playerReason(err);
-    return false;
+namespace {
+
+// What one write of the store came to. Texts, not log lines: the writer
+// thread does not touch the log; the main thread reports them.
+struct WriteOutcome {
+  std::string error;        // empty: prefs.json holds the snapshot
+  std::string backupError;  // empty: the previous file is kept as the backup
+  int err = 0;               // the system's error behind `error`
+  std::uint64_t written = 0;  // writes the writer has made, this one included
+};
+
+// Writes `text` as <dir>/prefs.json: a synced temporary file renamed over
+// the old one, which is kept as the backup first.
+WriteOutcome writeStore(const fs::path& dir, const std::string& text) {
+  WriteOutcome out;
+  const fs::path target = dir / "prefs.json";
+  const fs::path tmp = dir / kTmp;
+  const fs::path bak = dir / kBak;
+  const fs::path bakTmp = dir / kBakTmp;
+  const auto fail = [&](const char* what, const fs::path& path, int err) {
+    out.error = std::string(what) + " " + path.string() + ": " + errnoText(err);
+    out.err = err;
+    return out;
   };
-  ++status_.attempts;
 
-  serialize(values_, buffer_);
-  if (const int err = writeFileSynced(tmp, buffer_)) return fail("writing", tmp, err);
+  if (const int err = writeFileSynced(tmp, text)) return fail("writing", tmp, err);
 
   // Keep the previous good file as the backup. Linking means prefs.json is
   // never absent, and each rename replaces its target in one step.
   const auto backupFailed = [&](int err) {
     // The main save matters more than the backup; carry on without it.
     ::unlink(bakTmp.c_str());
-    if (!backupFailing_) report("harbour-days: cannot back up preferences to " + bak.string() + ": " + errnoText(err));
-    backupFailing_ = true;
+    out.backupError = "cannot back up preferences to " + bak.string() + ": " + errnoText(err);
   };
   ::unlink(bakTmp.c_str());
   bool haveBakTmp = ::link(target.c_str(), bakTmp.c_str()) == 0;
@@ -323,27 +337,184 @@ bool PrefsStore::flush() {
       backupFailed(err);
     }
   }
-  if (haveBakTmp) {
-    if (::rename(bakTmp.c_str(), bak.c_str()) == 0) {
-      backupFailing_ = false;
-    } else {
-      backupFailed(errno);
-    }
-  }
+  if (haveBakTmp && ::rename(bakTmp.c_str(), bak.c_str()) != 0) backupFailed(errno);
 
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
     return fail("replacing", target, err);
   }
-  if (const int err = syncDir(dir_)) return fail("syncing directory of", target, err);
+  if (const int err = syncDir(dir)) return fail("syncing directory of", target, err);
+  return out;
+}
 
-  if (flushFailing_ && log_) log_->debug("prefs: saving works again");
-  flushFailing_ = false;
-  status_.ok = true;
-  status_.reason.clear();
+}  // namespace
+
+// One thread that writes the snapshots handed to it, newest only: a snapshot
+// not yet started is replaced by a newer one. The main thread holds the lock
+// only to swap buffers, never while the disk works.
+class PrefsStore::Writer {
+ public:
+  explicit Writer(fs::path dir) : dir_(std::move(dir)) {
+#if HD_PREFS_THREAD
+    thread_ = std::thread([this] { run(); });
+#endif
+  }
+  ~Writer() {
+#if HD_PREFS_THREAD
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+#endif
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Swaps `text` in as snapshot number `seq`; `text` comes back holding the
+  // replaced buffer, so its memory is used again.
+  void hand(std::string& text, std::uint64_t seq) {
+#if HD_PREFS_THREAD
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pending_.swap(text);
+      pendingSeq_ = seq;
+    }
+    wake_.notify_one();
+#else
+    finish(writeStore(dir_, text), seq);
+#endif
+  }
+
+  void waitIdle() {
+#if HD_PREFS_THREAD
+    std::unique_lock<std::mutex> lock(mutex_);
+    hurry_ = true;  // no pause before what is waiting
+    wake_.notify_one();
+    idle_.wait(lock, [this] { return pendingSeq_ == 0 && !busy_; });
+#endif
+  }
+
+  // The number of the last snapshot written; no lock, so a frame can look
+  // every time at no cost.
+  std::uint64_t done() const { return done_.load(std::memory_order_acquire); }
+  // The outcome of that write.
+  WriteOutcome outcome() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_;
+  }
+
+ private:
+  void finish(WriteOutcome out, std::uint64_t seq) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out.written = ++written_;
+    outcome_ = std::move(out);
+    done_.store(seq, std::memory_order_release);
+  }
+
+#if HD_PREFS_THREAD
+  void run() {
+    std::string text;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || pendingSeq_ != 0; });
+      if (pendingSeq_ == 0) return;  // stopping, and the last snapshot is written
+      text.swap(pending_);
+      const std::uint64_t seq = pendingSeq_;
+      pendingSeq_ = 0;
+      busy_ = true;
+      lock.unlock();
+      WriteOutcome out = writeStore(dir_, text);
+      lock.lock();
+      out.written = ++written_;
+      outcome_ = std::move(out);
+      done_.store(seq, std::memory_order_release);
+      // A short pause between writes: the snapshots handed meanwhile replace
+      // each other, so a game saving every frame syncs the disk a few times a
+      // second, not once per fsync. Exit and waitIdle() cut it short.
+      wake_.wait_for(lock, kGap, [this] { return stop_ || hurry_; });
+      busy_ = false;
+      if (pendingSeq_ == 0) {
+        hurry_ = false;
+        idle_.notify_all();
+      }
+    }
+  }
+#endif
+
+  const fs::path dir_;
+  std::mutex mutex_;
+  std::atomic<std::uint64_t> done_{0};
+  WriteOutcome outcome_;
+  std::uint64_t written_ = 0;
+#if HD_PREFS_THREAD
+  std::condition_variable wake_, idle_;
+  std::string pending_;
+  std::uint64_t pendingSeq_ = 0;  // 0: nothing waiting
+  bool busy_ = false;
+  bool stop_ = false;
+  bool hurry_ = false;  // someone waits for the writer to be idle
+  static constexpr std::chrono::milliseconds kGap{100};
+  std::thread thread_;
+#endif
+};
+
+PrefsStore::PrefsStore() = default;
+PrefsStore::~PrefsStore() = default;
+PrefsStore::PrefsStore(PrefsStore&&) noexcept = default;
+PrefsStore& PrefsStore::operator=(PrefsStore&&) noexcept = default;
+
+void PrefsStore::save() {
+  collect();
+  if (!dirty_) return;
   dirty_ = false;
-  return true;
+  if (!fileBacked()) return;
+  serialize(values_, buffer_);
+  if (!writer_) writer_ = std::make_unique<Writer>(dir_);
+  writer_->hand(buffer_, ++handed_);
+  collect();  // without a thread the write is done already
+}
+
+void PrefsStore::waitIdle() {
+  if (writer_) writer_->waitIdle();
+  collect();
+}
+
+bool PrefsStore::flush() {
+  save();
+  waitIdle();
+  return !fileBacked() || status_.ok;  // a store kept in memory only has nothing to fail
+}
+
+void PrefsStore::collect() {
+  if (!writer_) return;
+  const std::uint64_t done = writer_->done();
+  if (done == collected_) return;
+  collected_ = done;
+  WriteOutcome out = writer_->outcome();
+  status_.attempts = out.written;
+  status_.ok = out.error.empty();
+  status_.reason = status_.ok ? std::string() : playerReason(out.err);
+  if (!out.backupError.empty()) {
+    if (!backupFailing_) report("harbour-days: " + out.backupError);
+    backupFailing_ = true;
+  } else if (status_.ok) {
+    backupFailing_ = false;
+  }
+  if (status_.ok) {
+    if (flushFailing_ && log_) log_->debug("prefs: saving works again");
+    flushFailing_ = false;
+    return;
+  }
+  // Only the first of a run of failures is reported: a save is retried
+  // every frame and a full disk should not flood the log.
+  if (!flushFailing_) report("harbour-days: cannot save preferences: " + out.error);
+  flushFailing_ = true;
+  // The data stays in memory; unless something newer is on its way, the
+  // next save writes it again.
+  if (done == handed_) dirty_ = true;
 }
 
 void PrefsStore::load() {

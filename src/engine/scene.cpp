@@ -152,12 +152,15 @@ void Scene::inserted(GameObject& top) {
   updaters_.insert(after(updaters_, ofController), upd.begin(), upd.end());
   fixedUpdaters_.insert(after(fixedUpdaters_, ofController), fixed.begin(), fixed.end());
   colliders_.insert(after(colliders_, ofObject), coll.begin(), coll.end());
+  ++generation_;
+  if (edits_.size() + added.size() > kMaxEdits) edits_.clear();  // the engine then sorts afresh
   for (GameObject* o : added) {
     const auto l = static_cast<std::size_t>(o->screenLayer_);
     const auto first = screen_.begin() + layerStart_[l];
     const auto last = screen_.begin() + layerStart_[l + 1];
     const auto at = std::lower_bound(first, last, o->treeIndex_,
                                      [](const GameObject* e, std::uint32_t i) { return e->treeIndex_ < i; });
+    edits_.push_back({generation_, o, o->screenLayer_, static_cast<std::uint32_t>(at - first), true, o->modal != nullptr});
     screen_.insert(at, o);
     for (std::size_t k = l + 1; k < layerStart_.size(); ++k) ++layerStart_[k];
   }
@@ -169,7 +172,6 @@ void Scene::inserted(GameObject& top) {
       byName_.erase(it);
       byName_.emplace(std::string_view(o->name), o);
     }
-  ++generation_;
 }
 
 void Scene::removing(GameObject& top) {
@@ -194,6 +196,21 @@ void Scene::removing(GameObject& top) {
   std::erase_if(colliders_, gone);
   std::array<std::uint32_t, kLayerCount> removed{};
   for (std::size_t i = from; i < to; ++i) ++removed[static_cast<std::size_t>(objects_[i]->screenLayer_)];
+  ++generation_;
+  if (edits_.size() + count > kMaxEdits) {
+    edits_.clear();
+  } else {
+    // Each one's place as the edits before it in this removal leave the layer.
+    std::array<std::uint32_t, kLayerCount> gonePerLayer{};
+    for (int l = 0; l < kLayerCount; ++l)
+      for (std::uint32_t i = layerStart_[static_cast<std::size_t>(l)]; i < layerStart_[static_cast<std::size_t>(l) + 1]; ++i)
+        if (gone(screen_[i])) {
+          const auto k = static_cast<std::size_t>(l);
+          edits_.push_back({generation_, screen_[i], static_cast<Layer>(l), i - layerStart_[k] - gonePerLayer[k], false,
+                            screen_[i]->modal != nullptr});
+          ++gonePerLayer[k];
+        }
+  }
   std::erase_if(screen_, gone);
   std::uint32_t shift = 0;
   for (int l = 0; l < kLayerCount; ++l) {
@@ -218,7 +235,6 @@ void Scene::removing(GameObject& top) {
       byName_.erase(it);
       if (next) byName_.emplace(std::string_view(next->name), next);
     }
-  ++generation_;
 }
 
 const std::vector<GameObject*>& Scene::objects() const {

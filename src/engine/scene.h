@@ -68,9 +68,29 @@ class Scene {
     dirty_ = true;
     namesDirty_ = true;
     ++generation_;
+    edits_.clear();
   }
   // Changes whenever the lists above may have changed.
   std::uint64_t generation() const { return generation_; }
+
+  // One object put into or taken out of the screen order in place (a spawn,
+  // a destroy): `at` is its place inside its layer, counted as the edits are
+  // applied one after the other.
+  struct ScreenEdit {
+    std::uint64_t generation;  // the generation the edit made
+    GameObject* object;
+    Layer layer;
+    std::uint32_t at;
+    bool added;
+    bool modal;  // the object is a modal (the engine's list of them changes too)
+  };
+  // The edits that lead from generation `from` to now, oldest first; null
+  // when they are not all known (the order was sorted afresh meanwhile).
+  const std::vector<ScreenEdit>* screenEditsSince(std::uint64_t from) const {
+    if (dirty_ || from > generation_ || (from < generation_ && (edits_.empty() || edits_.front().generation > from + 1)))
+      return nullptr;
+    return &edits_;
+  }
 
   std::uint64_t nextObjectId() { return ++lastId_; }
   std::uint64_t lastObjectId() const { return lastId_; }
@@ -106,6 +126,8 @@ class Scene {
   mutable std::vector<GameObject*> colliders_;
   mutable std::vector<GameObject*> screen_;
   mutable std::array<std::uint32_t, kLayerCount + 1> layerStart_{};
+  std::vector<ScreenEdit> edits_;  // since the last full sort, at most kMaxEdits
+  static constexpr std::size_t kMaxEdits = 256;
   mutable std::vector<Controller*> updaters_;
   mutable std::vector<Controller*> fixedUpdaters_;
   mutable std::unordered_map<std::string_view, GameObject*> byName_;

@@ -43,7 +43,7 @@ void HarbourTapBase::Update() {
       }
     }
   }
-  if (config_.catAwake) gameObject().SetBool("CatAwake", w.HomeController.StartFestivalGovernor == 1);
+  if (config_.catAwake) catAwake_.set(&gameObject(), w.HomeController.StartFestivalGovernor == 1);
 }
 
 void registerHarbourTaps(Registry& r) {

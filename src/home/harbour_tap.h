@@ -37,6 +37,7 @@ class HarbourTapBase : public Controller {
   void respond();
   const TapConfig& config_;
   std::array<const OpInfo*, 2> ops_{};
+  AnimFlag catAwake_{"CatAwake"};
 };
 
 template <const TapConfig& C>

@@ -181,7 +181,15 @@ template <class Self>
 void WheelsFollower<Self>::Update() {
   if (!animated_) return;
   const WheelsRecord& state = this->world().Wheels;
-  for (const WheelsFlag& f : Self::flags()) animated_->SetBool(f.flag, f.value(state));
+  if (GameObject* a = animated_; a->animator) {
+    const auto flags = Self::flags();
+    if (!flagsOn_.is(a)) {
+      flagIndex_.clear();
+      for (const WheelsFlag& f : flags) flagIndex_.push_back(a->animator->flag(f.flag));
+      flagsOn_ = a;
+    }
+    for (std::size_t i = 0; i < flags.size(); ++i) a->animator->SetFlag(flagIndex_[i], flags[i].value(state));
+  }
   if constexpr (requires { Self::shows(state); }) {
     GameObject& o = this->gameObject();
     if (!Self::shows(state)) {

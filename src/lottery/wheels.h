@@ -84,6 +84,9 @@ class WheelsFollower : public ControllerOf<Self> {
 
  private:
   ObjectRef animated_;
+  // Its flags' numbers, looked up once on that object.
+  ObjectRef flagsOn_;
+  std::vector<std::size_t> flagIndex_;
   // A capsule shows only while it is the prize, dropping from the outlet.
   Vec2 rest_{};
   double dropped_ = -1;  // seconds since it came out; below 0 while hidden

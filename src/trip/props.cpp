@@ -16,12 +16,12 @@ void FishBadge<N>::Update() {
   GameObject& o = this->gameObject();
   const int level = speciesLevel(this->world(), N);
   if (level == 1) {
-    o.SetBool("Bronze", true);
+    bronze_.set(&o, true);
   } else if (level == 2) {
-    o.SetBool("Gold", true);
+    gold_.set(&o, true);
   } else {
-    o.SetBool("Gold", false);
-    o.SetBool("Bronze", false);
+    gold_.set(&o, false);
+    bronze_.set(&o, false);
   }
 }
 template class FishBadge<1>;
@@ -82,7 +82,7 @@ void Effect::Update() {
 void CatHarth::Describe(ClassBuilder<CatHarth>& b) { HD_FIELDS(b, CatHarth, animator) }
 void CatHarth::Update() {
   int& on = world().CatHarth.CatHarthOn;
-  animator->SetBool("Harth", on == 1);
+  harth_.set(animator, on == 1);
   if (on == 1) world().events.emit(GameEvent::Cat);
   if (on == 1) on = 0;  // the signal lasts one frame
 }

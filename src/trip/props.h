@@ -24,20 +24,23 @@ class FishBadge : public ControllerOf<FishBadge<N>> {
                                                      : "Fish7";
   static void Describe(ClassBuilder<FishBadge<N>>&) {}
   void Update() override;
+
+ private:
+  AnimFlag bronze_{"Bronze"}, gold_{"Gold"};
 };
 
-// An actor whose only job is one rule from the world state to its own flags.
-#define HD_FLAG_PROP(Name)                              \
-  class Name : public ControllerOf<Name> {              \
-   public:                                              \
-    static constexpr const char* kClassName = #Name;    \
-    static void Describe(ClassBuilder<Name>& b);        \
-    ObjectRef animator;                                 \
-    void Start() override { animator = &gameObject(); } \
-    void Update() override;                             \
-  };
-HD_FLAG_PROP(CatHarth)
-#undef HD_FLAG_PROP
+// The cat's heart: shown for the frame the world asks for it.
+class CatHarth : public ControllerOf<CatHarth> {
+ public:
+  static constexpr const char* kClassName = "CatHarth";
+  static void Describe(ClassBuilder<CatHarth>& b);
+  ObjectRef animator;
+  void Start() override { animator = &gameObject(); }
+  void Update() override;
+
+ private:
+  AnimFlag harth_{"Harth"};
+};
 
 class FishBar : public ControllerOf<FishBar> {
  public:

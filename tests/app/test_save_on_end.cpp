@@ -132,7 +132,8 @@ TEST(SaveOnEnd, EveryHubChangeSurvivesTheEndOfTheScriptSigtermAndSigkill) {
     for (const auto& e : ends) {
       SCOPED_TRACE(std::string(c.what) + ", " + e.how);
       const fs::path data = dir.path() / ("run" + std::to_string(++n));
-      std::string script = std::string(kStart) + c.lines + "frames 1\nget HomeController.Year\n";
+      // `saved`: the store's writer thread has the change on disk before the signal.
+      std::string script = std::string(kStart) + c.lines + "frames 1\nsaved\nget HomeController.Year\n";
       if (e.sig) script += "frames 10000000\n";
       const GameRun r = runGame(data, script, e.sig);
       if (e.sig == SIGKILL) {
@@ -155,7 +156,7 @@ TEST(SaveOnEnd, AKeptFishKilledAtSeaIsSoldOnceOnTheNextStart) {
   const std::string script =
       "load Home\nframes 2\nset HomeController.Money 100\nset DataSave.FishCaught 4\nframes 1\n"
       "load Game\nframes 2\nset BaitOnFish.GetNewFish 1\nset Player.FishWeighed 1\nset SpinClick.x 1\n"
-      "set Player.FishScore 500\ncall GameController.Keep\nframes 1\nget HomeController.Year\nframes 10000000\n";
+      "set Player.FishScore 500\ncall GameController.Keep\nframes 1\nsaved\nget HomeController.Year\nframes 10000000\n";
   const GameRun r = runGame(data, script, SIGKILL);
   EXPECT_EQ(r.status, 128 + SIGKILL);
   const auto s = storeOf(data);
@@ -192,7 +193,7 @@ TEST(SaveOnEnd, ASaveFileInTheWayShowsTheBannerAndSavingResumesWhenItGoes) {
   }
   fs::create_directory(data / "prefs.json.tmp");
   const GameRun failed = runGame(data,
-                             "load Home\nframes 2\nset HomeController.Money 99\nframes 1\n"
+                             "load Home\nframes 2\nset HomeController.Money 99\nframes 1\nsaved\n"
                              "expect text SaveProblemBannerText == \"Progress can't be saved: something is in the way "
                              "of the save file\"\n");
   EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
@@ -222,6 +223,7 @@ TEST(SaveOnEnd, TheBannerFollowsTheStoreWithinARun) {
   fs::create_directory(o.dataDir / "prefs.json.tmp");
   w.HomeController.Money = 5;
   g.engine().frame();
+  g.flushAndWait();  // the write itself is made on the store's writer thread
   EXPECT_EQ(w.saveProblems.reason(SaveChannel::Disk), "something is in the way of the save file");
   GameObject* banner = g.engine().find("SaveProblemBanner");
   ASSERT_NE(banner, nullptr);
@@ -235,6 +237,7 @@ TEST(SaveOnEnd, TheBannerFollowsTheStoreWithinARun) {
 
   fs::remove(o.dataDir / "prefs.json.tmp");
   g.engine().frame();
+  g.flushAndWait();
   EXPECT_FALSE(w.saveProblems.any());
   EXPECT_FALSE(banner->activeInHierarchy());
   EXPECT_EQ(storeOf(o.dataDir).at("Money"), 5);

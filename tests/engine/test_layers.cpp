@@ -170,9 +170,14 @@ TEST(ScreenLayers, SpawnsAndRemovalsKeepTheOrderAFullSortGives) {
         if (live.size() > 6) e.destroy(any());
         break;
     }
+    // The engine's order (the scene's and the persistent objects' layers
+    // merged) takes the spawn or removal in place.
+    const std::vector<GameObject*> patched = e.screenOrder();
+    for (std::size_t i = 0; i < patched.size(); ++i) ASSERT_EQ(patched[i]->screenIndex(), i) << patched[i]->name;
     const SceneLists kept = listsOf(s, names);
     s.structureChanged();  // the next look sorts everything from the tree
     ASSERT_TRUE(kept == listsOf(s, names));
+    ASSERT_EQ(patched, e.screenOrder());
   }
 }
 

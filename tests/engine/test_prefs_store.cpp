@@ -367,54 +367,118 @@ TEST_F(PrefsStoreTest, KeyThatCannotBeSavedIsRejectedNotWrittenAsGarbage) {
 }
 
 // A writer killed at any moment loses at most its unflushed writes: every
-// load sees a whole store, never older than the one seen before.
+// load sees a whole store, never older than the one seen before. Both ways
+// of saving: waiting for each write, and handing snapshots to the writer
+// thread as a frame does (killed while the thread is mid-write).
 TEST_F(PrefsStoreTest, KilledWriterNeverLeavesADamagedOrOlderStore) {
-  std::mt19937 rng(8112);
-  std::uniform_int_distribution<int> delayUs(0, 12000);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-  std::int32_t lastSeen = 0;
-  int kills = 0;
-  while (kills < 100 && std::chrono::steady_clock::now() < deadline) {
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0) << std::strerror(errno);
-    if (pid == 0) {
-      PrefsStore store(dir_, nullptr);
-      std::int32_t n = store.getInt("counter", 0);
-      while (::getppid() == parent) {  // stop if the test itself dies
-        ++n;
-        store.setInt("counter", n);
-        store.setInt("counter.times3", n * 3);
-        for (int k = 0; k < 20; ++k) store.setInt("fish." + std::to_string(k), n + k);
-        if (!store.flush()) ::_exit(2);
+  for (const bool handOff : {false, true}) {
+    SCOPED_TRACE(handOff ? "snapshots handed to the writer thread" : "each flush waited for");
+    std::mt19937 rng(8112);
+    std::uniform_int_distribution<int> delayUs(0, 12000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::int32_t lastSeen = 0;
+    int kills = 0;
+    while (kills < 60 && std::chrono::steady_clock::now() < deadline) {
+      const pid_t parent = ::getpid();
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0) << std::strerror(errno);
+      if (pid == 0) {
+        PrefsStore store(dir_, nullptr);
+        std::int32_t n = store.getInt("counter", 0);
+        while (::getppid() == parent) {  // stop if the test itself dies
+          ++n;
+          store.setInt("counter", n);
+          store.setInt("counter.times3", n * 3);
+          for (int k = 0; k < 20; ++k) store.setInt("fish." + std::to_string(k), n + k);
+          if (handOff) {
+            store.save();
+            if (!store.lastWrite().ok) ::_exit(2);
+          } else if (!store.flush()) {
+            ::_exit(2);
+          }
+        }
+        ::_exit(0);
       }
-      ::_exit(0);
-    }
-    ::usleep(static_cast<useconds_t>(delayUs(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited by itself, status " << WEXITSTATUS(status);
-    ++kills;
+      ::usleep(static_cast<useconds_t>(delayUs(rng)));
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited by itself, status " << WEXITSTATUS(status);
+      ++kills;
 
-    // Once anything was saved, prefs.json must exist at every moment.
-    if (lastSeen > 0) {
-      ASSERT_TRUE(fs::exists(dir_ / "prefs.json")) << "after kill " << kills;
+      // Once anything was saved, prefs.json must exist at every moment.
+      if (lastSeen > 0) {
+        ASSERT_TRUE(fs::exists(dir_ / "prefs.json")) << "after kill " << kills;
+      }
+      Log log;
+      PrefsStore store(dir_, &log);
+      ASSERT_FALSE(log.contains("damaged")) << "after kill " << kills;
+      const std::int32_t n = store.getInt("counter", 0);
+      ASSERT_GE(n, lastSeen) << "after kill " << kills;
+      if (n > 0) {
+        // All keys come from the same flush.
+        EXPECT_EQ(store.getInt("counter.times3", 0), n * 3);
+        EXPECT_EQ(store.getInt("fish.19", 0), n + 19);
+      }
+      lastSeen = n;
     }
-    Log log;
-    PrefsStore store(dir_, &log);
-    ASSERT_FALSE(log.contains("damaged")) << "after kill " << kills;
-    const std::int32_t n = store.getInt("counter", 0);
-    ASSERT_GE(n, lastSeen) << "after kill " << kills;
-    if (n > 0) {
-      // All keys come from the same flush.
-      EXPECT_EQ(store.getInt("counter.times3", 0), n * 3);
-      EXPECT_EQ(store.getInt("fish.19", 0), n + 19);
-    }
-    lastSeen = n;
+    EXPECT_GE(kills, 20) << "too slow to kill often enough";
+    EXPECT_GT(lastSeen, 0) << "the writer never got a flush through";
   }
-  EXPECT_GE(kills, 30) << "too slow to kill often enough";
-  EXPECT_GT(lastSeen, 0) << "the writer never got a flush through";
+}
+
+// The frame's save only hands a snapshot over: snapshots made faster than
+// the disk takes them replace each other, the last one always lands, and the
+// store's destruction (the game's exit) writes it even when nobody waited.
+TEST_F(PrefsStoreTest, HandedSnapshotsLandNewestLastAndExitFinishesTheLastOne) {
+  {
+    PrefsStore store(dir_, nullptr);
+    for (int n = 1; n <= 500; ++n) {
+      store.setInt("counter", n);
+      store.setInt("half", n / 2);
+      store.save();
+      EXPECT_FALSE(store.dirty());
+    }
+    store.waitIdle();
+    EXPECT_TRUE(store.lastWrite().ok);
+    PrefsStore seen(dir_, nullptr);
+    EXPECT_EQ(seen.getInt("counter", 0), 500);
+    EXPECT_EQ(seen.getInt("half", 0), 250);
+
+    store.setInt("counter", 501);
+    store.save();  // not waited for
+  }
+  EXPECT_EQ(PrefsStore(dir_, nullptr).getInt("counter", 0), 501);
+}
+
+// A write that fails on the writer thread comes back as the polled status
+// and in the log (once), and the next frame's save writes the data again.
+TEST_F(PrefsStoreTest, FailedBackgroundWriteIsReportedAndRetriedByTheNextSave) {
+  Log log;
+  PrefsStore store(dir_, &log);
+  fs::create_directories(dir_ / "prefs.json.tmp");  // the temp file cannot be created
+  store.setInt("day", 3);
+  store.save();
+  store.waitIdle();
+  EXPECT_FALSE(store.lastWrite().ok);
+  EXPECT_EQ(store.lastWrite().reason, "something is in the way of the save file");
+  EXPECT_TRUE(log.contains((dir_ / "prefs.json.tmp").string())) << "the log has the details";
+  EXPECT_TRUE(store.dirty()) << "the data stays to be written again";
+  for (int frame = 0; frame < 5; ++frame) {
+    store.save();
+    store.waitIdle();
+  }
+  EXPECT_EQ(std::count_if(log.all().begin(), log.all().end(),
+                          [](const std::string& l) { return l.find("cannot save") != std::string::npos; }),
+            1);
+
+  fs::remove(dir_ / "prefs.json.tmp");
+  store.save();  // nothing changed in memory, but the failed write is still owed
+  store.waitIdle();
+  EXPECT_TRUE(store.lastWrite().ok);
+  EXPECT_TRUE(store.lastWrite().reason.empty());
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(PrefsStore(dir_, nullptr).getInt("day", 0), 3);
 }
 
 }  // namespace

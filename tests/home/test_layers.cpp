@@ -92,6 +92,7 @@ class HubLayers : public ::testing::Test {
       points.push_back(p);
     }
     const std::string before = snapshot();
+    game_->world().prefs.waitIdle();  // saves made before the taps are on disk
     const auto filesBefore = files(dir_.path());
     // One press per frame: each release lands with the next press.
     for (std::size_t i = 0; i <= points.size(); ++i) {
@@ -106,6 +107,7 @@ class HubLayers : public ::testing::Test {
     e.frames(3);
     EXPECT_EQ(snapshot(), before) << state << ": a tap beneath the top-most group changed what is open";
     EXPECT_EQ(e.sceneName(), "Home") << state;
+    game_->world().prefs.waitIdle();
     EXPECT_TRUE(files(dir_.path()) == filesBefore) << state << ": a tap beneath wrote a file";
     return static_cast<int>(points.size());
   }

@@ -154,6 +154,7 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
   addBuiltin("rig", 1, kMany, "rig N1 N2 ...", &Console::cmdRig);
   addBuiltin("log", 0, 0, "log takes no arguments", &Console::cmdLog);
   addBuiltin("quit", 0, 0, "quit takes no arguments", &Console::cmdQuit);
+  addBuiltin("saved", 0, 0, "saved takes no arguments", &Console::cmdSaved);
   addBuiltin("settle", 0, 1, "settle [SECONDS]", &Console::cmdSettle);
   // Replaced by the window front end's off-screen renderer when built in.
   addBuiltin("screenshot", 0, kMany, "screenshot FILE", &Console::cmdNoScreenshot);
@@ -713,6 +714,17 @@ int Console::cmdRig(const Args& a, int lineNo) {
 int Console::cmdLog(const Args&, int) {
   for (auto& l : game_.world().log.takeRecent()) out_ << l << "\n";
   return 0;
+}
+
+// Waits until the store's writer has put every save on disk (another
+// process may read the folder next).
+int Console::cmdSaved(const Args&, int lineNo) {
+  if (game_.flushAndWait()) {
+    out_ << "saved\n";
+    return 0;
+  }
+  out_ << "FAIL line " << lineNo << ": saving failed: " << game_.world().prefs.lastWrite().reason << "\n";
+  return 1;
 }
 
 int Console::cmdQuit(const Args&, int) {

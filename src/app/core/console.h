@@ -104,6 +104,7 @@ class Console {
   int cmdRig(const Args& a, int lineNo);
   int cmdLog(const Args& a, int lineNo);
   int cmdQuit(const Args& a, int lineNo);
+  int cmdSaved(const Args& a, int lineNo);
   int cmdSettle(const Args& a, int lineNo);
   int cmdNoScreenshot(const Args& a, int lineNo);
 

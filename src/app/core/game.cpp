@@ -122,7 +122,7 @@ Game::~Game() {
   save();
   if (world_->services) world_->services->setGrants(nullptr);  // they reach into the engine
   engine_.reset();
-  flush();
+  flushAndWait();
 }
 
 void Game::save() {
@@ -131,9 +131,14 @@ void Game::save() {
 }
 
 void Game::flush() {
+  world_->prefs.save();
+  followWriteStatus();
+  world_->log.flush();
+}
+
+void Game::followWriteStatus() {
   World& w = *world_;
-  if (w.prefs.dirty()) w.prefs.flush();
-  // The store tells how its last write went (perhaps from another thread);
+  // The store tells how its last write went (made on its writer thread);
   // the banner follows it.
   const PrefsStore::WriteStatus& st = w.prefs.lastWrite();
   if (st.ok) {
@@ -147,7 +152,13 @@ void Game::flush() {
     bannerShown_ = w.saveProblems.generation();
     showSaveBanner(*engine_, w.saveProblems.banner());
   }
-  w.log.flush();
+}
+
+bool Game::flushAndWait() {
+  const bool ok = world_->prefs.flush();
+  followWriteStatus();
+  world_->log.flush();
+  return ok;
 }
 
 }  // namespace hd

@@ -58,8 +58,13 @@ class Game {
   Engine& engine() { return *engine_; }
   const GameOptions& options() const { return options_; }
 
-  // Writes the store and the log (every frame end, and at exit).
+  // Hands the store to its writer thread and writes the log (every frame
+  // end); does not wait for the disk.
   void flush();
+  // flush(), then waits until the store's writer is idle: what was saved is
+  // on disk (at exit; a script's next process reads it). False when that
+  // write failed.
+  bool flushAndWait();
   // Brings the current scene's save set into the store, then flushes: at
   // every frame end and whenever the game may end (quit, a signal, the app
   // going to the background).
@@ -74,6 +79,8 @@ class Game {
   Registry registry_;
   std::unique_ptr<Engine> engine_;
   std::uint64_t bannerShown_ = 0;
+  // The banner follows the store's last write outcome.
+  void followWriteStatus();
 };
 
 }  // namespace hd

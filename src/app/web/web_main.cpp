@@ -87,7 +87,7 @@ class WebApp {
     lastMs_ = nowMs;
     if (!window_->pumpEvents()) {
       if (!held_) saveScene();
-      game_->flush();
+      game_->flushAndWait();
       syncNow(true);
       js_ended("The game has ended.");
       return false;
@@ -126,7 +126,7 @@ class WebApp {
   void hidden() {
     if (!game_ || held_) return;
     saveScene();
-    game_->flush();
+    game_->flushAndWait();
     noteWrites();
     syncNow(true);
   }

@@ -953,7 +953,8 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
     drawFocusRing(*focus, view, out);
     if (moving) applyLook(out, first, ringLook, view);
   };
-  for (GameObject* o : engine.screenOrder()) {
+  // Still, only what is shown can be drawn; moving, a hidden object may still be fading out.
+  for (GameObject* o : moving ? engine.screenOrder() : engine.shownScreenOrder()) {
     if (ringDue && o->screenLayer() != focus->screenLayer()) ring();
     Look look;
     if (moving) {

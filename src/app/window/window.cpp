@@ -12,6 +12,7 @@
 #include "app/core/game.h"
 #include "app/core/scene_error.h"
 #include "app/window/capture.h"
+#include "app/window/gl_check.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
 #include "app/window/sound_output.h"
@@ -20,6 +21,7 @@
 namespace hd {
 
 GameObject* topCloseButton(Engine& engine) { return engine.closeButton(); }
+
 
 class GameWindow::Impl {
  public:
@@ -65,7 +67,13 @@ class GameWindow::Impl {
         SDL_CreateWindow("Harbour Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRefWidth, kRefHeight, flags);
     if (!window_) return fail(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kRefWidth / 4, kRefHeight / 4);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const char* askedRenderer = std::getenv("SDL_RENDER_DRIVER");
+    if (!(askedRenderer && *askedRenderer) && glWouldBeSoftware(window_)) {
+      // The window's surface too, else SDL puts it on OpenGL all the same.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
