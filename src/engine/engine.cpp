@@ -184,8 +184,7 @@ void Engine::unloadCurrent() {
 void Engine::objectToggled(GameObject& obj, bool shown) {
   // A scene setting up its panels in its first frame is not the player opening them.
   if (time_.frameCount <= sceneFrame_ + 1) return;
-  const std::string_view n = obj.name;
-  const bool panel = (n.size() > 2 && n.ends_with("UI")) || n.starts_with("Popup") ||
+  const bool panel = obj.role == Role::Panel || obj.role == Role::Popup ||
                      (!obj.children().empty() && obj.image && obj.image->raycastTarget);
   if (panel) emit(shown ? GameEvent::PanelOpen : GameEvent::PanelClose);
 }
@@ -379,6 +378,7 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
   o->collider = src.collider;
   o->line = src.line;
   o->layer = src.layer;
+  o->role = src.role;
   o->modal = src.modal;
   o->activeSelf_ = src.activeSelf_;
   map.emplace_back(&src, o.get());

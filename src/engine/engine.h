@@ -191,9 +191,9 @@ class Engine {
   // reach (the first such in the list); else the only button of a dialog
   // open on top; else null.
   GameObject* mainAction() const;
-  // What Back presses: the first shown close button ("Close" in its name)
-  // of the top-most open panel (the top modal, or an object named "...UI",
-  // or a group whose backdrop takes the pointer); null when none is open.
+  // What Back presses: the first shown button with the close role in the
+  // top-most open panel (the top modal, an object with the panel role, or a
+  // group whose backdrop takes the pointer); null when none is open.
   GameObject* closeButton() const;
   // The button under the focus ring while it shows, else null.
   GameObject* focusTarget() const;

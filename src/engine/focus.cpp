@@ -10,20 +10,16 @@ namespace hd {
 
 namespace {
 
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// A panel: named "...UI", or a group whose backdrop takes the pointer.
+// A panel: given that role, or a group whose backdrop takes the pointer.
 bool isPanel(const GameObject& o) {
-  return !o.children().empty() && (endsWith(o.name, "UI") || (o.image && o.image->raycastTarget));
+  return !o.children().empty() && (o.role == Role::Panel || (o.image && o.image->raycastTarget));
 }
 
 GameObject* closeButtonIn(const GameObject& panel) {
   for (auto& c : panel.children()) {
     GameObject& o = *c;
     if (!o.activeInHierarchy() || o.destroyed()) continue;
-    if (o.button && o.button->interactable && o.name.find("Close") != std::string::npos) return &o;
+    if (o.button && o.button->interactable && o.role == Role::Close) return &o;
     // A panel nested inside is closed on its own turn, not through its parent.
     if (isPanel(o)) continue;
     if (GameObject* b = closeButtonIn(o)) return b;
@@ -35,7 +31,7 @@ GameObject* closeButtonIn(const GameObject& panel) {
 bool movesWhenToggled(const GameObject& o) {
   if (o.modal) return true;
   if (o.layer && (*o.layer == Layer::Panel || *o.layer == Layer::Popup)) return true;
-  return isPanel(o) && endsWith(o.name, "UI");
+  return !o.children().empty() && o.role == Role::Panel;
 }
 
 constexpr float kPi = 3.14159265f;

@@ -38,6 +38,14 @@ std::optional<Layer> parseLayer(std::string_view name) {
 
 std::string_view layerName(Layer l) { return kLayerNames[static_cast<int>(l)]; }
 
+std::optional<Role> parseRole(std::string_view name) {
+  constexpr std::pair<std::string_view, Role> kRoles[] = {
+      {"panel", Role::Panel}, {"popup", Role::Popup}, {"close", Role::Close}};
+  for (auto [n, r] : kRoles)
+    if (n == name) return r;
+  return std::nullopt;
+}
+
 Animator::Flag* Animator::search(std::string_view name) const {
   for (std::size_t i = 0; i < flags_.size(); ++i) {
     if (!sameText(flags_[i].name, name)) continue;

@@ -232,6 +232,15 @@ constexpr int kLayerCount = 6;
 std::optional<Layer> parseLayer(std::string_view name);
 std::string_view layerName(Layer l);
 
+// What an object is to the engine, given in scene data (never read from its name).
+//   panel: a screen of its own: the focus ring stays inside the top-most one,
+//          Back presses its close button, it scales and fades as it shows, and
+//          its opening and closing are heard;
+//   popup: a message whose showing and hiding is heard;
+//   close: the button Back presses for the panel it sits in.
+enum class Role : std::uint8_t { None, Panel, Popup, Close };
+std::optional<Role> parseRole(std::string_view name);
+
 // A shown modal object blocks pointer input to everything drawn beneath it
 // and dims it with a full-screen backdrop. The objects named in `live` (with
 // their children) stay usable above the backdrop.
@@ -328,6 +337,7 @@ class GameObject {
   float rotation = 0;  // degrees about the screen axis
   // Set in scene data; a change at run time needs the scene's structureChanged().
   std::optional<Layer> layer;
+  Role role = Role::None;
   Vec2 size{0, 0};  // rectangle for drawing and pointer hits
 
   std::optional<Label> label;

@@ -401,6 +401,7 @@ class SceneReader {
         {"controllers", &SceneReader::readControllers},
         {"layer", &SceneReader::readLayer},
         {"modal", &SceneReader::readModal},
+        {"role", &SceneReader::readRole},
     };
     if (!rawIn.contains("name") || !rawIn["name"].is_string()) fail("objects", "an object without a \"name\"");
     const std::string name = rawIn["name"].get<std::string>();
@@ -425,6 +426,12 @@ class SceneReader {
     const auto l = v.is_string() ? parseLayer(v.get<std::string>()) : std::nullopt;
     if (!l) fail(where, "\"layer\" is world, hud, panel, popup, overlay or system");
     o.layer = *l;
+  }
+  // "role": what the object is to the engine (panel, popup or close).
+  void readRole(const json& v, GameObject& o, const std::string& where) {
+    const auto r = v.is_string() ? parseRole(v.get<std::string>()) : std::nullopt;
+    if (!r) fail(where, "\"role\" is panel, popup or close");
+    o.role = *r;
   }
   // "modal": true, or {"live": [names]} (controls beneath it that stay usable).
   void readModal(const json& m, GameObject& o, const std::string& where) {

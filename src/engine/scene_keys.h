@@ -14,7 +14,8 @@ inline const std::set<std::string> kPartTop = {"objects", "templates", "styles",
 // An object once its styles are merged in ("style" and "repeat" are read before).
 inline const std::set<std::string> kObject = {"name",     "tag",         "active",  "pos",    "size",     "rotation",
                                               "label",    "slider",      "image",   "button", "animator", "collider",
-                                              "children", "controllers", "comment", "layer",  "modal",    "line"};
+                                              "children", "controllers", "comment", "layer",  "modal",    "line",
+                                              "role"};
 inline const std::set<std::string> kButton = {"interactable", "onClick", "onDown", "onUp"};
 inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.

@@ -162,6 +162,9 @@ json sceneSchema(const Registry& registry) {
       {"comment", text},
       {"layer", described({{"enum", {"world", "hud", "panel", "popup", "overlay", "system"}}},
                           "the screen layer, drawn and hit-tested in this order; children inherit it")},
+      {"role", described({{"enum", {"panel", "popup", "close"}}},
+                         "what the object is to the engine: a panel (its own focus, Back closes it, it "
+                         "scales in and is heard), a popup (heard as it shows and hides) or a panel's close button")},
       {"modal", described({{"anyOf",
                             {boolean, closed(properties(std::set<std::string>{"live"},
                                                         {{"live", {{"type", "array"}, {"items", text}}}}))}}},

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/controller.h"
-#include "farm/home_plant_shop.h"
+#include "farm/plant_shop.h"
 
 namespace hd {
 

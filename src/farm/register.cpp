@@ -1,6 +1,6 @@
 #include "engine/controller.h"
 #include "farm/growth_display.h"
-#include "farm/home_plant_shop.h"
+#include "farm/plant_shop.h"
 
 namespace hd {
 void registerFarm(Registry& r) {

@@ -16,4 +16,13 @@ void DataManager::Add(int bundle) {
   GrantBundle(world(), homecontroller, bundle);
 }
 
+bool HubGrants::grant(int bundle) {
+  auto* dm = static_cast<DataManager*>(engine_.world().DataManager.m_instance.get());
+  if (!dm) dm = engine_.findObjectOfType<DataManager>();
+  if (!dm) return false;
+  dm->Add(bundle);
+  engine_.world().log.debug("purchase granted: " + std::string(grantName(bundle)));
+  return true;
+}
+
 }  // namespace hd

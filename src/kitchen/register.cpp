@@ -1,5 +1,5 @@
 #include "engine/controller.h"
-#include "kitchen/home_kitchenshop.h"
+#include "kitchen/kitchen_shop.h"
 
 namespace hd {
 void registerKitchen(Registry& r) { r.add<HomeKitchenshop>(); }

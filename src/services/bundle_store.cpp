@@ -1,6 +1,5 @@
 #include "services/bundle_store.h"
 
-#include "engine/engine.h"
 #include "services/services.h"
 #include "state/world.h"
 
@@ -11,33 +10,15 @@ namespace {
 struct Bundle {
   const char* buyOp;    // the shop button's operation
   const char* product;  // the store's product id
-  const char* grantOp;  // DataManager's grant
   const char* price;    // the product's list price in the store
 };
 
+// In the order of the grant table the hub hands down.
 constexpr Bundle kBundles[] = {
-    {"BuyStarterPackage", "starter_package", "AddStarterPackage", "US$ 1.99"},
-    {"BuyDiamondPackage", "diamond_package", "AddDiamondPackage", "US$ 4.99"},
-    {"BuyLv3Package", "lv3_package", "AddLv3Package", "US$ 2.99"},
-    {"BuyLv4Package", "lv4_package", "AddLv4Package", "US$ 4.99"},
-    {"BuyLv5Package", "lv5_package", "AddLv5Package", "US$ 9.99"},
+    {"BuyStarterPackage", "starter_package", "US$ 1.99"}, {"BuyDiamondPackage", "diamond_package", "US$ 4.99"},
+    {"BuyLv3Package", "lv3_package", "US$ 2.99"},         {"BuyLv4Package", "lv4_package", "US$ 4.99"},
+    {"BuyLv5Package", "lv5_package", "US$ 9.99"},
 };
-
-// Runs the grant on the live DataManager. False while there is none, so the
-// purchase stays pending instead of being lost.
-bool grant(Engine& engine, const char* grantOp) {
-  Controller* dm = engine.world().DataManager.m_instance.get();
-  if (!dm) dm = engine.findController("DataManager");
-  if (!dm) return false;
-  const OpInfo* op = dm->classInfo().op(grantOp);
-  if (!op) {
-    engine.world().log.error(std::string("DataManager has no operation ") + grantOp);
-    return false;
-  }
-  op->call(*dm);
-  engine.world().log.debug(std::string("purchase granted: ") + grantOp);
-  return true;
-}
 
 }  // namespace
 
@@ -58,10 +39,13 @@ void BundleStore::Buy(std::size_t bundle) {
   if (bundle >= std::size(kBundles)) return;
   const Bundle& b = kBundles[bundle];
   Services* sv = world().services.get();
-  Engine* eng = &engine();
-  const char* grantOp = b.grantOp;
-  if (!sv || !sv->purchases().available() ||
-      !sv->purchases().buy(b.product, [eng, grantOp] { return grant(*eng, grantOp); })) {
+  const int index = static_cast<int>(bundle);
+  // The grant is looked up when the purchase completes: the hub may come and go meanwhile.
+  auto deliver = [sv, index] {
+    PurchaseGrants* g = sv->grants();
+    return g && g->grant(index);
+  };
+  if (!sv || !sv->purchases().available() || !sv->purchases().buy(b.product, deliver)) {
     world().log.debug(std::string("store unavailable: ") + b.product + " not bought");
     SetText(StoreUnavailableNote, "Store unavailable");
     SetActive(StoreUnavailableNote, true);

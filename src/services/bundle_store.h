@@ -1,6 +1,6 @@
 #pragma once
 // The shop's bundle buttons: each starts a store purchase, and a completed
-// purchase is granted through the DataManager's operation of that bundle.
+// purchase is granted through the services' PurchaseGrants.
 #include <cstddef>
 
 #include "engine/controller.h"

@@ -88,6 +88,16 @@ class PurchaseService {
   virtual void poll() {}
 };
 
+// What a completed bundle purchase gives, handed down by the layer that owns
+// the goods. `grant` returns false while nothing can take it (the purchase
+// then stays pending).
+class PurchaseGrants {
+ public:
+  virtual ~PurchaseGrants() = default;
+  // `bundle` indexes the store's bundle table (0 starter, 1 gems, 2..4 level packs).
+  virtual bool grant(int bundle) = 0;
+};
+
 // ---- HTTP
 
 struct HttpOptions {
@@ -186,6 +196,9 @@ class Services {
   void setHttp(std::unique_ptr<HttpClient> s) { http_ = std::move(s); }
   void setUrls(std::unique_ptr<UrlOpener> s) { urls_ = std::move(s); }
   void setReview(std::unique_ptr<ReviewService> s) { review_ = std::move(s); }
+  // Who grants completed bundle purchases; none means they stay pending.
+  void setGrants(std::unique_ptr<PurchaseGrants> g) { grants_ = std::move(g); }
+  PurchaseGrants* grants() { return grants_.get(); }
 
   // Queues a callback for the game thread (the next poll runs it).
   void post(std::function<void()> fn);
@@ -204,6 +217,7 @@ class Services {
   std::unique_ptr<AdService> ads_;
   std::unique_ptr<GamesService> games_;
   std::unique_ptr<PurchaseService> purchases_;
+  std::unique_ptr<PurchaseGrants> grants_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<ReviewService> review_;

@@ -72,7 +72,7 @@ struct World {
   Settings settings;
   std::shared_ptr<Services> services;
   ScreenCapture screen;
-  // Game events go out through this one hook; the sound service listens.
+  // Game events go out on this bus; the sound service is one listener.
   GameEvents events;
   std::shared_ptr<Audio> audio;
 

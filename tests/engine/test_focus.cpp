@@ -46,7 +46,7 @@ constexpr const char* kScene = R"({
     {"name": "Panel", "layer": "panel", "modal": true, "active": false, "pos": [640, 500], "size": [500, 200],
      "image": {"shape": "rect", "raycast": true}, "children": [
       {"name": "PanelOk", "style": "b", "pos": [-100, 0]},
-      {"name": "PanelCloseButton", "style": "b", "pos": [100, 0], "controllers": ["Counts"],
+      {"name": "PanelCloseButton", "role": "close", "style": "b", "pos": [100, 0], "controllers": ["Counts"],
        "button": {"onClick": ["PanelCloseButton/Counts.Close"]}},
       {"name": "PanelHidden", "active": false, "pos": [0, 60], "size": [10, 10]}
     ]}

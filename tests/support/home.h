@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "farm/home_plant_shop.h"
+#include "farm/plant_shop.h"
 #include "home/home_controller.h"
-#include "kitchen/home_kitchenshop.h"
+#include "kitchen/kitchen_shop.h"
 #include "support/game_harness.h"
 
 namespace hd::testing {

@@ -170,14 +170,15 @@ class FixtureSceneTest : public OwnSceneTest {
         {"name": "Probe", "pos": [900, 600], "size": [300, 60], "label": {"text": "debug 1", "debug": true}},
         {"name": "Mixed", "pos": [1100, 300], "size": [200, 80], "label": {"text": "🟥", "color": "#000000", "size": 60}},
         {"name": "Fish", "pos": [1100, 100], "size": [100, 100], "image": {"sprite": "🐟"}},
-        {"name": "ShopUI", "active": false, "pos": [640, 360], "size": [600, 400],
+        {"name": "ShopUI", "role": "panel", "active": false, "pos": [640, 360], "size": [600, 400],
          "image": {"shape": "rect", "color": "#0000ff"}, "children": [
-           {"name": "InnerUI", "active": false, "children": [{"name": "CloseInner", "button": {}}]},
-           {"name": "Body", "children": [{"name": "CloseShopButton", "size": [50, 50], "button": {}}]}
+           {"name": "Inner", "role": "panel", "active": false, "children": [{"name": "Done", "role": "close", "button": {}}]},
+           {"name": "Body", "children": [{"name": "CloseShopButton", "role": "close", "size": [50, 50], "button": {}}]}
          ]},
         {"name": "Popup", "active": false, "size": [100, 100], "image": {"shape": "rect", "raycast": true},
-         "children": [{"name": "PopupCloseButton", "button": {}}]},
+         "children": [{"name": "PopupCloseButton", "role": "close", "button": {}}]},
         {"name": "Toolbar", "size": [100, 100], "children": [{"name": "CloseAllButton", "button": {}}]},
+        {"name": "DecoyUI", "size": [100, 100], "children": [{"name": "CloseDecoyButton", "button": {}}]},
         {"name": "Tip", "pos": [200, 650]},
         {"name": "Bob", "pos": [600, 650]},
         {"name": "Kite", "pos": [700, 550]},
@@ -374,14 +375,16 @@ TEST_F(FixtureSceneTest, EmojiInLabelsAreNotTintedByTheLabelColour) {
   EXPECT_GT(r_->pixel(1100, 300).r, 180);
 }
 
+// Panels and close buttons are what the scene data says they are: names
+// ("DecoyUI", "CloseDecoyButton", "Done") tell the engine nothing.
 TEST_F(FixtureSceneTest, EscapeFindsTheCloseButtonOfTheTopOpenPanel) {
   EXPECT_EQ(topCloseButton(game_->engine()), nullptr) << "no panel is open";
   find("ShopUI")->SetActive(true);
   EXPECT_EQ(topCloseButton(game_->engine()), find("CloseShopButton"));
   // A panel opened inside closes first.
-  find("InnerUI")->SetActive(true);
-  EXPECT_EQ(topCloseButton(game_->engine()), find("CloseInner"));
-  find("InnerUI")->SetActive(false);
+  find("Inner")->SetActive(true);
+  EXPECT_EQ(topCloseButton(game_->engine()), find("Done"));
+  find("Inner")->SetActive(false);
   // A popup whose backdrop takes the pointer is a panel too, whatever its name.
   find("Popup")->SetActive(true);
   EXPECT_EQ(topCloseButton(game_->engine()), find("PopupCloseButton"));

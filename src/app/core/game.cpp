@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/particles.h"
+#include "home/data_manager.h"
 #include "services/audio.h"
 #include "services/services.h"
 
@@ -97,6 +98,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   cfg.events = &w.events;
   cfg.seed = options_.seed;
   engine_ = std::make_unique<Engine>(w, registry_, cfg);
+  w.services->setGrants(std::make_unique<HubGrants>(*engine_));
   engine_->onEndFrame = [this] {
     if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);
     const HomeControllerRecord& h = world_->HomeController;
@@ -108,6 +110,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
 }
 
 Game::~Game() {
+  if (world_->services) world_->services->setGrants(nullptr);  // they reach into the engine
   engine_.reset();
   flush();
 }

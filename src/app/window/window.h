@@ -32,8 +32,8 @@ class GameWindow {
   std::unique_ptr<Impl> impl_;
   friend int runWindow(Game&, bool);
 };
-// What Esc presses: the first shown button with "Close" in its name inside
-// the top-most shown panel that has one (a panel: an object named "...UI",
+// What Esc presses: the first shown button with the close role inside the
+// top-most shown panel that has one (a panel: an object with the panel role,
 // or a group whose backdrop takes the pointer); nullptr when none is open.
 GameObject* topCloseButton(Engine& engine);
 }  // namespace hd

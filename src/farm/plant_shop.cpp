@@ -1,4 +1,4 @@
-#include "farm/home_plant_shop.h"
+#include "farm/plant_shop.h"
 
 #include "engine/engine.h"
 #include "home/home_controller.h"

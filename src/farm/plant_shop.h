@@ -9,7 +9,7 @@
 
 #include "engine/controller.h"
 #include "engine/shown_text.h"
-#include "farm/shop_common.h"
+#include "home/shop_common.h"
 #include "state/world.h"
 
 namespace hd {

@@ -1,4 +1,4 @@
-#include "kitchen/home_kitchenshop.h"
+#include "kitchen/kitchen_shop.h"
 
 #include "engine/engine.h"
 #include "home/home_controller.h"
