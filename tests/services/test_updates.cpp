@@ -368,6 +368,15 @@ TEST(GameData, MembersReadAsTextOrEmpty) {
       EXPECT_FALSE(error.empty());
     }
   }
+  // A description longer than the popup shows is cut when read, at a word.
+  std::string words;
+  while (words.size() < 45000) words += "sea ";
+  UpgradeSystem::GameData d;
+  std::string error;
+  ASSERT_TRUE(UpgradeSystem::parseGameData(R"({"Version":"2","Description":")" + words + "\"}", d, error));
+  EXPECT_LE(d.Description.size(), 1003u);
+  EXPECT_GT(d.Description.size(), 900u);
+  EXPECT_TRUE(d.Description.ends_with("sea\xe2\x80\xa6")) << d.Description;
 }
 
 }  // namespace
