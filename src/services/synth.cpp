@@ -48,11 +48,16 @@ bool checkLayer(const Layer& L, std::string* why) {
   // Pitches, filters and vibrato below these keep the phase step under one
   // period a sample, which the oscillators rely on.
   const Field fields[] = {
-      {"start", L.start, 0, kMaxSeconds},     {"length", L.length, 0, kMaxSeconds},
-      {"from", L.from, 0, kNyquist},          {"to", L.to, 0, kNyquist},
-      {"attack", L.attack, 0, kMaxSeconds},   {"decay", L.decay, 0, kMaxSeconds},
-      {"gain", L.gain, -16, 16},              {"lowpass", L.lowpass, 0, kNyquist},
-      {"lowpassTo", L.lowpassTo, 0, kNyquist}, {"highpass", L.highpass, 0, kNyquist},
+      {"start", L.start, 0, kMaxSeconds},
+      {"length", L.length, 0, kMaxSeconds},
+      {"from", L.from, 0, kNyquist},
+      {"to", L.to, 0, kNyquist},
+      {"attack", L.attack, 0, kMaxSeconds},
+      {"decay", L.decay, 0, kMaxSeconds},
+      {"gain", L.gain, -16, 16},
+      {"lowpass", L.lowpass, 0, kNyquist},
+      {"lowpassTo", L.lowpassTo, 0, kNyquist},
+      {"highpass", L.highpass, 0, kNyquist},
       {"vibrato", L.vibrato, 0, 12},
   };
   for (const Field& f : fields)
@@ -316,7 +321,8 @@ bool checkSong(const Song& song, std::string* why) {
     if (why) *why = std::move(what);
     return false;
   };
-  if (!(song.bpm >= 20 && song.bpm <= 400)) return fail("bpm " + std::to_string(song.bpm) + " is not between 20 and 400");
+  if (!(song.bpm >= 20 && song.bpm <= 400))
+    return fail("bpm " + std::to_string(song.bpm) + " is not between 20 and 400");
   if (song.stepsPerBeat < 1 || song.stepsPerBeat > 16)
     return fail("steps per beat " + std::to_string(song.stepsPerBeat) + " is not between 1 and 16");
   if (!(song.peak > 0 && song.peak <= 1)) return fail("peak " + std::to_string(song.peak) + " is not in (0, 1]");

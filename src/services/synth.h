@@ -36,8 +36,8 @@ struct Layer {
 // minutes. `why` says what is wrong with the first bad field.
 bool checkLayer(const Layer& layer, std::string* why = nullptr);
 
-// Adds one layer into `out` (mono, kRate); a layer checkLayer refuses adds nothing. With `wrap` a layer running past the
-// end continues at the start, so a loop joins without a gap.
+// Adds one layer into `out` (mono, kRate); a layer checkLayer refuses adds nothing. With `wrap` a layer running past
+// the end continues at the start, so a loop joins without a gap.
 void addLayer(std::vector<float>& out, const Layer& layer, bool wrap = false, std::uint32_t seed = 1);
 
 // Renders the layers and scales the result so its loudest sample is `peak`

@@ -63,7 +63,8 @@ TEST_F(OutsideInputs, EachBadInputGetsItsStatusAndMessage) {
   std::string words;
   while (words.size() < 45000) words += "sea ";
   server.route("/version.txt", {200, "1.0.0\n"});
-  server.route("/version.json", {200, R"({"Version": "9.9.9", "Url": "https://e.com/", "Description": ")" + words + "\"}"});
+  server.route("/version.json",
+               {200, R"({"Version": "9.9.9", "Url": "https://e.com/", "Description": ")" + words + "\"}"});
   struct Case {
     const char* name;
     std::function<std::string()> args;  // given the test's folder and server
@@ -86,17 +87,16 @@ TEST_F(OutsideInputs, EachBadInputGetsItsStatusAndMessage) {
       {"a 45 KB description shows in the popup, cut",
        [&] {
          return head + data() +
-                config(R"({"version_name": "1.0.0", "version_document_url": ")" + server.url("/version.json") +
-                       "\"}") +
+                config(R"({"version_name": "1.0.0", "version_document_url": ")" + server.url("/version.json") + "\"}") +
                 script("load Main\nsettle\nframes 2\nexpect active UpdatePopup == true\nscreenshot " +
                        (dir / "popup.png").string() + "\n");
        },
        0, "screenshot ", "FAIL"},
-      {"a screenshot to /dev/full fails", [&] { return head + data() + script("load Main\nscreenshot /dev/full\n"); }, 1,
-       "cannot write /dev/full: not a regular file", "screenshot /dev/full\n"},
+      {"a screenshot to /dev/full fails", [&] { return head + data() + script("load Main\nscreenshot /dev/full\n"); },
+       1, "cannot write /dev/full: not a regular file", "screenshot /dev/full\n"},
       {"a screenshot to /proc/self/mem fails",
-       [&] { return head + data() + script("load Main\nscreenshot /proc/self/mem\n"); }, 1, "cannot write /proc/self/mem",
-       "screenshot /proc/self/mem\n"},
+       [&] { return head + data() + script("load Main\nscreenshot /proc/self/mem\n"); }, 1,
+       "cannot write /proc/self/mem", "screenshot /proc/self/mem\n"},
       {"an unknown settings key is echoed escaped",
        [&] { return head + data() + config("{\"colour\\u001b[2J\": 1}") + script("quit\n"); }, 0,
        "unknown key \"colour\\x1b[2J\" ignored", "\x1b"},

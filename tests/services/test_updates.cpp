@@ -280,7 +280,11 @@ TEST_F(UpdatesTest, VersionFileComparesTextWithoutSurroundingSpace) {
       {"same", {200, "1.4.0"}, false},
       {"trailing line break", {200, "1.4.0\n"}, false},
       {"windows line break and spaces", {200, " 1.4.0 \r\n"}, false},
-      {"byte-order mark", {200, "\xef\xbb\xbf" "1.4.0\n"}, false},
+      {"byte-order mark",
+       {200,
+        "\xef\xbb\xbf"
+        "1.4.0\n"},
+       false},
       {"space inside", {200, "1.4 .0"}, true},
       {"only a line break", {200, "\n"}, true},
       {"trailing .0", {200, "1.4.0.0"}, true},

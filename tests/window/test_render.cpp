@@ -304,7 +304,8 @@ TEST_F(OwnSceneTest, AnOversizedTextIsCutToWhatItsBoxShows) {
     {"name": "Box", "pos": [640, 200], "size": [480, 36], "label": {"text": "x", "size": 20}},
     {"name": "Tall", "pos": [640, 400], "size": [600, 200], "label": {"text": "x", "size": 20}},
     {"name": "Free", "pos": [640, 600], "label": {"text": "x", "size": 20}},
-    {"name": "Short", "pos": [640, 100], "size": [480, 36], "label": {"text": "A new harbour is open", "size": 20}}
+    {"name": "Short", "pos": [640, 100], "size": [480, 36], "label": {"text": "A new harbour is open", "size": 20}},
+    {"name": "Huge", "pos": [640, 100], "size": [100000, 100000], "label": {"text": "x", "size": 100000}}
   ]})");
   std::string words;
   while (words.size() < 45000) words += "sea ";  // the update document that crashed the game
@@ -313,7 +314,7 @@ TEST_F(OwnSceneTest, AnOversizedTextIsCutToWhatItsBoxShows) {
     const char* object;
     const std::string& text;
   };
-  const Case cases[] = {{"Box", words}, {"Tall", words}, {"Free", letters}};
+  const Case cases[] = {{"Box", words}, {"Tall", words}, {"Free", letters}, {"Huge", words}};
   for (const Case& c : cases) SetText(game_->engine().find(c.object), c.text);
   for (const Case& c : cases) {
     const std::string& kept = game_->engine().find(c.object)->label->text();
@@ -335,6 +336,10 @@ TEST_F(OwnSceneTest, AnOversizedTextIsCutToWhatItsBoxShows) {
   ASSERT_TRUE(drawn.count("Short"));
   EXPECT_FALSE(drawn.at("Short").cut);
   EXPECT_FLOAT_EQ(drawn.at("Short").size, 20.0f);
+  // A steady frame lays out nothing again, the texts that had to be cut included.
+  const auto renders = r_->renderer()->textRenders();
+  r_->draw(game_->engine(), false);
+  EXPECT_EQ(r_->renderer()->textRenders(), renders);
 }
 
 TEST_F(FixtureSceneTest, LabelsRenderAgainOnlyWhenTheirTextChanges) {

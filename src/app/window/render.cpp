@@ -664,23 +664,29 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
                               std::vector<DrawCmd>& out) {
   Label& l = *o.label;
   if (l.text().empty() && l.picture.empty()) return;
-  const int px = std::max(4, static_cast<int>(std::lround(l.fontSize * view.scale)));
-  const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
+  // A font size from the scene file is kept to what a screen can show (NaN too).
+  const float size = l.fontSize * view.scale;
+  const int px = size >= 4 ? static_cast<int>(std::lround(std::min(size, 600.0f))) : 4;
+  // No text picture larger than twice the screen: more can never be seen.
+  const int sideX = std::min(maxSide_, 2 * std::max(view.width, 1));
+  const int sideY = std::min(maxSide_, 2 * std::max(view.height, 1));
+  const int wrap = r.w >= 1 ? static_cast<int>(std::min(r.w, static_cast<float>(sideX))) : 0;
   LabelTex& e = labels_[&o];
   e.lastFrame = frame_;
   // Keyed by object: a new object may reuse a freed one's address with the
   // same version, so the text and ink are compared too.
   const bool sameInk = e.color.r == l.color.r && e.color.g == l.color.g && e.color.b == l.color.b;
-  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture ||
-      !sameInk) {
+  // A text that could not be cut to fit is not tried again every frame.
+  const bool lacksPicture = !e.tex.texture && !e.cut;
+  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || lacksPicture || !sameInk) {
     // A new text, size or colour needs a new picture; a new transparency only a tint.
-    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture || !sameInk) {
+    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || lacksPicture || !sameInk) {
       if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
       // What the box can show: as tall as twice its height (the text shrinks
-      // to fit down to half its size), never past the renderer's limit.
-      const int boxH = r.h >= 1 ? static_cast<int>(std::min(r.h * 2, static_cast<float>(maxSide_))) : maxSide_;
-      const SDL_Point limit{maxSide_, std::max(boxH, static_cast<int>(static_cast<float>(px) * 1.5f))};
-      e.tex = labelPicture(l.text(), px, std::min(wrap, maxSide_), l.align, l.color, limit, e.cut);
+      // to fit down to half its size).
+      const int boxH = r.h >= 1 ? static_cast<int>(std::min(r.h * 2, static_cast<float>(sideY))) : sideY;
+      const SDL_Point limit{sideX, std::max(boxH, static_cast<int>(static_cast<float>(px) * 1.5f))};
+      e.tex = labelPicture(l.text(), px, wrap, l.align, l.color, limit, e.cut);
       e.color = l.color;
       e.text = l.text();
       e.pixelSize = px;

@@ -11,11 +11,11 @@
 
 #include "app/core/game.h"
 #include "app/core/scene_error.h"
-#include "engine/log.h"
 #include "app/window/capture.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
 #include "app/window/sound_output.h"
+#include "engine/log.h"
 #include "services/audio.h"
 #include "services/sounds.h"
 
