@@ -19,6 +19,11 @@ void PlayGameController::Describe(ClassBuilder<PlayGameController>& b) {
 void PlayGameController::Start() { AuthenticateUser(); }
 
 void PlayGameController::AuthenticateUser() {
+  // No games service configured: no sign-in and no line about it.
+  if (!world().settings.games_service_enabled) {
+    SetText(mainText, "");
+    return;
+  }
   if (!world().services) return;
   GamesService& games = world().services->games();
   games.activate();

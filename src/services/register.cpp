@@ -1,6 +1,7 @@
 #include "engine/controller.h"
 #include "services/admanager.h"
 #include "services/bundle_store.h"
+#include "services/platform_only.h"
 #include "services/play_game.h"
 #include "services/screenshots.h"
 #include "services/updates.h"
@@ -20,5 +21,6 @@ void registerServices(Registry& r) {
   r.add<ScreenShotPreview>();
   r.add<ScreenshotHandler>();
   r.add<ScreenFlash>();
+  r.add<PlatformOnly>();
 }
 }  // namespace hd

@@ -27,11 +27,14 @@ struct Settings {
   std::string store_page_url;
   std::string leaderboard_id = "harbour-days-score";
   AdSettings ads;
-  bool games_service_enabled = true;
+  bool games_service_enabled = false;
   bool store_test_purchases = false;
   bool open_urls = true;
   bool debug_overlay = false;
   double fixed_step = 0.02;
+  // The front end's, not the file's: false where the game is closed, never
+  // quit (a browser page).
+  bool quit_allowed = true;
   AudioSettings audio;
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -50,37 +51,59 @@ class GamesTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// A configured service that refuses the sign-in.
+class RefusingGames : public GamesService {
+ public:
+  void authenticate(std::function<void(bool)> done) override {
+    if (done) done(false);
+  }
+  bool signedIn() const override { return false; }
+  void reportScore(long, std::string_view, std::function<void(bool)>) override {}
+  void showLeaderboard(std::string_view) override {}
+};
+
 TEST_F(GamesTest, SignInStatusOnTheTitle) {
   struct Case {
-    bool enabled;
-    const char* text;
+    const char* name;
+    bool configured, refuses;
+    const char* text;  // the sign-in line; empty: none
     Color color;
-    const char* logged;
+    const char* logged;  // empty: no sign-in was tried
   };
   const Case cases[] = {
-      {true, "[Logged In]", Color{255, 255, 255, 255}, "log in to google play game service"},
-      {false, "[Can't login to google play game service]", Color{255, 0, 0, 255},
+      {"signed in", true, false, "[Logged In]", Color{255, 255, 255, 255}, "log in to google play game service"},
+      {"refused", true, true, "[Can't login to google play game service]", Color{255, 0, 0, 255},
        "unable to sing in to google play game service"},
+      // Nothing configured: no line, no leaderboard button, no attempt.
+      {"not configured", false, false, "", Color{255, 255, 255, 255}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    auto g = makeGame(c.enabled);
+    SCOPED_TRACE(c.name);
+    auto g = makeGame(c.configured);
+    if (c.refuses) g->world().services->setGames(std::make_unique<RefusingGames>());
     ASSERT_TRUE(g->engine().loadScene("Main"));
     g->engine().frames(2);
     const Label& l = *g->engine().find("SignInText")->label;
     EXPECT_EQ(l.text(), c.text);
     EXPECT_EQ(l.color, c.color);
-    EXPECT_TRUE(g->world().log.contains(c.logged));
-    EXPECT_EQ(g->world().services->games().signedIn(), c.enabled);
+    for (const char* line : {"log in to google play game service", "unable to sing in to google play game service"})
+      EXPECT_EQ(g->world().log.contains(line), std::string(c.logged) == line) << line;
+    EXPECT_EQ(g->world().services->games().signedIn(), c.configured && !c.refuses);
 
-    // The leaderboard button always writes its line; the panel needs the service.
-    ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardButton")));
-    g->engine().frames(2);
-    EXPECT_TRUE(g->world().log.contains("showing leaderboard"));
-    EXPECT_EQ(IsActive(g->engine().find("LeaderboardPanel")), c.enabled);
-    if (c.enabled) {
-      ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
-      g->engine().frame();
+    // The leaderboard button is there with a service; it writes its line,
+    // and the panel needs the sign-in.
+    GameObject* button = g->engine().find("LeaderboardButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(IsActive(button), c.configured);
+    if (c.configured) {
+      ASSERT_TRUE(g->engine().press(*button));
+      g->engine().frames(2);
+      EXPECT_TRUE(g->world().log.contains("showing leaderboard"));
+      EXPECT_EQ(IsActive(g->engine().find("LeaderboardPanel")), !c.refuses);
+      if (!c.refuses) {
+        ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
+        g->engine().frame();
+      }
     }
     // And the game goes on.
     ASSERT_TRUE(g->engine().press(*g->engine().find("StartGameButton")));
@@ -159,17 +182,38 @@ TEST_F(GamesTest, FailedPostsOnlyLog) {
 }
 
 TEST_F(GamesTest, DamagedBoardFileIsKeptAsideAndStartsAgain) {
-  std::ofstream(dir_ / "leaderboard.json") << "{\"boards\": {\"board-1\": [{\"score\": \"x\"}]}}";
-  auto g = makeGame();
-  ASSERT_TRUE(g->engine().loadScene("Main"));
-  g->engine().frames(2);
-  PlayGameController::PostToLeaderboard(g->world(), 42);
-  g->engine().frame();
-  EXPECT_TRUE(fs::exists(dir_ / "leaderboard.json.bad"));
-  const nlohmann::json doc = board();
-  ASSERT_TRUE(doc.is_object());
-  ASSERT_EQ(doc["boards"]["board-1"].size(), 1u);
-  EXPECT_EQ(doc["boards"]["board-1"][0]["score"], 42);
+  const fs::path file = dir_ / "leaderboard.json";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"a malformed entry", [&] { std::ofstream(file) << "{\"boards\": {\"board-1\": [{\"score\": \"x\"}]}}"; },
+       "malformed entry"},
+      {"a value nested 100,000 deep",
+       [&] { std::ofstream(file) << "{\"boards\": " << std::string(100000, '[') << std::string(100000, ']') << "}"; },
+       "nested deeper"},
+      {"text after a NUL byte", [&] { std::ofstream(file) << std::string("{\"boards\": {}}\0{", 16); }, "NUL byte"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    fs::remove(dir_ / "leaderboard.json.bad");
+    c.make();
+    auto g = makeGame();
+    ASSERT_TRUE(g->engine().loadScene("Main"));
+    g->engine().frames(2);
+    PlayGameController::PostToLeaderboard(g->world(), 42);
+    g->engine().frame();
+    EXPECT_TRUE(g->world().log.contains(c.why));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / "leaderboard.json.bad")));
+    const nlohmann::json doc = board();
+    ASSERT_TRUE(doc.is_object());
+    ASSERT_EQ(doc["boards"]["board-1"].size(), 1u);
+    EXPECT_EQ(doc["boards"]["board-1"][0]["score"], 42);
+  }
 }
 
 TEST_F(GamesTest, BoardFileInAnyOrderIsShownBestFirstWithWholeCharacters) {

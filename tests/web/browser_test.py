@@ -40,6 +40,7 @@ def free_port():
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     settings = None  # the text served as settings.json; None: there is none
+    settings_delay = 0  # seconds before settings.json is answered (a slow network)
 
     def log_message(self, *args):
         pass
@@ -50,6 +51,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         path = self.path.split("?")[0]
         if path.endswith("/settings.json") or path in self.extra:
+            if path.endswith("/settings.json") and QuietHandler.settings_delay:
+                time.sleep(QuietHandler.settings_delay)
             text = QuietHandler.settings if path.endswith("/settings.json") else self.extra[path]
             if text is None:
                 self.send_error(404)
@@ -117,6 +120,18 @@ class Page:
             time.sleep(0.05)
         raise AssertionError("the title never drew")
 
+    def settings_fetched(self):
+        """What the page did with the network's settings.json (it fetches it in the background)."""
+        result = None
+
+        def fetched():
+            nonlocal result
+            result = self.eval("!window.hdOldPage && window.harbourDays && harbourDays.settingsFetched"
+                               " ? harbourDays.settingsFetched : null")
+            return result is not None
+        self.wait_for("settings.json in the background", fetched, timeout_s=30)
+        return result
+
     def tap(self, x, y):
         point = [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
@@ -178,6 +193,39 @@ def write_perf(path, size_total, raw_total, start_ms, cold_ms):
         f.write(text)
 
 
+def apply_settings(page, text, ready=True):
+    """Serves `text` as settings.json; it counts from the start after the one that fetched it."""
+    QuietHandler.settings = text
+    page.reload()
+    got = page.settings_fetched()
+    assert got in ("kept", "removed", "same"), f"settings.json: {got}"
+    page.reload()
+    if ready:
+        page.wait_ready()
+
+
+def open_tab(debug_port):
+    req = urllib.request.Request(f"http://127.0.0.1:{debug_port}/json/new?about:blank", method="PUT")
+    with urllib.request.urlopen(req) as r:
+        target = json.load(r)
+    page = Page(target["webSocketDebuggerUrl"])
+    page.target_id = target["id"]
+    page.call("Page.enable")
+    page.call("Runtime.enable")
+    page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1, mobile=False)
+    page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    return page
+
+
+def close_tab(debug_port, page):
+    with urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target_id}"):
+        pass
+    try:
+        page.ws.close()
+    except OSError:
+        pass
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
@@ -215,6 +263,7 @@ def main():
             time.sleep(0.05)
         assert targets, "Chromium did not open its debugging port"
         page = Page(targets[0]["webSocketDebuggerUrl"])
+        page.target_id = targets[0]["id"]
         page.call("Page.enable")
         page.call("Runtime.enable")
         page.call("Network.enable")
@@ -337,18 +386,16 @@ def main():
                           mobile=False)
             page.wait_for("the turn screen to go", lambda: page.eval(
                 "getComputedStyle(document.getElementById('turn')).display") == "none")
-            # A bad settings.json stops the game with the key named on the page.
-            QuietHandler.settings = '{"fixed_step": 5}'
+            # A bad settings.json stops the game with the key named on the page (from the
+            # start after the one that fetched it); a good one from the network mends it.
             try:
-                page.reload()
+                apply_settings(page, '{"fixed_step": 5}', ready=False)
                 page.wait_for("the error screen", lambda: page.eval(
                     "getComputedStyle(document.getElementById('error')).display") == "flex")
                 text = page.eval("document.getElementById('error-text').textContent")
                 assert "fixed_step" in text, text
             finally:
-                QuietHandler.settings = None
-            page.reload()
-            page.wait_ready()
+                apply_settings(page, None)
 
         check("title draws at 1280 x 720", first_visit)
         check("phone in portrait, high density; bad settings named", phone_and_settings)
@@ -365,9 +412,7 @@ def main():
                        "update check failed: HTTP status 404"])]
             try:
                 for settings, lines in cases:
-                    QuietHandler.settings = json.dumps(settings)
-                    page.reload()
-                    page.wait_ready()
+                    apply_settings(page, json.dumps(settings))
                     log = ""
 
                     def logged():
@@ -379,12 +424,138 @@ def main():
                     except AssertionError:
                         raise AssertionError(f"{settings}: log {log[-600:]!r}") from None
             finally:
-                QuietHandler.settings = None
+                apply_settings(page, None)
 
         check("camera picture offered as a download and kept", screenshot_download)
         check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)
         check("console scenarios print as headless", scenarios)
+
+        # The harbour's changes, made without leaving it: only the page's own save keeps them.
+        harbour_changes = "\n".join([
+            "load Home", "frames 2",
+            "press FirstHomeButton", "press First1Next", "press First2Next", "press GiftAcceptButton", "frames 1",
+            "expect HomeController.Money == 500",
+            "set HomeController.ClickADS 2", "call HomeController.ReceiveReward", "frames 1",
+            "expect HomeController.Money == 1500",
+            "press ShopButton", "press BuyRodTab", "press BuyRod2Button", "frames 1",
+            "expect DataSave.Rod2 == 1", "press BuyItemCloseButton", "frames 1"])
+        kept = ["HomeController.Money", "DataSave.MushroomSeed", "DataSave.OilNumber", "DataSave.Rod2"]
+
+        def harbour_now(p):
+            return {k: p.get(k) for k in kept}
+
+        def harbour_state(p):
+            """The harbour as a new start of it reads it from the store."""
+            r = p.run("load Home\nframes 2\nexpect active FirstHomeUI == false")
+            assert r["status"] == 0, "the welcome is shown again: " + r["output"]
+            return harbour_now(p)
+
+        def progress_outlives_the_tab():
+            nonlocal page
+            # A new player: nothing in IndexedDB.
+            page.call("Storage.clearDataForOrigin", origin=f"http://127.0.0.1:{port}", storageTypes="indexeddb")
+            page.reload()
+            page.wait_ready()
+            r = page.run(harbour_changes)
+            assert r["status"] == 0, r["output"]
+            before = harbour_now(page)
+            assert before["DataSave.Rod2"] == "1" and before["DataSave.OilNumber"] == "1", before
+            assert page.eval("window.harbourDays.persisted") is not None, "persistent storage was not asked for"
+            # Closed, then a new tab: the page's hide handler saved the harbour.
+            close_tab(debug_port, page)
+            page = open_tab(debug_port)
+            page.navigate(url)
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+            page.reload()
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+            # The page hears when a copy is in IndexedDB: the generation it confirms moves on.
+            gen = page.eval("harbourDays.saved")
+            page.run("set HomeController.Money 1234")
+            page.eval("Module._hd_web_hidden(), true")
+            page.wait_for("the copy's transaction to complete", lambda: page.eval("harbourDays.saved") > gen)
+            # A purchase and at once a reload.
+            seeds = int(page.get("DataSave.MushroomSeed"))
+            r = page.run("call HomePlantShop.BuyMushroomSeed\nframes 1")
+            bought = int(page.get("DataSave.MushroomSeed"))
+            assert bought > seeds, (seeds, bought, r)
+            page.reload()
+            page.wait_ready()
+            page.run("load Home\nframes 2")
+            assert int(page.get("DataSave.MushroomSeed")) == bought, "the purchase was lost on the reload"
+
+        def banner_shown(p, reason):
+            text = "Progress can't be saved: " + reason
+            p.wait_for(f"the banner saying {text!r}", lambda: p.run(
+                f"expect active SaveProblemBanner == true\nexpect text SaveProblemBannerText == {json.dumps(text)}"
+            )["status"] == 0, timeout_s=15)
+
+        def storage_failures_lose_nothing():
+            page.run("load Home\nframes 2")
+            before = harbour_state(page)
+            # IndexedDB refused from the start (blocked site data): a banner, and the
+            # good copy is not written over.
+            blocked = page.call("Page.addScriptToEvaluateOnNewDocument", source=(
+                "IDBFactory.prototype.open = function () {"
+                " throw new DOMException('site data blocked', 'SecurityError'); };"))["identifier"]
+            try:
+                page.reload()
+                page.wait_ready()
+                banner_shown(page, "this browser does not let the page keep data (private mode or blocked site data)")
+                r = page.run("load Home\nframes 2\nexpect active FirstHomeUI == true")
+                assert r["status"] == 0, "the store could not be read, yet the game is not new"
+            finally:
+                page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=blocked)
+            page.reload()
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+            assert page.run("expect active SaveProblemBanner == true")["status"] != 0, "the banner stays"
+            # The storage full while playing: the banner, the change not kept, the earlier copy whole.
+            page.eval("IDBObjectStore.prototype.put = function () {"
+                      " throw new DOMException('quota', 'QuotaExceededError'); }; true")
+            page.run("set HomeController.Money 7")
+            page.eval("Module._hd_web_hidden(), true")
+            banner_shown(page, "the browser's storage for this page is full")
+            page.reload()
+            page.wait_ready()
+            now = harbour_state(page)
+            assert now == before, f"{now} != {before}"
+
+        def slow_settings_do_not_hold_the_start():
+            QuietHandler.settings = json.dumps({"version_name": "1.0.0"})
+            QuietHandler.settings_delay = 10
+            try:
+                page.reload()
+                page.wait_ready()
+                start = page.eval("window.harbourDays.startMs")
+                assert start < START_BUDGET_MS, f"the title took {start:.0f} ms"
+                timings["slow settings"] = start
+            finally:
+                QuietHandler.settings_delay = 0
+                QuietHandler.settings = None
+
+        def only_what_works_here():
+            # Default settings: no store page, no games service, and a page is not quit.
+            page.reload()
+            page.wait_ready()
+            r = page.run("\n".join([
+                "load Main", "frames 2",
+                "expect active QuitButton == false", "expect active LeaderboardButton == false",
+                'expect text SignInText == ""',
+                "load Home", "frames 2", "expect active RateButton == false",
+                "call HomeController.BuyMoney", "frames 1", "expect active BuyPageTab1 == true",
+                "expect active BuyPageTab2 == false", "expect active BuyPageTab3 == false"]))
+            assert r["status"] == 0, r["output"]
+
+        check("progress outlives a closed tab, a reload and a reload at once", progress_outlives_the_tab)
+        check("IndexedDB blocked or full: banner, nothing earlier lost", storage_failures_lose_nothing)
+        check("settings.json answering after 10 s does not hold the start", slow_settings_do_not_hold_the_start)
+        check("no Quit, Rate, bundles or sign-in in the page", only_what_works_here)
 
         sizes = gzip_sizes(site)
         total = sum(sizes.values())
@@ -394,7 +565,8 @@ def main():
         cold, warm = timings.get("cold"), timings.get("warm")
         if cold is not None:
             print(f"navigation to first title frame: {cold:.0f} ms first visit, "
-                  f"{warm if warm is not None else float('nan'):.0f} ms reload")
+                  f"{warm if warm is not None else float('nan'):.0f} ms reload, "
+                  f"{timings.get('slow settings', float('nan')):.0f} ms with settings.json answering after 10 s")
         if total > SIZE_BUDGET:
             failures.append("download size")
             print(f"FAIL  download {total} bytes > {SIZE_BUDGET}")

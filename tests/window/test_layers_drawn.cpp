@@ -113,6 +113,13 @@ TEST(LayersDrawn, TheBackdropDimsTheHarbourButNotWhatThePanelKeepsLive) {
       << "the sea is dimmed";
 }
 
+// The title's leaderboard button is there only with a games service.
+GameOptions withGamesService() {
+  GameOptions o;
+  o.settings.games_service_enabled = true;
+  return o;
+}
+
 // Every pixel around an open dialog is the picture beneath, dimmed: nothing
 // of the title's boat or cat is left bright beside the card, at any window
 // size, and neither while the card is still opening.
@@ -126,7 +133,7 @@ TEST(LayersDrawn, TheBackdropDimsEverythingAroundTheTitleDialogs) {
         if (opening && std::string(dialog) != "LeaderboardPanel") continue;
         SCOPED_TRACE(std::string(dialog) + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h) +
                      (opening ? ", opening" : ""));
-        Game game;
+        Game game(withGamesService());
         Engine& e = game.engine();
         OffscreenRenderer r(sz.w, sz.h, e.config().assetsDir, &game.world().log);
         ASSERT_TRUE(r.ok()) << r.error();
@@ -176,7 +183,7 @@ TEST(LayersDrawn, TheBackdropDimsEverythingAroundTheTitleDialogs) {
 TEST(LayersDrawn, AnOpeningCardHasNoSeamsAtItsCorners) {
   for (const int width : {1280, 1000, 853}) {
     SCOPED_TRACE(width);
-    Game game;
+    Game game(withGamesService());
     Engine& e = game.engine();
     OffscreenRenderer r(width, width * 9 / 16, e.config().assetsDir, &game.world().log);
     ASSERT_TRUE(r.ok()) << r.error();

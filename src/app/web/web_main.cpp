@@ -24,8 +24,10 @@
 namespace hd {
 namespace {
 
-// Page-side helpers (shell.js): the store's sync, a download, the error screen.
-EM_JS(void, js_sync_store, (), { if (Module.hdSyncStore) Module.hdSyncStore(); });
+// Page-side helpers (shell.js): the store's copy to IndexedDB, a download,
+// the error and end screens.
+EM_JS(void, js_sync_store, (int urgent), { if (Module.hdSyncStore) Module.hdSyncStore(!!urgent); });
+EM_JS(void, js_ended, (const char* message), { if (Module.hdEnded) Module.hdEnded(UTF8ToString(message)); });
 EM_JS(void, js_title_drawn, (), { if (Module.hdTitleDrawn) Module.hdTitleDrawn(); });
 EM_JS(void, js_fatal, (const char* message), { if (Module.hdFatal) Module.hdFatal(UTF8ToString(message)); });
 EM_JS(void, js_offer_download, (const char* path), {
@@ -34,7 +36,56 @@ EM_JS(void, js_offer_download, (const char* path), {
 
 constexpr const char* kDataDir = "/data";           // IndexedDB-backed (mounted by the page)
 constexpr const char* kSettingsFile = "/settings.json";  // fetched from beside the page, when there is one
-constexpr double kSyncInterval = 1.0;               // seconds between syncs of the store at most
+
+// The line over every scene while the page cannot keep the store.
+class SaveProblemBanner {
+ public:
+  void set(std::string reason) { reason_ = std::move(reason); }
+  const std::string& reason() const { return reason_; }
+
+  // Once a frame: a scene load takes the banner with it, so it is put back.
+  void show(Engine& engine) {
+    GameObject* shown = banner_.get();
+    if (reason_.empty()) {
+      if (shown) engine.destroy(shown);
+      banner_.reset();
+      return;
+    }
+    if (!engine.scene()) return;
+    if (!shown) shown = &make(engine);
+    GameObject* text = text_.get();
+    if (text && text->label) text->label->setText("Progress can't be saved: " + reason_);
+  }
+
+ private:
+  GameObject& make(Engine& engine) {
+    // Just below the scenes' top bars, where the wallet and the day stay readable.
+    constexpr Vec2 kAt{640, 94};
+    GameObject& root = engine.createObject("SaveProblemBanner");
+    root.layer = Layer::System;
+    root.size = {1120, 36};
+    root.setWorldPos(kAt);
+    root.image = Image{};
+    root.image->color = {150, 40, 24, 235};
+    root.image->shape = Shape::Rounded;
+    GameObject& text = root.scene()->addChild(root, std::make_unique<GameObject>("SaveProblemBannerText"));
+    text.size = {1100, 32};
+    text.setWorldPos(kAt);
+    text.label = Label{};
+    text.label->fontSize = 20;
+    text.label->color = {255, 255, 255, 255};
+    root.scene()->structureChanged();
+    // Shown again so the child takes its parent's state.
+    root.SetActive(false);
+    root.SetActive(true);
+    banner_ = root;
+    text_ = text;
+    return root;
+  }
+
+  std::string reason_;
+  ObjectRef banner_, text_;
+};
 
 class WebApp {
  public:
@@ -44,6 +95,7 @@ class WebApp {
   bool startPlayer() {
     GameOptions opts;
     opts.settings = settings_;
+    opts.settings.quit_allowed = false;  // a page is closed, not quit
     opts.dataDir = kDataDir;
     opts.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     held_ = false;
@@ -77,9 +129,10 @@ class WebApp {
     accumulator_ += std::min(nowMs - lastMs_, 250.0) / 1000.0;
     lastMs_ = nowMs;
     if (!window_->pumpEvents()) {
+      if (!held_) saveScene();
       game_->flush();
-      syncNow();
-      js_fatal("The game has ended. Reload the page to play again.");
+      syncNow(true);
+      js_ended("The game has ended.");
       return false;
     }
     if (held_) {
@@ -94,7 +147,7 @@ class WebApp {
       ++n;
     }
     if (n == 4) accumulator_ = 0;  // far behind: no catching up in bursts
-    afterFrames(nowMs / 1000.0);
+    afterFrames();
     return true;
   }
 
@@ -106,16 +159,31 @@ class WebApp {
     std::istringstream in(text);
     const int status = console_->run(in);
     *output = out_.str();
-    afterFrames(nowSeconds());
+    afterFrames();
     return status;
   }
 
-  // The page is being hidden or closed: everything goes to IndexedDB now.
+  // The page is being hidden or closed: the scene's progress is saved and
+  // everything goes to IndexedDB now.
   void hidden() {
-    if (!game_) return;
+    if (!game_ || held_) return;
+    saveScene();
     game_->flush();
     noteWrites();
-    syncNow();
+    syncNow(true);
+  }
+
+  // The page could not keep the store (empty: it can again).
+  void saveProblem(std::string reason) {
+    if (reason == banner_.reason()) return;
+    if (game_) {
+      if (reason.empty())
+        game_->world().log.debug("web: saving to IndexedDB works again");
+      else
+        game_->world().log.error("web: progress can't be saved: " + reason);
+    }
+    banner_.set(std::move(reason));
+    if (game_ && !held_) banner_.show(game_->engine());
   }
 
  private:
@@ -155,7 +223,12 @@ class WebApp {
     return true;
   }
 
-  static double nowSeconds() { return emscripten_get_now() / 1000.0; }
+  // The harbour's own save (what leaving the harbour writes).
+  void saveScene() {
+    Controller* home = game_->engine().findController("HomeController");
+    if (!home) return;
+    if (const OpInfo* op = home->classInfo().op("SaveData")) op->call(*home);
+  }
 
   void noteWrites() {
     const auto n = game_->world().prefs.writeCount();
@@ -163,7 +236,7 @@ class WebApp {
     writes_ = n;
   }
 
-  void afterFrames(double now) {
+  void afterFrames() {
     if (!game_) return;
     if (!titleSeen_ && game_->engine().sceneName() == "Main" && game_->engine().time().frameCount > 0) {
       titleSeen_ = true;
@@ -179,18 +252,18 @@ class WebApp {
       }
     }
     downloads_.clear();
+    if (game_->world().prefs.dirty()) game_->flush();
     noteWrites();
-    if (wrote_ && now - lastSync_ >= kSyncInterval) syncNow(now);
+    // Every frame that wrote the store: the page copies it (one copy at a
+    // time; a change meanwhile goes with the next).
+    if (wrote_) syncNow(false);
+    if (!held_) banner_.show(game_->engine());
   }
 
-  void syncNow(double now = nowSeconds()) {
-    if (held_) {  // a console's game lives in memory only
-      wrote_ = false;
-      return;
-    }
+  void syncNow(bool urgent) {
     wrote_ = false;
-    lastSync_ = now;
-    js_sync_store();
+    if (held_) return;  // a console's game lives in memory only
+    js_sync_store(urgent ? 1 : 0);
   }
 
   Settings settings_;
@@ -199,11 +272,11 @@ class WebApp {
   std::ostringstream out_;
   std::unique_ptr<Console> console_;
   std::vector<std::filesystem::path> downloads_;
+  SaveProblemBanner banner_;
   std::uint64_t writes_ = 0;
   bool wrote_ = false;
   bool held_ = false;
   bool titleSeen_ = false;
-  double lastSync_ = -1e9;
   double lastMs_ = -1;
   double accumulator_ = 0;
   int scriptedRuns_ = 0;
@@ -239,8 +312,14 @@ EMSCRIPTEN_KEEPALIVE int hd_web_reset(double seed) {
   return hd::theApp && hd::theApp->startScripted(static_cast<std::uint64_t>(seed)) ? 0 : 1;
 }
 
+// The page is going (hidden or closed): the game's save, then the store's copy.
 EMSCRIPTEN_KEEPALIVE void hd_web_hidden() {
   if (hd::theApp) hd::theApp->hidden();
+}
+
+// Why the page cannot keep the store; null or empty: it can again.
+EMSCRIPTEN_KEEPALIVE void hd_web_save_problem(const char* reason) {
+  if (hd::theApp) hd::theApp->saveProblem(reason ? reason : "");
 }
 
 }  // extern "C"

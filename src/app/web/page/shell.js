@@ -16,16 +16,181 @@
     titleFailed(new Error(message));
   }
 
-  // Syncs of the store to IndexedDB: one at a time; a request during one runs after it.
-  let syncing = false, again = false;
-  function syncStore() {
-    if (syncing) { again = true; return; }
-    syncing = true;
-    Module.FS.syncfs(false, (err) => {
-      syncing = false;
-      if (err) console.error("harbour-days: saving to IndexedDB failed", err);
-      if (again) { again = false; syncStore(); }
+  // The save store's copies in IndexedDB, apart from the files: two slots and
+  // a pointer to the newer, written in one transaction, so a copy cut short
+  // leaves the last whole one in place. A copy counts once its transaction
+  // has completed (harbourDays.saved).
+  const SAVES_DB = "harbour-days", SAVES = "saves", STORE_FILE = "/data/prefs.json";
+  const saves = {db: null, usable: false, gen: 0, complete: 0, sent: null, inFlight: 0, pending: false,
+    retry: null, problem: ""};
+
+  function saveProblem(text) {
+    if (text === saves.problem) return;
+    saves.problem = text;
+    if (text) console.error("harbour-days: progress can't be saved: " + text);
+    if (Module._hd_web_save_problem) Module.ccall("hd_web_save_problem", null, ["string"], [text]);
+  }
+
+  function whyFailed(e) {
+    const name = e && e.name;
+    if (name === "QuotaExceededError") return "the browser's storage for this page is full";
+    if (name === "SecurityError" || name === "InvalidStateError")
+      return "this browser does not let the page keep data (private mode or blocked site data)";
+    return "the browser refused to store it" + (name ? " (" + name + ")" : "");
+  }
+
+  function openSaves() {
+    return new Promise((resolve) => {
+      let done = false;
+      const finish = (db, err) => {
+        if (done) return;
+        done = true;
+        resolve({db, err});
+      };
+      // A browser that never answers counts as one that refused.
+      setTimeout(() => finish(null, new DOMException("IndexedDB did not answer", "TimeoutError")), 4000);
+      let req;
+      try {
+        req = indexedDB.open(SAVES_DB, 1);
+      } catch (e) {
+        finish(null, e);
+        return;
+      }
+      req.onupgradeneeded = () => req.result.createObjectStore(SAVES);
+      req.onsuccess = () => {
+        const db = req.result;
+        db.onversionchange = () => db.close();
+        if (done) db.close(); else finish(db, null);
+      };
+      req.onerror = () => finish(null, req.error);
+      req.onblocked = () => finish(null, new DOMException("IndexedDB is blocked", "InvalidStateError"));
     });
+  }
+
+  // The newest whole copy of the store and the cached settings.json.
+  function readSaves(db) {
+    return new Promise((resolve, reject) => {
+      const tx = db.transaction(SAVES, "readonly");
+      const os = tx.objectStore(SAVES);
+      const got = {};
+      for (const k of ["pointer", "slot0", "slot1", "settings"]) os.get(k).onsuccess = (e) => { got[k] = e.target.result; };
+      tx.oncomplete = () => {
+        const slots = [got.slot0, got.slot1].filter((s) => s && typeof s.text === "string" && typeof s.gen === "number");
+        let copy = slots.find((s) => got.pointer && s.gen === got.pointer.gen);
+        if (!copy) copy = slots.sort((a, b) => b.gen - a.gen)[0];
+        resolve({copy, settings: got.settings});
+      };
+      tx.onerror = tx.onabort = () => reject(tx.error);
+    });
+  }
+
+  function writeCopy(text) {
+    const gen = saves.gen + 1;
+    let tx;
+    try {
+      tx = saves.db.transaction(SAVES, "readwrite");
+      const os = tx.objectStore(SAVES);
+      os.put({gen, text}, "slot" + (gen % 2));
+      os.put({gen}, "pointer");
+    } catch (e) {
+      if (tx) try { tx.abort(); } catch (_) { /* already over */ }
+      copyFailed(e);
+      return;
+    }
+    saves.gen = gen;
+    saves.sent = text;
+    saves.inFlight++;
+    tx.oncomplete = () => {
+      saves.inFlight--;
+      saves.complete = Math.max(saves.complete, gen);
+      window.harbourDays.saved = saves.complete;
+      saveProblem("");
+      if (saves.pending && saves.inFlight === 0) { saves.pending = false; saveStore(false); }
+    };
+    tx.onabort = () => {
+      saves.inFlight--;
+      copyFailed(tx.error);
+    };
+    // Sent to the disk now, not when this task ends: the page may be going.
+    if (tx.commit) try { tx.commit(); } catch (_) { /* committing already */ }
+  }
+
+  function copyFailed(e) {
+    saves.sent = null;  // the next try writes this text again
+    saveProblem(whyFailed(e));
+    // Until saving works again: the next change tries, and a timer does.
+    if (!saves.retry) saves.retry = setTimeout(() => { saves.retry = null; saveStore(false); }, 3000);
+  }
+
+  // After a frame that wrote the store (one copy at a time, the latest next),
+  // and at once when the page is hidden or closed.
+  function saveStore(urgent) {
+    syncFiles(urgent);
+    if (!saves.usable) return;
+    let text;
+    try {
+      text = Module.FS.readFile(STORE_FILE, {encoding: "utf8"});
+    } catch (e) {
+      return;  // no store written yet
+    }
+    if (text === saves.sent) return;
+    if (saves.inFlight > 0 && !urgent) {
+      saves.pending = true;
+      return;
+    }
+    writeCopy(text);
+  }
+
+  // The other files of /data (pictures, the log) through IDBFS: one sync at a
+  // time, at most one a second, and only once the first read of them worked
+  // (a sync after a failed read would remove what IndexedDB holds).
+  const files = {usable: false, syncing: false, again: false, last: 0, timer: null};
+  function syncFiles(urgent) {
+    if (!files.usable) return;
+    if (files.syncing) { files.again = true; return; }
+    const wait = files.last + 1000 - performance.now();
+    if (wait > 0 && !urgent) {
+      if (!files.timer) files.timer = setTimeout(() => { files.timer = null; syncFiles(false); }, wait);
+      return;
+    }
+    files.syncing = true;
+    files.last = performance.now();
+    Module.FS.syncfs(false, (err) => {
+      files.syncing = false;
+      if (err) console.error("harbour-days: saving files to IndexedDB failed", err);
+      if (files.again) { files.again = false; syncFiles(false); }
+    });
+  }
+
+  // settings.json from beside the page, in the background: the start uses the
+  // copy kept from an earlier visit (or none), a newer one counts from the
+  // next start.
+  function fetchSettings(cached) {
+    return fetch("settings.json", {cache: "no-cache"}).then((r) => {
+      if (r.ok) return r.text();
+      if (r.status === 404) return null;
+      throw new Error("HTTP " + r.status);
+    }).then((text) => {
+      if (text === (cached === undefined ? null : cached)) return "same";
+      if (!saves.db) return "not kept";
+      return new Promise((resolve) => {
+        try {
+          const tx = saves.db.transaction(SAVES, "readwrite");
+          if (text === null) tx.objectStore(SAVES).delete("settings"); else tx.objectStore(SAVES).put(text, "settings");
+          tx.oncomplete = () => resolve(text === null ? "removed" : "kept");
+          tx.onabort = () => resolve("not kept");
+        } catch (e) {
+          resolve("not kept");
+        }
+      });
+    }).catch(() => "offline");
+  }
+
+  // An orderly end (the game stopped by itself): no error, a way back.
+  function ended(message) {
+    $("ended-text").textContent = message;
+    $("ended").style.display = "flex";
+    document.body.classList.remove("running");
   }
 
   function offerDownload(path) {
@@ -46,8 +211,9 @@
 
   var Module = {
     canvas: $("canvas"),
-    hdSyncStore: syncStore,
+    hdSyncStore: saveStore,
     hdFatal: fatal,
+    hdEnded: ended,
     hdOfferDownload: offerDownload,
     hdTitleDrawn: () => {
       // From navigation to the first drawn title frame, for the performance page.
@@ -56,6 +222,8 @@
       document.body.classList.add("running");
       // The canvas follows the window from now on (the game reads its size on resize).
       window.dispatchEvent(new Event("resize"));
+      // A store that could not be opened is shown in the game from the start.
+      if (saves.problem) Module.ccall("hd_web_save_problem", null, ["string"], [saves.problem]);
       titleDrawn();
     },
     print: (t) => console.log(t),
@@ -64,26 +232,47 @@
     onAbort: (what) => fatal("The game stopped: " + what),
     preRun: [function () {
       const FS = Module.FS;
-      // The player's store: IndexedDB under /data, read before the game starts.
+      // The player's files: IndexedDB under /data, read before the game starts;
+      // then the newest whole copy of the store over the file IDBFS kept.
       FS.mkdir("/data");
       FS.mount(IDBFS, {}, "/data");
       Module.addRunDependency("store");
-      FS.syncfs(true, (err) => {
-        if (err) console.error("harbour-days: reading IndexedDB failed", err);
+      const filesRead = new Promise((resolve) => FS.syncfs(true, (err) => {
+        if (err) console.error("harbour-days: reading files from IndexedDB failed", err);
+        files.usable = !err;
+        resolve();
+      }));
+      let cachedSettings;
+      Promise.all([filesRead, openSaves()]).then(([, opened]) => {
+        if (!opened.db) throw opened.err;
+        saves.db = opened.db;
+        return readSaves(opened.db);
+      }).then(({copy, settings}) => {
+        if (copy) {
+          FS.writeFile(STORE_FILE, copy.text);
+          saves.gen = saves.complete = copy.gen;
+          saves.sent = copy.text;
+        }
+        window.harbourDays.saved = saves.complete;
+        // Only a store read whole may be written over: nothing earlier is lost.
+        saves.usable = true;
+        cachedSettings = typeof settings === "string" ? settings : undefined;
+        if (cachedSettings !== undefined) FS.writeFile("/settings.json", cachedSettings);
+      }).catch((e) => {
+        console.error("harbour-days: IndexedDB cannot be used", e);
+        saves.problem = whyFailed(e);
+      }).then(() => {
         Module.removeRunDependency("store");
+        window.harbourDays.settingsFetched = fetchSettings(cachedSettings);
       });
-      // Optional settings beside the page.
-      Module.addRunDependency("settings");
-      fetch("settings.json", {cache: "no-cache"}).then((r) => r.ok ? r.text() : null).catch(() => null)
-        .then((text) => {
-          if (text !== null) FS.writeFile("/settings.json", text);
-          Module.removeRunDependency("settings");
-        });
+      if (navigator.storage && navigator.storage.persist)
+        window.harbourDays.persisted = navigator.storage.persist().catch(() => false);
     }],
   };
   window.Module = Module;
 
-  // Hidden or closed: the game writes its store and it goes to IndexedDB at once.
+  // Hidden or closed: the game saves the scene's progress and the store goes
+  // to IndexedDB at once (the page may not get another task).
   const hide = () => { if (Module._hd_web_hidden) Module._hd_web_hidden(); };
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") hide(); });
   window.addEventListener("pagehide", hide);
