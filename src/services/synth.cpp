@@ -220,15 +220,23 @@ void normalise(std::vector<float>& s, float peak) {
 }
 }  // namespace
 
-std::vector<float> render(std::span<const Layer> layers, float peak) {
+LayerRenderer LayerRenderer::sound(std::span<const Layer> layers, float peak) {
+  LayerRenderer r;
+  r.peak_ = peak;
   float end = 0;
   for (const Layer& l : layers)
     if (checkLayer(l)) end = std::max(end, l.start + l.length);
-  std::vector<float> out(static_cast<std::size_t>(end * kRate) + 1, 0.0f);
+  r.out_.assign(static_cast<std::size_t>(end * kRate) + 1, 0.0f);
   std::uint32_t seed = 1;
-  for (const Layer& l : layers) addLayer(out, l, false, seed++);
-  normalise(out, peak);
-  return out;
+  for (const Layer& l : layers) r.layers_.push_back({l, seed++});
+  return r;
+}
+
+std::vector<float> render(std::span<const Layer> layers, float peak) {
+  LayerRenderer r = LayerRenderer::sound(layers, peak);
+  while (!r.step(1 << 20)) {
+  }
+  return r.take();
 }
 
 float noteHz(std::string_view name) {
@@ -348,8 +356,11 @@ bool checkSong(const Song& song, std::string* why) {
   return true;
 }
 
-std::vector<float> renderSong(const Song& song) {
-  if (!checkSong(song)) return {};
+LayerRenderer LayerRenderer::song(const Song& song) {
+  LayerRenderer r;
+  r.peak_ = song.peak;
+  r.wrap_ = true;
+  if (!checkSong(song)) return r;  // nothing to add: silence
   const float stepSeconds = stepSecondsOf(song);
   int loopSteps = 0;
   std::vector<std::vector<Note>> parts;
@@ -360,17 +371,39 @@ std::vector<float> renderSong(const Song& song) {
     lengths.push_back(n);
     loopSteps = std::max(loopSteps, n);
   }
-  std::vector<float> out(static_cast<std::size_t>(static_cast<float>(loopSteps) * stepSeconds * kRate), 0.0f);
+  r.out_.assign(static_cast<std::size_t>(static_cast<float>(loopSteps) * stepSeconds * kRate), 0.0f);
   std::uint32_t seed = 7;
   for (std::size_t p = 0; p < parts.size(); ++p) {
     if (lengths[p] == 0) continue;
     const Instrument& ins = song.parts[p].instrument;
     for (int offset = 0; offset < loopSteps; offset += lengths[p]) {
-      for (const Note& note : parts[p]) addLayer(out, noteLayer(ins, note, offset, stepSeconds), true, seed++);
+      for (const Note& note : parts[p]) r.layers_.push_back({noteLayer(ins, note, offset, stepSeconds), seed++});
     }
   }
-  normalise(out, song.peak);
-  return out;
+  return r;
+}
+
+bool LayerRenderer::step(int notes) {
+  for (; notes > 0 && next_ < layers_.size(); --notes, ++next_)
+    addLayer(out_, layers_[next_].layer, wrap_, layers_[next_].seed);
+  if (next_ == layers_.size()) {
+    normalise(out_, peak_);
+    ++next_;
+  }
+  return done();
+}
+
+std::vector<float> LayerRenderer::take() {
+  if (!done()) return {};
+  layers_.clear();
+  return std::move(out_);
+}
+
+std::vector<float> renderSong(const Song& song) {
+  LayerRenderer r = LayerRenderer::song(song);
+  while (!r.step(1 << 20)) {
+  }
+  return r.take();
 }
 
 }  // namespace hd::synth

@@ -29,6 +29,10 @@ namespace {
 EM_JS(void, js_sync_store, (int urgent), { if (Module.hdSyncStore) Module.hdSyncStore(!!urgent); });
 EM_JS(void, js_ended, (const char* message), { if (Module.hdEnded) Module.hdEnded(UTF8ToString(message)); });
 EM_JS(void, js_title_drawn, (), { if (Module.hdTitleDrawn) Module.hdTitleDrawn(); });
+// Each animation frame's cost (ms inside the callback), its steps and the game time, for measuring.
+EM_JS(void, js_frame_done, (double costMs, int steps, double gameSeconds), {
+  if (Module.hdOnFrame) Module.hdOnFrame(costMs, steps, gameSeconds);
+});
 EM_JS(void, js_fatal, (const char* message), { if (Module.hdFatal) Module.hdFatal(UTF8ToString(message)); });
 EM_JS(void, js_offer_download, (const char* path), {
   if (Module.hdOfferDownload) Module.hdOfferDownload(UTF8ToString(path));
@@ -36,56 +40,10 @@ EM_JS(void, js_offer_download, (const char* path), {
 
 constexpr const char* kDataDir = "/data";           // IndexedDB-backed (mounted by the page)
 constexpr const char* kSettingsFile = "/settings.json";  // fetched from beside the page, when there is one
+// Late frames are made up in steps, up to this much wall time at once: a
+// page coming back from a hidden tab does not fast-forward through the time away.
+constexpr double kMaxCatchUpMs = 500.0;
 
-// The line over every scene while the page cannot keep the store.
-class SaveProblemBanner {
- public:
-  void set(std::string reason) { reason_ = std::move(reason); }
-  const std::string& reason() const { return reason_; }
-
-  // Once a frame: a scene load takes the banner with it, so it is put back.
-  void show(Engine& engine) {
-    GameObject* shown = banner_.get();
-    if (reason_.empty()) {
-      if (shown) engine.destroy(shown);
-      banner_.reset();
-      return;
-    }
-    if (!engine.scene()) return;
-    if (!shown) shown = &make(engine);
-    GameObject* text = text_.get();
-    if (text && text->label) text->label->setText("Progress can't be saved: " + reason_);
-  }
-
- private:
-  GameObject& make(Engine& engine) {
-    // Just below the scenes' top bars, where the wallet and the day stay readable.
-    constexpr Vec2 kAt{640, 94};
-    GameObject& root = engine.createObject("SaveProblemBanner");
-    root.layer = Layer::System;
-    root.size = {1120, 36};
-    root.setWorldPos(kAt);
-    root.image = Image{};
-    root.image->color = {150, 40, 24, 235};
-    root.image->shape = Shape::Rounded;
-    GameObject& text = root.scene()->addChild(root, std::make_unique<GameObject>("SaveProblemBannerText"));
-    text.size = {1100, 32};
-    text.setWorldPos(kAt);
-    text.label = Label{};
-    text.label->fontSize = 20;
-    text.label->color = {255, 255, 255, 255};
-    root.scene()->structureChanged();
-    // Shown again so the child takes its parent's state.
-    root.SetActive(false);
-    root.SetActive(true);
-    banner_ = root;
-    text_ = text;
-    return root;
-  }
-
-  std::string reason_;
-  ObjectRef banner_, text_;
-};
 
 class WebApp {
  public:
@@ -119,14 +77,14 @@ class WebApp {
     return start(std::move(opts));
   }
 
-  // The page's animation frame: the same fixed frame step as the desktop,
-  // run as often as wall-clock time has passed.
+  // The page's animation frame: as many fixed frame steps as wall-clock
+  // time needs, so a slow device plays at full speed; only the last is drawn.
   bool tick(double nowMs) {
     if (!window_) return false;
+    const double begin = emscripten_get_now();
     const double dt = game_->engine().config().frameDt;
     if (lastMs_ < 0) lastMs_ = nowMs - dt * 1000.0;
-    // A hidden page gets no frames: the time away is not made up.
-    accumulator_ += std::min(nowMs - lastMs_, 250.0) / 1000.0;
+    accumulator_ += std::clamp(nowMs - lastMs_, 0.0, kMaxCatchUpMs) / 1000.0;
     lastMs_ = nowMs;
     if (!window_->pumpEvents()) {
       if (!held_) saveScene();
@@ -139,15 +97,16 @@ class WebApp {
       accumulator_ = 0;
       return true;
     }
-    int n = 0;
-    while (accumulator_ >= dt && n < 4) {
+    const int steps = static_cast<int>(accumulator_ / dt);
+    for (int i = 0; i < steps; ++i) {
+      window_->setDrawing(i + 1 == steps);
       game_->engine().frame();
       window_->frameDone();
-      accumulator_ -= dt;
-      ++n;
     }
-    if (n == 4) accumulator_ = 0;  // far behind: no catching up in bursts
+    window_->setDrawing(true);
+    accumulator_ -= steps * dt;
     afterFrames();
+    js_frame_done(emscripten_get_now() - begin, steps, game_->engine().time().time);
     return true;
   }
 
@@ -175,15 +134,15 @@ class WebApp {
 
   // The page could not keep the store (empty: it can again).
   void saveProblem(std::string reason) {
-    if (reason == banner_.reason()) return;
-    if (game_) {
-      if (reason.empty())
-        game_->world().log.debug("web: saving to IndexedDB works again");
-      else
-        game_->world().log.error("web: progress can't be saved: " + reason);
-    }
-    banner_.set(std::move(reason));
-    if (game_ && !held_) banner_.show(game_->engine());
+    if (!game_) return;
+    // The game's own banner shows it, beside any trouble on the disk below.
+    SaveProblems& problems = game_->world().saveProblems;
+    if (reason == problems.reason(SaveChannel::Browser)) return;
+    if (reason.empty())
+      game_->world().log.debug("web: saving to IndexedDB works again");
+    else
+      game_->world().log.error("web: progress can't be saved: " + reason);
+    problems.set(SaveChannel::Browser, std::move(reason));
   }
 
  private:
@@ -257,7 +216,6 @@ class WebApp {
     // Every frame that wrote the store: the page copies it (one copy at a
     // time; a change meanwhile goes with the next).
     if (wrote_) syncNow(false);
-    if (!held_) banner_.show(game_->engine());
   }
 
   void syncNow(bool urgent) {
@@ -272,7 +230,6 @@ class WebApp {
   std::ostringstream out_;
   std::unique_ptr<Console> console_;
   std::vector<std::filesystem::path> downloads_;
-  SaveProblemBanner banner_;
   std::uint64_t writes_ = 0;
   bool wrote_ = false;
   bool held_ = false;
