@@ -10,5 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const bool ok = hd::UpgradeSystem::parseGameData(text, out, error);
   if (!ok && error.empty()) std::abort();
+  // The popup is given a few lines, never the whole document.
+  if (ok && out.Description.size() > 1003) std::abort();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "app/core/console.h"
 #include "app/core/cues_command.h"
 #include "app/core/game.h"
+#include "engine/log.h"
 #include "engine/scene_schema.h"
 #ifdef HD_HAVE_WINDOW
 #include "app/window/capture.h"
@@ -40,8 +41,13 @@ const char* kUsage =
     "  --scene-schema      print the JSON schema of scene files and quit\n"
     "  --help, --version\n";
 
+// Paths, keys and options come from outside: escaped as the log escapes
+// them, so none reaches the terminal as a control sequence.
+void say(const std::string& msg) { std::cerr << "harbour-days: " << hd::escapeControl(msg) << "\n"; }
+
 int usageError(const std::string& msg) {
-  std::cerr << "harbour-days: " << msg << "\n" << kUsage;
+  say(msg);
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
   if (script) {
     std::error_code ec;
     if (std::filesystem::is_directory(*script, ec)) {
-      std::cerr << "harbour-days: script " << *script << " is a folder, not a script\n";
+      say("script " + *script + " is a folder, not a script");
       return 2;
     }
   }
@@ -123,9 +129,9 @@ int main(int argc, char** argv) {
   // Settings first: a bad file stops before any window opens.
   const auto settingsFile = config ? std::filesystem::path(*config) : hd::defaultSettingsPath();
   hd::SettingsResult settings = hd::loadSettings(settingsFile, config.has_value());
-  for (auto& w : settings.warnings) std::cerr << "harbour-days: warning: " << w << "\n";
+  for (auto& w : settings.warnings) say("warning: " + w);
   if (!settings.ok) {
-    std::cerr << "harbour-days: " << settings.error << "\n";
+    say(settings.error);
     return 2;
   }
   opts.settings = settings.settings;
@@ -139,7 +145,7 @@ int main(int argc, char** argv) {
   if (autoplay) headless = true;
   hd::DataDirLock lock;
   if (std::string why; !lock.acquire(opts.dataDir, &why)) {
-    std::cerr << "harbour-days: " << why << "\n";
+    say(why);
     return 2;
   }
   // Headless, SIGTERM and SIGINT wait blocked until the frame ends: the game
@@ -171,7 +177,7 @@ int main(int argc, char** argv) {
 #endif
   }
   if (std::string why; scene && !game.engine().loadScene(*scene, &why)) {
-    std::cerr << "harbour-days: " << why << "\n";
+    say(why);
     return 1;
   }
   hd::Console console(game, std::cout);
@@ -253,7 +259,7 @@ int main(int argc, char** argv) {
   } else if (script) {
     std::ifstream in(*script);
     if (!in) {
-      std::cerr << "harbour-days: cannot open script " << *script << "\n";
+      say("cannot open script " + *script);
       return 2;
     }
     status = console.run(in);

@@ -68,7 +68,8 @@ bool ArtTable::parseEntries(std::string_view text, std::string& error) {
       a.color = *c;
     }
     if (!paint.empty()) {
-      if (!parseColor(paint)) {
+      // The repaint keeps each pixel's own transparency: no alpha here.
+      if (paint.size() != 7 || !parseColor(paint)) {
         error = where + ": \"paint\" is #rrggbb";
         return false;
       }

@@ -12,7 +12,8 @@
 
 namespace hd {
 
-// Control bytes as C escapes (\n, \t, \x1b, ...); everything else as it is.
+// Control bytes as C escapes (\n, \t, \x1b, ...), and bytes that are not
+// valid UTF-8 or are C1 controls as \xNN; everything else as it is.
 std::string escapeControl(std::string_view s);
 
 class Log {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ref.h"
+#include "engine/text_cut.h"
 
 namespace hd {
 
@@ -78,7 +79,12 @@ inline bool sameText(std::string_view a, std::string_view b) {
 struct Label {
   // Changing the text through setText bumps `version`, so the renderer
   // re-renders a label only when it changed.
+  // A text longer than kMaxLabelBytes is kept cut, with "…".
   void setText(std::string_view t) {
+    if (t.size() > kMaxLabelBytes) {
+      setText(cutText(t, kMaxLabelBytes - 3));
+      return;
+    }
     if (sameText(t, text_)) return;
     text_.assign(t.data(), t.size());
     ++version;

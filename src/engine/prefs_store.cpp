@@ -621,7 +621,7 @@ void PrefsStore::report(const std::string& message) {
   if (log_) {
     log_->error(message);
   } else {
-    std::cerr << message << "\n";
+    std::cerr << escapeControl(message) << "\n";
   }
 }
 

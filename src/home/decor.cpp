@@ -18,7 +18,8 @@ void DressHarbour(const World& w, const HarbourDecor& d) {
   SetActive(d.FarmBaseLv2, s.Farm == 2);
   SetActive(d.FarmBaseLv3, s.Farm >= 3);
   SetActive(d.KitchenBase, s.Stove >= 1);
-  if (d.Kitchen) ShowOnly(*d.Kitchen, s.Stove >= 3 ? 2 : s.Stove - 1);
+  // A stored level below 1 shows no stove (and is no level to count down from).
+  if (d.Kitchen) ShowOnly(*d.Kitchen, s.Stove >= 3 ? 2 : s.Stove >= 1 ? s.Stove - 1 : -1);
   if (d.RodBoat) ShowOnly(*d.RodBoat, s.RodChange == 1 ? 1 : 0);
   if (d.Tank) ShowOnly(*d.Tank, s.TankChange == 1 ? 1 : 0);
   if (d.Engine) ShowOnly(*d.Engine, s.EngineChange == 1 ? 1 : 0);

@@ -34,7 +34,7 @@ struct Amounts {
   int amount[19];
 };
 constexpr Amounts kAmounts[] = {
-    {"+", {100, 200, 300, 400, 500, 600, 700, 0, 0, 1000, 2000, 0, 0, 5000, 0, 0, 0, 0, 10000}},
+    {"+", {100, 200, 300, 400, 500, 600, 700, 0, 0, 1000, 2000, 0, 0, 5000, 0, 0, 0, 0, 9999}},
     {"-", {100, 0, 0, 0, 500, 0, 0, 0, 0, 1000, 2000, 3000, 4000, 0, 0, 0, 0, 0, 9999}},
     {"+", {1, 0, 0, 0, 0, 10, 20, 30, 40, 0, 100}},
     {"-", {0, 0, 0, 0, 0, 10}},
@@ -120,6 +120,11 @@ Routine HomeController::HideLater(int family) {
     SetActive(GiftIcon, false);
 }
 
+// Both exchanges trade 9999 coins against 10 gems, so a round trip never
+// makes coins from nothing.
+constexpr int kExchangeCoins = 9999;
+constexpr int kExchangeGems = 10;
+
 // ---- not-enough popup and the coin and gem shop
 
 void HomeController::CheckMoney() {
@@ -156,9 +161,9 @@ void HomeController::CloseBuyMoney() {
 
 void HomeController::DiamondChange() {
   auto& h = world().HomeController;
-  if (h.Money < 9999) return;
-  AddTo(h.Money, -9999);
-  AddTo(h.Diamond, 10);
+  if (h.Money < kExchangeCoins) return;
+  AddTo(h.Money, -kExchangeCoins);
+  AddTo(h.Diamond, kExchangeGems);
   world().events.emit(GameEvent::Purchase);
   ShowCounter(IconFamily::AddGem, 5);
   ShowCounter(IconFamily::DelMoney, 18);
@@ -168,9 +173,9 @@ void HomeController::DiamondChange() {
 
 void HomeController::GoldChange() {
   auto& h = world().HomeController;
-  if (h.Diamond < 10) return;
-  AddTo(h.Diamond, -10);
-  AddTo(h.Money, 10000);
+  if (h.Diamond < kExchangeGems) return;
+  AddTo(h.Diamond, -kExchangeGems);
+  AddTo(h.Money, kExchangeCoins);
   world().events.emit(GameEvent::CoinsGained);
   ShowCounter(IconFamily::AddMoney, 18);
   ShowCounter(IconFamily::DelGem, 5);

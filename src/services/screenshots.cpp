@@ -101,8 +101,13 @@ Routine TakeScreenshot::CaptureIt() {
   else
     screen.captureScreen(screen.dataDir / name);
   co_await WaitForEndOfFrame{};  // the picture is written by now
+  const std::filesystem::path file = world().screen.dataDir / name;
+  auto& unwritten = world().screen.unwritten;
+  const auto failed = std::find(unwritten.begin(), unwritten.end(), file);
+  const bool written = failed == unwritten.end();
+  if (!written) unwritten.erase(failed);
   std::error_code ec;
-  const bool saved = capturing && std::filesystem::exists(world().screen.dataDir / name, ec);
+  const bool saved = capturing && written && std::filesystem::is_regular_file(file, ec);
   if (SavedToast) {
     SetText(SavedToast, saved ? "Saved" : "Not saved");
     SetActive(SavedToast, true);

@@ -357,6 +357,25 @@ std::vector<float> renderCue(Cue c, int variant) {
   return synth::render(r.layers, r.peak);
 }
 
+std::vector<std::string> soundTableProblems() {
+  std::vector<std::string> out;
+  for (std::size_t c = 0; c < kCueCount; ++c) {
+    const Cue cue = static_cast<Cue>(c);
+    for (int v = 0; v < cueVariants(cue); ++v) {
+      const CueRecipe r = recipe(cue, v);
+      const std::string name = "cue \"" + std::string(cueName(cue)) + "\" variant " + std::to_string(v);
+      if (!(r.peak > 0 && r.peak <= 1)) out.push_back(name + ": peak " + std::to_string(r.peak) + " is not in (0, 1]");
+      for (std::size_t i = 0; i < r.layers.size(); ++i)
+        if (std::string why; !synth::checkLayer(r.layers[i], &why))
+          out.push_back(name + " layer " + std::to_string(i) + ": " + why);
+    }
+  }
+  for (std::size_t t = 1; t < kTrackCount; ++t)
+    if (std::string why; !synth::checkSong(songFor(static_cast<Track>(t)), &why))
+      out.push_back("loop \"" + std::string(trackName(static_cast<Track>(t))) + "\": " + why);
+  return out;
+}
+
 synth::LayerRenderer cueRenderer(Cue c, int variant) {
   CueRecipe r = recipe(c, variant);
   return synth::LayerRenderer::sound(r.layers, r.peak);

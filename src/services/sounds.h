@@ -3,6 +3,7 @@
 // of, as synthesizer tables.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,10 @@ std::string_view trackName(Track t);
 // One seamless loop (empty for None).
 std::vector<float> renderTrack(Track t);
 synth::LayerRenderer trackRenderer(Track t);
+
+// What is wrong with the compiled-in tables, one line per bad cue or loop
+// naming it (empty when all is well). Bad entries render as silence.
+std::vector<std::string> soundTableProblems();
 
 // The loop of a place: the scene's name, the season (1..3) and whether the
 // festival show is on. The loading screen keeps what plays (nullopt).

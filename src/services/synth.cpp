@@ -39,8 +39,47 @@ float onePole(float hz) {
 
 }  // namespace
 
+bool checkLayer(const Layer& L, std::string* why) {
+  constexpr float kNyquist = static_cast<float>(kRate) / 2;
+  struct Field {
+    const char* name;
+    float value, low, high;
+  };
+  // Pitches, filters and vibrato below these keep the phase step under one
+  // period a sample, which the oscillators rely on.
+  const Field fields[] = {
+      {"start", L.start, 0, kMaxSeconds},
+      {"length", L.length, 0, kMaxSeconds},
+      {"from", L.from, 0, kNyquist},
+      {"to", L.to, 0, kNyquist},
+      {"attack", L.attack, 0, kMaxSeconds},
+      {"decay", L.decay, 0, kMaxSeconds},
+      {"gain", L.gain, -16, 16},
+      {"lowpass", L.lowpass, 0, kNyquist},
+      {"lowpassTo", L.lowpassTo, 0, kNyquist},
+      {"highpass", L.highpass, 0, kNyquist},
+      {"vibrato", L.vibrato, 0, 12},
+  };
+  for (const Field& f : fields)
+    if (!(f.value >= f.low && f.value <= f.high)) {  // NaN fails too
+      if (why)
+        *why = std::string(f.name) + " " + std::to_string(f.value) + " is not between " + std::to_string(f.low) +
+               " and " + std::to_string(f.high);
+      return false;
+    }
+  if (L.start + L.length > kMaxSeconds) {
+    if (why) *why = "ends after " + std::to_string(kMaxSeconds) + " seconds";
+    return false;
+  }
+  if (static_cast<unsigned>(L.wave) > static_cast<unsigned>(Wave::Noise)) {
+    if (why) *why = "unknown wave";
+    return false;
+  }
+  return true;
+}
+
 void addLayer(std::vector<float>& out, const Layer& L, bool wrap, std::uint32_t seed) {
-  if (out.empty() || L.length <= 0) return;
+  if (out.empty() || L.length <= 0 || !checkLayer(L)) return;
   const auto& table = sineTable();
   const long n = std::max(1L, static_cast<long>(L.length * kRate));
   const long first = static_cast<long>(L.start * kRate);
@@ -185,7 +224,8 @@ LayerRenderer LayerRenderer::sound(std::span<const Layer> layers, float peak) {
   LayerRenderer r;
   r.peak_ = peak;
   float end = 0;
-  for (const Layer& l : layers) end = std::max(end, l.start + l.length);
+  for (const Layer& l : layers)
+    if (checkLayer(l)) end = std::max(end, l.start + l.length);
   r.out_.assign(static_cast<std::size_t>(end * kRate) + 1, 0.0f);
   std::uint32_t seed = 1;
   for (const Layer& l : layers) r.layers_.push_back({l, seed++});
@@ -262,11 +302,66 @@ std::vector<Note> parseNotes(std::string_view text, int* stepCount, std::string*
   return notes;
 }
 
+namespace {
+
+Layer noteLayer(const Instrument& ins, const Note& note, int offset, float stepSeconds) {
+  Layer l;
+  l.wave = ins.wave;
+  l.start = static_cast<float>(offset + note.step) * stepSeconds;
+  l.length = static_cast<float>(note.steps) * stepSeconds + ins.release;
+  l.from = note.hz > 0 ? note.hz : 1000;
+  l.to = ins.glide > 0 ? l.from * ins.glide : 0;
+  l.attack = ins.attack;
+  l.decay = ins.decay;
+  l.gain = ins.gain;
+  l.lowpass = ins.lowpass;
+  l.highpass = ins.highpass;
+  l.vibrato = ins.vibrato;
+  return l;
+}
+
+float stepSecondsOf(const Song& song) { return 60.0f / (song.bpm * static_cast<float>(song.stepsPerBeat)); }
+
+}  // namespace
+
+bool checkSong(const Song& song, std::string* why) {
+  auto fail = [&](std::string what) {
+    if (why) *why = std::move(what);
+    return false;
+  };
+  if (!(song.bpm >= 20 && song.bpm <= 400))
+    return fail("bpm " + std::to_string(song.bpm) + " is not between 20 and 400");
+  if (song.stepsPerBeat < 1 || song.stepsPerBeat > 16)
+    return fail("steps per beat " + std::to_string(song.stepsPerBeat) + " is not between 1 and 16");
+  if (!(song.peak > 0 && song.peak <= 1)) return fail("peak " + std::to_string(song.peak) + " is not in (0, 1]");
+  const float stepSeconds = stepSecondsOf(song);
+  std::vector<std::vector<Note>> parts;
+  int loopSteps = 0;
+  for (std::size_t p = 0; p < song.parts.size(); ++p) {
+    int n = 0;
+    std::string error;
+    parts.push_back(parseNotes(song.parts[p].notes, &n, &error));
+    if (!error.empty()) return fail("part " + std::to_string(p) + ": " + error);
+    loopSteps = std::max(loopSteps, n);
+  }
+  const float loopSeconds = static_cast<float>(loopSteps) * stepSeconds;
+  if (loopSeconds > kMaxSeconds) return fail("the loop is longer than " + std::to_string(kMaxSeconds) + " seconds");
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    for (const Note& note : parts[p]) {
+      std::string error;
+      // The last repeat of a part starts latest; its notes reach furthest.
+      if (!checkLayer(noteLayer(song.parts[p].instrument, note, 0, stepSeconds), &error))
+        return fail("part " + std::to_string(p) + " step " + std::to_string(note.step) + ": " + error);
+    }
+  return true;
+}
+
 LayerRenderer LayerRenderer::song(const Song& song) {
   LayerRenderer r;
   r.peak_ = song.peak;
   r.wrap_ = true;
-  const float stepSeconds = 60.0f / (song.bpm * static_cast<float>(song.stepsPerBeat));
+  if (!checkSong(song)) return r;  // nothing to add: silence
+  const float stepSeconds = stepSecondsOf(song);
   int loopSteps = 0;
   std::vector<std::vector<Note>> parts;
   std::vector<int> lengths;
@@ -282,21 +377,7 @@ LayerRenderer LayerRenderer::song(const Song& song) {
     if (lengths[p] == 0) continue;
     const Instrument& ins = song.parts[p].instrument;
     for (int offset = 0; offset < loopSteps; offset += lengths[p]) {
-      for (const Note& note : parts[p]) {
-        Layer l;
-        l.wave = ins.wave;
-        l.start = static_cast<float>(offset + note.step) * stepSeconds;
-        l.length = static_cast<float>(note.steps) * stepSeconds + ins.release;
-        l.from = note.hz > 0 ? note.hz : 1000;
-        l.to = ins.glide > 0 ? l.from * ins.glide : 0;
-        l.attack = ins.attack;
-        l.decay = ins.decay;
-        l.gain = ins.gain;
-        l.lowpass = ins.lowpass;
-        l.highpass = ins.highpass;
-        l.vibrato = ins.vibrato;
-        r.layers_.push_back({l, seed++});
-      }
+      for (const Note& note : parts[p]) r.layers_.push_back({noteLayer(ins, note, offset, stepSeconds), seed++});
     }
   }
   return r;

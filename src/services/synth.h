@@ -11,6 +11,8 @@
 namespace hd::synth {
 
 inline constexpr int kRate = 44100;
+// The longest sound or loop the tables may ask for, in seconds.
+inline constexpr float kMaxSeconds = 300;
 
 enum class Wave : std::uint8_t { Sine, Triangle, Square, Saw, Noise };
 
@@ -29,11 +31,17 @@ struct Layer {
   float vibrato = 0;                 // depth in semitones at 5.5 Hz
 };
 
-// Adds one layer into `out` (mono, kRate). With `wrap` a layer running past the
-// end continues at the start, so a loop joins without a gap.
+// Whether a layer can be rendered: every number finite, pitches and filters
+// below half the sample rate, times not negative and not longer than a few
+// minutes. `why` says what is wrong with the first bad field.
+bool checkLayer(const Layer& layer, std::string* why = nullptr);
+
+// Adds one layer into `out` (mono, kRate); a layer checkLayer refuses adds nothing. With `wrap` a layer running past
+// the end continues at the start, so a loop joins without a gap.
 void addLayer(std::vector<float>& out, const Layer& layer, bool wrap = false, std::uint32_t seed = 1);
 
-// Renders the layers and scales the result so its loudest sample is `peak`.
+// Renders the layers and scales the result so its loudest sample is `peak`
+// (layers checkLayer refuses are left out).
 std::vector<float> render(std::span<const Layer> layers, float peak);
 
 // ---- music
@@ -72,7 +80,12 @@ struct Note {
 std::vector<Note> parseNotes(std::string_view text, int* stepCount, std::string* error = nullptr);
 float noteHz(std::string_view name);  // 0 when not a note name
 
-// Renders one seamless loop of the song.
+// Whether a song can be rendered: a sane tempo, note tables that read, a loop
+// of bounded length and every note a layer checkLayer accepts. `why` names
+// the part (from 0) and what is wrong.
+bool checkSong(const Song& song, std::string* why = nullptr);
+
+// Renders one seamless loop of the song (empty for a song checkSong refuses).
 std::vector<float> renderSong(const Song& song);
 
 // Renders a sound or a song a few layers (notes) at a time, for a caller

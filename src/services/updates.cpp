@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/outside_file.h"
+#include "engine/text_cut.h"
 #include "state/world.h"
 
 namespace hd {
@@ -27,6 +28,8 @@ void showDialog(Controller& owner, GameObject* dialog) {
 
 namespace UpgradeSystem {
 
+constexpr std::size_t kMaxDescriptionBytes = 1000;
+
 bool parseGameData(const std::string& text, GameData& out, std::string& error) {
   nlohmann::json doc;
   std::string why;
@@ -43,7 +46,8 @@ bool parseGameData(const std::string& text, GameData& out, std::string& error) {
     auto it = doc.find(key);
     return (it != doc.end() && it->is_string()) ? it->get<std::string>() : std::string();
   };
-  out = GameData{member("Description"), member("Version"), member("Url")};
+  // The popup shows a few lines; a document may carry up to its size cap.
+  out = GameData{cutText(member("Description"), kMaxDescriptionBytes), member("Version"), member("Url")};
   return true;
 }
 
@@ -199,8 +203,20 @@ void VersionCheck::OnDisable() {
 
 void VersionCheck::OnDestroy() { OnDisable(); }
 
+namespace {
+// What editors add around a version name saved as a text file: line breaks,
+// spaces, tabs and a byte-order mark.
+std::string_view trimmed(std::string_view s) {
+  if (s.starts_with("\xef\xbb\xbf")) s.remove_prefix(3);
+  constexpr std::string_view kSpace = " \t\r\n\v\f";
+  const auto first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+}  // namespace
+
 void VersionCheck::CheckVersion() {
-  if (CurrentVer != LatesttVer)
+  if (trimmed(CurrentVer) != trimmed(LatesttVer))
     showDialog(*this, UpdateScreen);
   else
     SetActive(UpdateScreen, false);

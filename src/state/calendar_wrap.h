@@ -26,6 +26,7 @@ inline std::string_view SeasonName(int season) {
 }
 
 // The day of the week, 1..7 (W1..W7).
-inline int DayClass(int endofday) { return ((endofday - 1) % 7 + 7) % 7 + 1; }
+// Widened: a stored day may be any int, INT_MIN included.
+inline int DayClass(int endofday) { return static_cast<int>(((static_cast<long long>(endofday) - 1) % 7 + 7) % 7 + 1); }
 
 }  // namespace hd

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace hd {
 
@@ -15,6 +16,9 @@ struct ScreenCapture {
   std::function<std::tm()> localTime;
   // Saves the screen as drawn at the end of this frame to a PNG file.
   std::function<void(const std::filesystem::path&)> captureScreen;
+  // Captures asked for that could not be written (a full disk, a folder in
+  // the way); whoever asked takes its file out again.
+  std::vector<std::filesystem::path> unwritten;
   // Draws the scene through a width x height camera into a PNG file now.
   std::function<bool(int width, int height, const std::filesystem::path&)> renderCamera;
 };

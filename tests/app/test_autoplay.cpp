@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "app/core/game.h"
 #include "engine/engine.h"
 #include "home/home_controller.h"
+#include "state/calendar_wrap.h"
 #include "state/store_keys.h"
 #include "state/world.h"
 
@@ -67,6 +69,42 @@ TEST(Autoplay, ConsoleCommandTakesADayCount) {
   EXPECT_EQ(game.engine().sceneName(), "Home");
   EXPECT_EQ(game.world().HomeController.Endofday, 3) << out.str();
   EXPECT_NE(out.str().find("day 3 season 1 year 0"), std::string::npos) << out.str();
+}
+
+// A store holds whatever ints its file says. The extremes of int are legal
+// there: a day played on them neither overflows (the sanitizer build stops
+// at signed overflow) nor shows a level or a weekday that does not exist.
+TEST(Autoplay, ExtremeStoredValuesPlayADayWithoutOverflow) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const std::vector<std::vector<std::pair<const char*, int>>> cases = {
+      {{"Stove", kMin}},
+      {{"Stove", kMax}},
+      {{"Endofday", kMin}},
+      {{"Endofday", kMax}},
+      {{"PepperSeed", kMax}, {"EggplantSeed", kMax}, {"TomatoSeed", kMax}},
+      {{"Money", kMax}, {"Diamond", kMax}, {"Food", kMax}},
+      {{"Money", kMin}, {"Season", kMin}, {"Year", kMax}},
+  };
+  for (const auto& values : cases) {
+    SCOPED_TRACE(std::string(values.front().first) + " " + std::to_string(values.front().second));
+    GameOptions opts;
+    opts.seed = 3;
+    Game game(opts);
+    World& w = game.world();
+    w.prefs.setInt("FirstHome", 1);
+    for (const auto& [key, value] : values) w.prefs.setInt(key, value);
+    std::ostringstream out;
+    Autoplay bot(game);
+    bot.run(1, out);
+    EXPECT_GE(DayClass(w.HomeController.Endofday), 1);
+    EXPECT_LE(DayClass(w.HomeController.Endofday), 7);
+    if (auto* kitchen = game.engine().find("Kitchen[0]")) {
+      EXPECT_EQ(IsActive(kitchen), w.DataSave.Stove == 1) << out.str();
+    }
+  }
+  // Weekdays run on through 0 and the negative days, and at both ends of int.
+  const std::pair<int, int> days[] = {{1, 1}, {7, 7}, {8, 1}, {0, 7}, {-6, 1}, {kMax, 1}, {kMin, 5}};
+  for (const auto& [day, weekday] : days) EXPECT_EQ(DayClass(day), weekday) << day;
 }
 
 // A festival day left after the entry, or at the saved results, is played on

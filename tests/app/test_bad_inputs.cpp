@@ -90,10 +90,11 @@ struct GameRun {
   double seconds = 0;
 };
 
-GameRun runGame(const fs::path& root, const std::string& script) {
+GameRun runGame(const fs::path& root, const std::string& script, const std::string& dataDir) {
   std::ofstream(root / "run.hd") << script;
   std::string cmd = "cd '" + root.string() + "' && timeout 30 env -u DISPLAY HARBOUR_DAYS_ASSETS=assets '" +
-                    std::string(HD_GAME_BINARY) + "' --headless --verbose --seed 1 --data-dir data --script run.hd";
+                    std::string(HD_GAME_BINARY) + "' --headless --verbose --seed 1 --data-dir '" + dataDir +
+                    "' --script run.hd";
   std::error_code ec;
   if (fs::exists(fs::symlink_status(root / "config.json", ec))) cmd += " --config config.json";
     // A reader that grows without end meets this long before the machine does
@@ -121,6 +122,7 @@ struct BadInput {
   int status;           // 0 ran on, 1 a script line failed (a scene refused), 2 refused at start
   std::string message;  // part of what the game printed
   std::string script = "load Main\nframes 2\n";
+  std::string dataDir = "data";
 };
 
 TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
@@ -136,6 +138,15 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
     return file(settings, R"({"version_name": "1.0.0", "version_document_url": ")" + server.url(path) + "\"}");
   };
   const std::string checkVersion = "load Main\nsettle 10\n";
+  const auto versionFile = [&](std::string body) {
+    const std::string path = "/version" + std::to_string(served++) + ".txt";
+    server.route(path, testing::Route(200, std::move(body)));
+    return file(settings, R"({"version_name": "1.0.0", "version_file_url": ")" + server.url(path) + "\"}");
+  };
+  std::string words;
+  while (words.size() < 45000) words += "sea ";
+  const Prepare nothing = [](const fs::path&) {};
+  const std::string oddName = "f\x1b]0;title\x07\xff";
   const std::string art = "assets/art.json", artUser = R"({"objects": [{"name": "S", "label": {"art": "Money"}}]})";
   const BadInput cases[] = {
       // The store and its backup: damaged, moved aside, the game runs on.
@@ -200,6 +211,22 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
       {"version document cut by a NUL byte",
        versionDocument(std::string(R"({"Version": "1.0.0"})") + '\0' + R"({"Version": "2.0.0"})"), 0,
        "update check failed: version document is not valid JSON: a NUL byte", checkVersion},
+      {"version document with a 45 KB description",
+       versionDocument(R"({"Version": "9.9.9", "Description": ")" + words + "\"}"), 0, "screenshot popup.png",
+       checkVersion + "frames 2\nexpect active UpdatePopup == true\nscreenshot popup.png\n"},
+      // The plain version file, as an editor saves it: no update.
+      {"version file with a line break", versionFile("1.0.0\n"), 0, "Cver 1.0.0  lver1.0.0\\n",
+       checkVersion + "frames 2\nexpect active UpdateScreen == false\n"},
+      // Pictures written where no picture can be written.
+      {"screenshot to /dev/full", nothing, 1, "screenshot: cannot write /dev/full: not a regular file",
+       "load Main\nscreenshot /dev/full\n"},
+      {"screenshot to /proc/self/mem", nothing, 1, "screenshot: cannot write /proc/self/mem",
+       "load Main\nscreenshot /proc/self/mem\n"},
+      // Names from outside reach the terminal escaped.
+      {"settings key with a terminal escape", file(settings, "{\"colour\\u001b[2J\": 1}"), 0,
+       "unknown key \"colour\\x1b[2J\" ignored"},
+      {"data folder named with escapes and a stray byte", file(oddName, "a file, not a folder"), 2,
+       "f\\x1b]0;title\\x07\\xff", "quit\n", oddName},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,7 +235,7 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
     fs::create_directories(root / "data");
     fs::copy(fs::path(HD_ASSETS_DIR), root / "assets", fs::copy_options::recursive);
     c.prepare(root);
-    const GameRun r = runGame(root, c.script);
+    const GameRun r = runGame(root, c.script, c.dataDir);
     EXPECT_EQ(r.status, c.status) << r.out.substr(0, 2000);
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
     EXPECT_LT(r.seconds, 20) << "at once, not after a long wait";

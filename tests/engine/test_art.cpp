@@ -72,6 +72,8 @@ TEST(ArtTable, BadEntriesAreRefusedNamingTheEntry) {
       {R"({"Crab": {"name": "Crab"}})", "\"Crab\" needs"},
       {R"({"Crab": {"sprite": "🦀", "name": "Crab", "tint": "red"}})", "\"tint\""},
       {R"({"Crab": {"sprite": 1, "name": "Crab"}})", "\"sprite\" must be a text"},
+      {R"({"Crab": {"sprite": "🦀", "name": "Crab", "paint": "#ff000080"}})", "\"paint\" is #rrggbb"},
+      {R"({"Crab": {"sprite": "🦀", "name": "Crab", "paint": "red"}})", "\"paint\" is #rrggbb"},
   };
   for (const auto& [text, mention] : cases) {
     SCOPED_TRACE(text);

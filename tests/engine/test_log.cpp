@@ -12,7 +12,7 @@
 namespace hd {
 namespace {
 
-TEST(Log, ControlBytesAreEscapedInEveryCopyOfALine) {
+TEST(Log, ControlBytesAndBadUtf8AreEscapedInEveryCopyOfALine) {
   const struct {
     std::string in, out;
   } cases[] = {
@@ -21,6 +21,16 @@ TEST(Log, ControlBytesAreEscapedInEveryCopyOfALine) {
       {"tab\there\rback", "tab\\there\\rback"},
       {"\x1b[2Jcleared\x07\x7f", "\\x1b[2Jcleared\\x07\\x7f"},
       {std::string("nul\0byte", 8), "nul\\x00byte"},
+      // Bytes that are not UTF-8 are escaped one by one; valid text is kept.
+      {"caf\xe9 in Latin-1", "caf\\xe9 in Latin-1"},
+      {"\xc2\x9b"
+       "31m 8-bit CSI",
+       "\\xc2\\x9b31m 8-bit CSI"},
+      {"cut short \xe2\x82", "cut short \\xe2\\x82"},
+      {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xc0\\xaf, surrogate \\xed\\xa0\\x80"},
+      {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
+      {"\xe0\xb8\x9b\xe0\xb8\xa5\xe0\xb8\xb2 \xf0\x9f\x90\x9f \xc2\xa0",
+       "\xe0\xb8\x9b\xe0\xb8\xa5\xe0\xb8\xb2 \xf0\x9f\x90\x9f \xc2\xa0"},
   };
   const auto file = std::filesystem::temp_directory_path() / ("hd-log-" + std::to_string(::getpid()) + ".log");
   std::filesystem::remove(file);

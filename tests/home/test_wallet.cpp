@@ -25,7 +25,7 @@ TEST(Wallet, ExchangesNeedTheWholePriceAndShowBothIcons) {
   const ExchangeCase cases[] = {
       {"DiamondChange", 9999, 0, 0, 10, {"IconAddGem[5]", "IconDelMoney[18]"}},
       {"DiamondChange", 9998, 3, 9998, 3, {}},
-      {"GoldChange", 5, 10, 10005, 0, {"IconAddMoney[18]", "IconDelGem[5]"}},
+      {"GoldChange", 5, 10, 10004, 0, {"IconAddMoney[18]", "IconDelGem[5]"}},
       {"GoldChange", 5, 9, 5, 9, {}},
   };
   for (const ExchangeCase& c : cases) {
@@ -40,6 +40,26 @@ TEST(Wallet, ExchangesNeedTheWholePriceAndShowBothIcons) {
     for (const auto& i : c.icons) EXPECT_TRUE(hub.shown(i)) << i;
     hub.seconds(0.6);
     for (const auto& i : c.icons) EXPECT_FALSE(hub.shown(i)) << i << " still shown";
+  }
+}
+
+// Buying gems and selling them back never makes coins, and the counters and
+// the shop's captions show the amounts that actually change hands.
+TEST(Wallet, AnExchangeRoundTripNeverGainsCoins) {
+  for (int start : {9999, 10000, 123456}) {
+    Hub hub({{"FirstHome", 1}});
+    auto& h = hub.world().HomeController;
+    h.Money = start;
+    hub.call("DiamondChange");
+    const int spent = start - h.Money;
+    EXPECT_EQ(hub.text("IconDelMoney[18]"), "-" + std::to_string(spent));
+    hub.call("GoldChange");
+    const int got = h.Money - (start - spent);
+    EXPECT_EQ(hub.text("IconAddMoney[18]"), "+" + std::to_string(got));
+    EXPECT_LE(h.Money, start) << start;
+    EXPECT_EQ(h.Diamond, 0);
+    EXPECT_EQ(hub.text("DiamondChangeCaption"), std::to_string(spent) + " coins for 10 gems");
+    EXPECT_EQ(hub.text("GoldChangeCaption"), "10 gems for " + std::to_string(got) + " coins");
   }
 }
 

@@ -1,7 +1,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -158,6 +160,65 @@ TEST_F(ScreenshotTest, CameraButtonCapturesTheScreenThenFlashes) {
   EXPECT_EQ(engine().find("blink(Clone)"), nullptr);
   engine().frames(60);
   EXPECT_FALSE(toast->activeInHierarchy());
+}
+
+// A picture that cannot be written whole is not written at all: the camera's
+// note says so, no cut-off file is left (nor a temporary one), and an older
+// picture of that name stays as it was.
+TEST_F(ScreenshotTest, AFailedWriteSaysSoAndLeavesNoPartialPicture) {
+  struct Case {
+    const char* name;
+    bool fullDisk;      // files may not grow past a few KB, as on a full disk
+    bool folderInWay;   // a folder has the picture's name
+    bool olderPicture;  // a picture of that name is there from before
+  };
+  const Case cases[] = {
+      {"full disk", true, false, false},
+      {"full disk over an older picture", true, false, true},
+      {"folder in the way", false, true, false},
+  };
+  const fs::path shot = dir_ / "Screenshot01-02-2027-09-05-03.png";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    if (c.folderInWay) fs::create_directory(shot);
+    if (c.olderPicture) writeBytes(shot, tinyPng());
+    OffscreenCapture capture(*game_);
+    world().screen.localTime = [] { return at(2027, 2, 1, 9, 5, 3); };
+    ASSERT_TRUE(engine().loadScene("Home")) << engine().lastError();
+    engine().frame();
+    ASSERT_TRUE(engine().press(*engine().find("CameraButton")));
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.fullDisk) {
+      rlimit small = was;
+      small.rlim_cur = 4096;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    engine().frame();
+    std::string error;
+    const bool direct = capture.saveScreen(shot, &error);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(direct);
+    EXPECT_NE(error.find(shot.string()), std::string::npos) << error;
+    EXPECT_EQ(engine().find("SavedToast")->label->text(), "Not saved");
+    EXPECT_TRUE(world().log.contains("screenshot " + shot.string()));
+    if (c.folderInWay) {
+      EXPECT_TRUE(fs::is_directory(shot));
+    }
+    if (c.olderPicture) {
+      std::ifstream in(shot, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), tinyPng());
+    }
+    if (!c.folderInWay && !c.olderPicture) {
+      EXPECT_FALSE(fs::exists(shot));
+    }
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_TRUE(e.path() == shot || e.path().filename().string().find("Screenshot") == std::string::npos)
+          << "left behind: " << e.path();
+  }
 }
 
 TEST_F(ScreenshotTest, CaptureWithoutARendererWritesNothing) {

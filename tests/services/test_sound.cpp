@@ -7,6 +7,7 @@
 
 #include "engine/prefs_store.h"
 #include "services/audio.h"
+#include "services/sounds.h"
 #include "services/synth.h"
 #include "state/settings.h"
 
@@ -64,6 +65,91 @@ TEST(Synth, ALayerRisesAndEndsWithoutClicks) {
   float early = 0;
   for (std::size_t i = 0; i < 220; ++i) early = std::max(early, std::fabs(s[i]));
   EXPECT_LT(early, 0.3f);
+}
+
+// A table entry the synthesizer cannot render (a slip in a later edit) is
+// refused by name and adds nothing, instead of reading past the sine table,
+// writing before the buffer, hanging or throwing.
+TEST(Synth, BadLayersAreRefusedAndAddNothing) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* field;
+    void (*spoil)(synth::Layer&, float);
+  };
+  const Case cases[] = {
+      {"start", [](synth::Layer& l, float) { l.start = -0.5f; }},
+      {"start", [](synth::Layer& l, float n) { l.start = n; }},
+      {"length", [](synth::Layer& l, float) { l.length = 1e9f; }},
+      {"from", [](synth::Layer& l, float) { l.from = 3 * synth::kRate; }},
+      {"to", [](synth::Layer& l, float) { l.to = 50000; }},
+      {"gain", [](synth::Layer& l, float) { l.gain = INFINITY; }},
+      {"attack", [](synth::Layer& l, float n) { l.attack = n; }},
+      {"lowpass", [](synth::Layer& l, float) { l.lowpass = -1; }},
+      {"vibrato", [](synth::Layer& l, float) { l.vibrato = 400; }},
+  };
+  for (const Case& c : cases) {
+    for (synth::Wave w : {synth::Wave::Sine, synth::Wave::Noise}) {
+      synth::Layer l;
+      l.wave = w;
+      c.spoil(l, nan);
+      SCOPED_TRACE(c.field);
+      std::string why;
+      EXPECT_FALSE(synth::checkLayer(l, &why));
+      EXPECT_NE(why.find(c.field), std::string::npos) << why;
+      std::vector<float> out(4410, 0.0f);
+      for (bool wrap : {false, true}) synth::addLayer(out, l, wrap);
+      EXPECT_EQ(synth::peakOf(out), 0.0f);
+      EXPECT_TRUE(synth::render({&l, 1}, 0.5f).size() <= 1);
+    }
+  }
+  // The highest pitch allowed, with the deepest vibrato, still reads inside the table.
+  synth::Layer high;
+  high.from = synth::kRate / 2;
+  high.vibrato = 12;
+  ASSERT_TRUE(synth::checkLayer(high));
+  const auto s = synth::render({&high, 1}, 0.5f);
+  for (float x : s) ASSERT_TRUE(std::isfinite(x));
+}
+
+TEST(Synth, BadSongsAreRefusedByPartAndRenderNothing) {
+  const synth::Part good[] = {{{}, "C4 . E4 -"}};
+  const synth::Part badNote[] = {{{}, "C4 . E4 -"}, {{}, "C4 H9"}};
+  synth::Instrument screech;
+  screech.glide = 1000;  // the end pitch far above the sample rate
+  const synth::Part badInstrument[] = {{screech, "C4"}};
+  const std::string longLoop = [] {
+    std::string t;
+    for (int i = 0; i < 2000; ++i) t += "C4 ";
+    return t;
+  }();
+  const synth::Part longPart[] = {{{}, longLoop}};
+  struct Case {
+    synth::Song song;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{0, 2, good, 0.5f}, "bpm"},
+      {{std::nanf(""), 2, good, 0.5f}, "bpm"},
+      {{-100, 2, good, 0.5f}, "bpm"},
+      {{100, 0, good, 0.5f}, "steps per beat"},
+      {{100, 2, good, 0}, "peak"},
+      {{100, 2, badNote, 0.5f}, "part 1: bad note \"H9\""},
+      {{100, 2, badInstrument, 0.5f}, "part 0 step 0: to"},
+      {{20, 1, longPart, 0.5f}, "loop is longer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string why;
+    EXPECT_FALSE(synth::checkSong(c.song, &why));
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_TRUE(synth::renderSong(c.song).empty());
+  }
+  EXPECT_TRUE(synth::checkSong({100, 2, good, 0.5f}));
+}
+
+TEST(Sounds, TheCompiledInTablesAreAllSound) {
+  const auto problems = soundTableProblems();
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 // Listening by numbers: every cue is audible, moderate, never near full

@@ -276,16 +276,29 @@ TEST(OpenableUrl, WebLinksWithPlainCharactersOnly) {
   for (auto& [url, ok] : cases) EXPECT_EQ(isOpenableUrl(url), ok) << url;
 }
 
-TEST_F(UpdatesTest, VersionFileComparesExactText) {
+// The version file is compared as text, without the white space an editor
+// leaves around it.
+TEST_F(UpdatesTest, VersionFileComparesTextWithoutSurroundingSpace) {
   struct Case {
     const char* name;
     Route file;
     bool screen;
   };
   const Case cases[] = {
-      {"same", {200, "1.4.0"}, false},         {"trailing line break", {200, "1.4.0\n"}, true},
-      {"trailing .0", {200, "1.4.0.0"}, true}, {"newer", {200, "1.5.0"}, true},
-      {"not found", {404, "1.5.0"}, false},    {"too large", {200, std::string(1 << 20, '1')}, false},
+      {"same", {200, "1.4.0"}, false},
+      {"trailing line break", {200, "1.4.0\n"}, false},
+      {"windows line break and spaces", {200, " 1.4.0 \r\n"}, false},
+      {"byte-order mark",
+       {200,
+        "\xef\xbb\xbf"
+        "1.4.0\n"},
+       false},
+      {"space inside", {200, "1.4 .0"}, true},
+      {"only a line break", {200, "\n"}, true},
+      {"trailing .0", {200, "1.4.0.0"}, true},
+      {"newer", {200, "1.5.0\n"}, true},
+      {"not found", {404, "1.5.0"}, false},
+      {"too large", {200, std::string(1 << 20, '1')}, false},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -367,6 +380,15 @@ TEST(GameData, MembersReadAsTextOrEmpty) {
       EXPECT_FALSE(error.empty());
     }
   }
+  // A description longer than the popup shows is cut when read, at a word.
+  std::string words;
+  while (words.size() < 45000) words += "sea ";
+  UpgradeSystem::GameData d;
+  std::string error;
+  ASSERT_TRUE(UpgradeSystem::parseGameData(R"({"Version":"2","Description":")" + words + "\"}", d, error));
+  EXPECT_LE(d.Description.size(), 1003u);
+  EXPECT_GT(d.Description.size(), 900u);
+  EXPECT_TRUE(d.Description.ends_with("sea\xe2\x80\xa6")) << d.Description;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -294,6 +295,52 @@ TEST_F(FixtureSceneTest, ButtonStatesChangeItsLook) {
   EXPECT_TRUE(near(normal, {0x80, 0x80, 0x80}));
   EXPECT_GT(hovered.r, normal.r + 10);
   EXPECT_FALSE(near(disabled, {0x80, 0x80, 0x80}, 4));
+}
+
+// Texts from outside may be any length: a label keeps at most a couple of
+// thousand bytes, and draws what its box can show, cut with "…", in a
+// picture the renderer can make; short texts are drawn whole.
+TEST_F(OwnSceneTest, AnOversizedTextIsCutToWhatItsBoxShows) {
+  open("Long", R"({"name": "Long", "objects": [
+    {"name": "Box", "pos": [640, 200], "size": [480, 36], "label": {"text": "x", "size": 20}},
+    {"name": "Tall", "pos": [640, 400], "size": [600, 200], "label": {"text": "x", "size": 20}},
+    {"name": "Free", "pos": [640, 600], "label": {"text": "x", "size": 20}},
+    {"name": "Short", "pos": [640, 100], "size": [480, 36], "label": {"text": "A new harbour is open", "size": 20}},
+    {"name": "Huge", "pos": [640, 100], "size": [100000, 100000], "label": {"text": "x", "size": 100000}}
+  ]})");
+  std::string words;
+  while (words.size() < 45000) words += "sea ";  // the update document that crashed the game
+  const std::string letters(200000, 'w');
+  struct Case {
+    const char* object;
+    const std::string& text;
+  };
+  const Case cases[] = {{"Box", words}, {"Tall", words}, {"Free", letters}, {"Huge", words}};
+  for (const Case& c : cases) SetText(game_->engine().find(c.object), c.text);
+  for (const Case& c : cases) {
+    const std::string& kept = game_->engine().find(c.object)->label->text();
+    EXPECT_LE(kept.size(), kMaxLabelBytes) << c.object;
+    EXPECT_TRUE(kept.ends_with("\xe2\x80\xa6")) << c.object;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  r_->draw(game_->engine(), false);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_LT(seconds, 5.0);
+  std::map<std::string, SceneRenderer::DrawnLabel> drawn;
+  for (const auto& d : r_->renderer()->drawnLabels()) drawn.emplace(d.object->name, d);
+  for (const char* name : {"Box", "Tall", "Free"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(drawn.count(name));
+    EXPECT_TRUE(drawn.at(name).cut);
+    EXPECT_GE(drawn.at(name).size, 10.0f) << "shrunk past reading";
+  }
+  ASSERT_TRUE(drawn.count("Short"));
+  EXPECT_FALSE(drawn.at("Short").cut);
+  EXPECT_FLOAT_EQ(drawn.at("Short").size, 20.0f);
+  // A steady frame lays out nothing again, the texts that had to be cut included.
+  const auto renders = r_->renderer()->textRenders();
+  r_->draw(game_->engine(), false);
+  EXPECT_EQ(r_->renderer()->textRenders(), renders);
 }
 
 TEST_F(FixtureSceneTest, LabelsRenderAgainOnlyWhenTheirTextChanges) {

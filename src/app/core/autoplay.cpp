@@ -311,7 +311,7 @@ void Autoplay::farm() {
 void Autoplay::seedShop() {
   World& w = game_.world();
   const int money = w.HomeController.Money;
-  int seeds = 0;
+  long long seeds = 0;  // stored stocks may be near the int limit
   for (const SeedRow& s : kSeeds) seeds += w.DataSave.*s.stock;
   const bool wantsPlot =
       w.DataSave.Farm == 0 || (w.DataSave.Farm == 1 && money >= 2500) || (w.DataSave.Farm == 2 && money >= 5000);

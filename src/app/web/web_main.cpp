@@ -17,6 +17,7 @@
 #include "app/core/console.h"
 #include "app/core/game.h"
 #include "app/window/window.h"
+#include "engine/log.h"
 #include "services/services.h"
 #include "state/world.h"
 
@@ -284,7 +285,7 @@ int main() {
   // The page's canvas is the only display there is.
   setenv("SDL_VIDEODRIVER", "emscripten", 0);
   hd::SettingsResult settings = hd::loadSettings(hd::kSettingsFile, false);
-  for (auto& w : settings.warnings) std::cerr << "harbour-days: warning: " << w << "\n";
+  for (auto& w : settings.warnings) std::cerr << "harbour-days: warning: " << hd::escapeControl(w) << "\n";
   if (!settings.ok) {
     hd::js_fatal(settings.error.c_str());
     return 2;

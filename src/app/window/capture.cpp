@@ -86,7 +86,10 @@ void OffscreenCapture::writePending() {
   if (pending_.empty()) return;
   std::string error;
   for (auto& file : pending_)
-    if (!saveScreen(file, &error)) game_.world().log.error("screenshot " + file.string() + ": " + error);
+    if (!saveScreen(file, &error)) {
+      game_.world().log.error("screenshot " + file.string() + ": " + error);
+      game_.world().screen.unwritten.push_back(file);
+    }
   pending_.clear();
 }
 

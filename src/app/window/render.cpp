@@ -1,8 +1,12 @@
 #include "app/window/render.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include "engine/motion.h"
 #include "engine/outside_file.h"
 #include "engine/particles.h"
+#include "engine/text_cut.h"
 #include "services/screenshots.h"
 
 namespace hd {
@@ -270,6 +275,14 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontFiles fonts, std::files
     }
     SDL_FreeSurface(s);
   }
+  // A software renderer names no limit; a label's picture has one anyway.
+  constexpr int kMaxTextSide = 8192;
+  SDL_RendererInfo info{};
+  maxSide_ = kMaxTextSide;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if (info.max_texture_width > 0) maxSide_ = std::min(maxSide_, info.max_texture_width);
+    if (info.max_texture_height > 0) maxSide_ = std::min(maxSide_, info.max_texture_height);
+  }
   cmds_.reserve(1024);
   emoji_ = fonts_.emojiAtlas.empty() ? openEmojiFont(fonts_.emoji, log_) : openEmojiAtlas(fonts_.emojiAtlas, log_);
 }
@@ -461,8 +474,9 @@ SDL_Surface* tex2surface(SDL_Surface* s) {
 }  // namespace
 
 std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap, int align,
-                                                            Color color) {
+                                                            Color color, SDL_Point limit, SDL_Point& over) {
   Tex t;
+  over = {0, 0};
   TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
   if (!f || text.empty()) return t;
   // A symbol the text face lacks but the emoji face has makes it mixed text.
@@ -487,6 +501,11 @@ std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& t
   ++textRenders_;
   ++textureGeneration_;
   if (!s) return t;
+  if (s->w > limit.x || s->h > limit.y) {
+    over = {s->w, s->h};
+    SDL_FreeSurface(s);
+    return t;
+  }
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
   t.h = s->h;
@@ -497,8 +516,10 @@ std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& t
 
 // Text with emoji: runs of each face side by side, line by line, emoji
 // scaled to the line height. Lines break only at line breaks.
-SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelSize, int align, Color color) {
+SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelSize, int align, Color color,
+                                              SDL_Point limit, SDL_Point& over) {
   Tex t;
+  over = {0, 0};
   ++textRenders_;
   ++textureGeneration_;
   const std::string text = stripJoiners(raw);
@@ -546,8 +567,12 @@ SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelS
     for (SDL_Surface* s : l) w += s->w;
     width = std::max(width, w);
   }
-  const int height = std::max(1, lineH * static_cast<int>(lines.size()));
-  if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+  const long long tall = static_cast<long long>(lineH) * static_cast<long long>(lines.size());
+  const int height = static_cast<int>(std::clamp(tall, 1LL, static_cast<long long>(limit.y) + 1));
+  const bool tooBig = width > limit.x || tall > limit.y;
+  if (tooBig) over = {width, static_cast<int>(std::min(tall, 1LL << 30))};
+  if (SDL_Surface* out =
+          tooBig ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
     SDL_FillRect(out, nullptr, 0);
     int y = 0;
     for (auto& l : lines) {
@@ -587,7 +612,10 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
       cmd.src = {0, 0, white_.w, white_.h};
     }
   } else {
-    int w = std::max(1, static_cast<int>(std::lround(r.w))), h = std::max(1, static_cast<int>(std::lround(r.h)));
+    // No picture larger than the renderer allows, however large the box.
+    const float side = static_cast<float>(maxSide_);
+    int w = std::max(1, static_cast<int>(std::lround(std::min(r.w, side))));
+    int h = std::max(1, static_cast<int>(std::lround(std::min(r.h, side))));
     const Tex* t = shape(kind, w, h, view.scale, c);
     if (!t->texture) return;
     cmd.texture = t->texture;
@@ -632,24 +660,59 @@ void SceneRenderer::drawShape(Shape kind, const SDL_FRect& r, SDL_Color c, doubl
   out.push_back(cmd);
 }
 
+SceneRenderer::Tex SceneRenderer::labelPicture(const std::string& text, int px, int wrap, int align, Color color,
+                                               SDL_Point limit, bool& cut) {
+  // Far more characters than fit are not laid out at all: a glyph is at
+  // least a fifth of the font size wide, a line about as tall as the size.
+  const long long lines = std::max(1, limit.y / std::max(1, px));
+  const long long perLine = std::max(1, (wrap > 0 ? wrap : limit.x) / std::max(1, px / 5));
+  std::string shown = cutText(text, static_cast<std::size_t>(std::min(lines * perLine, 1LL << 20)));
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    SDL_Point over{0, 0};
+    auto plain = renderText(shown, px, wrap, align, color, limit, over);
+    Tex t = plain ? *plain : renderMixed(shown, px, align, color, limit, over);
+    cut = shown.size() != text.size();
+    if (over.x == 0 && over.y == 0) return t;
+    // Cut again by the share that did not fit, and a little more.
+    const double share = std::min(static_cast<double>(limit.x) / std::max(over.x, 1),
+                                  static_cast<double>(limit.y) / std::max(over.y, 1));
+    std::string_view body(shown);
+    if (body.ends_with("\xe2\x80\xa6")) body.remove_suffix(3);
+    const auto keep = static_cast<std::size_t>(static_cast<double>(body.size()) * std::min(share * 0.95, 0.9));
+    if (keep == 0) break;
+    shown = cutText(body, keep);
+  }
+  cut = true;
+  return {};
+}
+
 void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint, double angle, const View& view,
                               std::vector<DrawCmd>& out) {
   Label& l = *o.label;
   if (l.text().empty() && l.picture.empty()) return;
-  const int px = std::max(4, static_cast<int>(std::lround(l.fontSize * view.scale)));
-  const int wrap = r.w >= 1 ? static_cast<int>(r.w) : 0;
+  // A font size from the scene file is kept to what a screen can show (NaN too).
+  const float size = l.fontSize * view.scale;
+  const int px = size >= 4 ? static_cast<int>(std::lround(std::min(size, 600.0f))) : 4;
+  // No text picture larger than twice the screen: more can never be seen.
+  const int sideX = std::min(maxSide_, 2 * std::max(view.width, 1));
+  const int sideY = std::min(maxSide_, 2 * std::max(view.height, 1));
+  const int wrap = r.w >= 1 ? static_cast<int>(std::min(r.w, static_cast<float>(sideX))) : 0;
   LabelTex& e = labels_[&o];
   e.lastFrame = frame_;
   // Keyed by object: a new object may reuse a freed one's address with the
   // same version, so the text and ink are compared too.
   const bool sameInk = e.color.r == l.color.r && e.color.g == l.color.g && e.color.b == l.color.b;
-  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture ||
-      !sameInk) {
+  // A text that could not be cut to fit is not tried again every frame.
+  const bool lacksPicture = !e.tex.texture && !e.cut;
+  if (e.version != l.version || e.pixelSize != px || e.wrap != wrap || e.text != l.text() || lacksPicture || !sameInk) {
     // A new text, size or colour needs a new picture; a new transparency only a tint.
-    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || !e.tex.texture || !sameInk) {
+    if (e.pixelSize != px || e.wrap != wrap || e.text != l.text() || lacksPicture || !sameInk) {
       if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
-      auto plain = renderText(l.text(), px, wrap, l.align, l.color);
-      e.tex = plain ? *plain : renderMixed(l.text(), px, l.align, l.color);
+      // What the box can show: as tall as twice its height (the text shrinks
+      // to fit down to half its size).
+      const int boxH = r.h >= 1 ? static_cast<int>(std::min(r.h * 2, static_cast<float>(sideY))) : sideY;
+      const SDL_Point limit{sideX, std::max(boxH, static_cast<int>(static_cast<float>(px) * 1.5f))};
+      e.tex = labelPicture(l.text(), px, wrap, l.align, l.color, limit, e.cut);
       e.color = l.color;
       e.text = l.text();
       e.pixelSize = px;
@@ -669,7 +732,7 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
   w *= k;
   h *= k;
-  if (e.tex.texture) drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale});
+  if (e.tex.texture) drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale, e.cut});
   const float cx = r.x + r.w / 2;
   const float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
   const auto alpha = static_cast<std::uint8_t>(l.color.a * tint.a / 255);
@@ -1079,6 +1142,99 @@ void SceneRenderer::draw(Engine& engine, const View& view, bool debugOverlay) {
   submit(cmds_, view);
 }
 
+// ---- PNG files
+
+namespace {
+
+// An SDL stream that appends to a byte vector: the picture is encoded whole
+// before any of it reaches the disk.
+SDL_RWops* vectorStream(std::vector<unsigned char>& bytes) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    const auto size = static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1)->size());
+    // Only "where am I": the encoder writes straight through.
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return size;
+    return SDL_SetError("seek in a picture being encoded");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t num) -> size_t {
+    auto& v = *static_cast<std::vector<unsigned char>*>(c->hidden.unknown.data1);
+    const auto* b = static_cast<const unsigned char*>(p);
+    v.insert(v.end(), b, b + size * num);
+    return num;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+std::string systemError(const std::string& what, const std::filesystem::path& file) {
+  return what + " " + file.string() + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+// Written beside the target and renamed over it only when every write, the
+// flush to disk and the close succeeded: a full disk leaves no cut-off
+// picture, and an older picture of that name stays as it was.
+bool writePng(SDL_Surface* surface, const std::filesystem::path& file, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fail("cannot write " + file.string() + ": not a regular file");
+  std::vector<unsigned char> png;
+  SDL_RWops* rw = vectorStream(png);
+  if (!rw) return fail("cannot encode " + file.string() + ": " + SDL_GetError());
+  if (IMG_SavePNG_RW(surface, rw, 1) != 0 || png.empty())
+    return fail("cannot encode " + file.string() + ": " + IMG_GetError());
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::string tmp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail(systemError("cannot write", file));
+  std::size_t done = 0;
+  while (done < png.size()) {
+    const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      const std::string why = systemError("cannot write", file);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return fail(why);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // Like any picture the player keeps (mkstemp makes it private).
+  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    const std::string why = systemError("cannot write", file);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail(why);
+  }
+  if (::close(fd) != 0) {
+    const std::string why = systemError("cannot write", file);
+    ::unlink(tmp.c_str());
+    return fail(why);
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    const std::string why = systemError("cannot write", file);
+    ::unlink(tmp.c_str());
+    return fail(why);
+  }
+  return true;
+}
+
 // ---- off-screen
 
 OffscreenRenderer::OffscreenRenderer(int width, int height, std::filesystem::path assetsDir, Log* log)
@@ -1128,11 +1284,7 @@ bool OffscreenRenderer::savePng(const std::filesystem::path& file, std::string* 
     if (error) *error = error_;
     return false;
   }
-  if (IMG_SavePNG(surface_, file.c_str()) != 0) {
-    if (error) *error = "cannot write " + file.string() + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  return writePng(surface_, file, error);
 }
 
 }  // namespace hd

@@ -106,6 +106,7 @@ class SceneRenderer {
   struct DrawnLabel {
     const GameObject* object;
     float size;
+    bool cut;  // the text was too long for its box: it ends in "…"
   };
   const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
 
@@ -128,6 +129,7 @@ class SceneRenderer {
     int wrap = 0;
     Color color;  // drawn into the picture: the software renderer copies untinted pictures fastest
     std::string text;
+    bool cut = false;
     std::uint64_t lastFrame = 0;
   };
   struct SizedTex {
@@ -162,11 +164,18 @@ class SceneRenderer {
   TTF_Font* font(FontKind kind, int pixelSize);
   // White text (tinted when drawn); nullopt when the text needs the emoji
   // font too: then renderMixed draws it in its colour.
-  std::optional<Tex> renderText(const std::string& text, int pixelSize, int wrap, int align, Color color);
-  Tex renderMixed(const std::string& text, int pixelSize, int align, Color color);
+  // Neither makes a picture wider or taller than `limit`: `over` is then the
+  // size it would have had (0 x 0 when it fits).
+  std::optional<Tex> renderText(const std::string& text, int pixelSize, int wrap, int align, Color color,
+                                SDL_Point limit, SDL_Point& over);
+  Tex renderMixed(const std::string& text, int pixelSize, int align, Color color, SDL_Point limit, SDL_Point& over);
+  // A label's picture within `limit`: a text too long for it is cut, with "…".
+  Tex labelPicture(const std::string& text, int pixelSize, int wrap, int align, Color color, SDL_Point limit,
+                   bool& cut);
   void evictUnused();
 
   SDL_Renderer* renderer_;
+  int maxSide_ = 0;  // the largest texture side asked of the renderer
   SDL_Surface* direct_ = nullptr;
   FontFiles fonts_;
   std::filesystem::path assetsDir_;
@@ -194,6 +203,10 @@ class SceneRenderer {
 
 // A scene renderer drawing into a picture in memory (SDL software renderer on
 // a surface). Needs no display.
+// Writes a picture as a PNG file, whole or not at all: false (and `error`)
+// when the target is no regular file or any write fails.
+bool writePng(SDL_Surface* surface, const std::filesystem::path& file, std::string* error);
+
 class OffscreenRenderer {
  public:
   OffscreenRenderer(int width, int height, std::filesystem::path assetsDir, Log* log);

@@ -16,7 +16,9 @@
 #include "app/window/input.h"
 #include "app/window/render.h"
 #include "app/window/sound_output.h"
+#include "engine/log.h"
 #include "services/audio.h"
+#include "services/sounds.h"
 
 namespace hd {
 
@@ -143,7 +145,7 @@ class GameWindow::Impl {
 
  private:
   int noDisplay(const std::string& why) {
-    std::cerr << "harbour-days: no display to open the window on (" << why
+    std::cerr << "harbour-days: no display to open the window on (" << escapeControl(why)
               << "); use --headless to run the automation console\n";
     return 1;
   }
@@ -166,10 +168,12 @@ class GameWindow::Impl {
                       static_cast<double>(SDL_GetPerformanceFrequency());
     w.log.debug("sound device open (" + std::to_string(static_cast<int>(ms)) + " ms)");
     w.audio->setOutput(sound_.get());
+    // Checked once here: a bad table entry plays as silence and says which it is.
+    for (const std::string& p : soundTableProblems()) w.log.error("sound table: " + p);
   }
 
   int fail(const std::string& message) {
-    std::cerr << "harbour-days: " << message << "\n";
+    std::cerr << "harbour-days: " << escapeControl(message) << "\n";
     return 1;
   }
 
