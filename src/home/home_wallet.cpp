@@ -35,7 +35,7 @@ struct Amounts {
 };
 constexpr Amounts kAmounts[] = {
     {"+", {100, 200, 300, 400, 500, 600, 700, 0, 0, 1000, 2000, 0, 0, 5000, 0, 0, 0, 0, 9999}},
-    {"-", {100, 0, 0, 0, 500, 0, 0, 0, 0, 1000, 2000, 3000, 4000, 0, 0, 0, 0, 0, 9999}},
+    {"-", {100, 0, 0, 0, 500, 0, 0, 0, 0, 1000, 2000, 3000, 4000, 0, 0, 0, 0, 0, 10000}},
     {"+", {1, 0, 0, 0, 0, 10, 20, 30, 40, 0, 100}},
     {"-", {0, 0, 0, 0, 0, 10}},
     {"+", {5, 10, 15, 20, 25, 30, 0, 50, 100, 300}},
@@ -120,9 +120,10 @@ Routine HomeController::HideLater(int family) {
     SetActive(GiftIcon, false);
 }
 
-// Both exchanges trade 9999 coins against 10 gems, so a round trip never
-// makes coins from nothing.
-constexpr int kExchangeCoins = 9999;
+// Ten gems cost a coin more than they sell for: a round trip always loses a
+// little, never makes coins from nothing.
+constexpr int kGemsCostCoins = 10000;
+constexpr int kGemsSellCoins = 9999;
 constexpr int kExchangeGems = 10;
 
 // ---- not-enough popup and the coin and gem shop
@@ -161,8 +162,8 @@ void HomeController::CloseBuyMoney() {
 
 void HomeController::DiamondChange() {
   auto& h = world().HomeController;
-  if (h.Money < kExchangeCoins) return;
-  AddTo(h.Money, -kExchangeCoins);
+  if (h.Money < kGemsCostCoins) return;
+  AddTo(h.Money, -kGemsCostCoins);
   AddTo(h.Diamond, kExchangeGems);
   world().events.emit(GameEvent::Purchase);
   ShowCounter(IconFamily::AddGem, 5);
@@ -175,7 +176,7 @@ void HomeController::GoldChange() {
   auto& h = world().HomeController;
   if (h.Diamond < kExchangeGems) return;
   AddTo(h.Diamond, -kExchangeGems);
-  AddTo(h.Money, kExchangeCoins);
+  AddTo(h.Money, kGemsSellCoins);
   world().events.emit(GameEvent::CoinsGained);
   ShowCounter(IconFamily::AddMoney, 18);
   ShowCounter(IconFamily::DelGem, 5);

@@ -23,8 +23,8 @@ struct ExchangeCase {
 
 TEST(Wallet, ExchangesNeedTheWholePriceAndShowBothIcons) {
   const ExchangeCase cases[] = {
-      {"DiamondChange", 9999, 0, 0, 10, {"IconAddGem[5]", "IconDelMoney[18]"}},
-      {"DiamondChange", 9998, 3, 9998, 3, {}},
+      {"DiamondChange", 10000, 0, 0, 10, {"IconAddGem[5]", "IconDelMoney[18]"}},
+      {"DiamondChange", 9999, 3, 9999, 3, {}},
       {"GoldChange", 5, 10, 10004, 0, {"IconAddMoney[18]", "IconDelGem[5]"}},
       {"GoldChange", 5, 9, 5, 9, {}},
   };
@@ -43,10 +43,10 @@ TEST(Wallet, ExchangesNeedTheWholePriceAndShowBothIcons) {
   }
 }
 
-// Buying gems and selling them back never makes coins, and the counters and
+// Buying gems and selling them back always costs coins, and the counters and
 // the shop's captions show the amounts that actually change hands.
-TEST(Wallet, AnExchangeRoundTripNeverGainsCoins) {
-  for (int start : {9999, 10000, 123456}) {
+TEST(Wallet, AnExchangeRoundTripLosesCoins) {
+  for (int start : {10000, 10001, 123456}) {
     Hub hub({{"FirstHome", 1}});
     auto& h = hub.world().HomeController;
     h.Money = start;
@@ -56,7 +56,7 @@ TEST(Wallet, AnExchangeRoundTripNeverGainsCoins) {
     hub.call("GoldChange");
     const int got = h.Money - (start - spent);
     EXPECT_EQ(hub.text("IconAddMoney[18]"), "+" + std::to_string(got));
-    EXPECT_LE(h.Money, start) << start;
+    EXPECT_LT(h.Money, start) << start;
     EXPECT_EQ(h.Diamond, 0);
     EXPECT_EQ(hub.text("DiamondChangeCaption"), std::to_string(spent) + " coins for 10 gems");
     EXPECT_EQ(hub.text("GoldChangeCaption"), "10 gems for " + std::to_string(got) + " coins");
