@@ -167,7 +167,7 @@ void Engine::unloadCurrent() {
     if (c->awoken_) c->OnDestroy();
   }
   contacts_.clear();
-  pressedButton_ = nullptr;
+  pressedButton_.reset();
   focus_.reset();
   focusShown_ = false;
   focusHistory_.clear();
@@ -235,7 +235,7 @@ void Engine::objectActivated(GameObject& obj, bool active) {
     for (std::size_t i = 0; i < obj.controllers_.size(); ++i) awake(*obj.controllers_[i]);
     return;
   }
-  if (pressedButton_ == &obj) pressedButton_ = nullptr;
+  if (pressedButton_.get() == &obj) pressedButton_.reset();
   if (keyHeld_.get() == &obj) keyHeld_.reset();
   for (auto& c : obj.controllers_) {
     scheduler_.stopAll(c.get());
@@ -528,7 +528,6 @@ void Engine::destroy(GameObject* obj) {
     }
     for (auto& ch : o->children_) stack.push_back(ch.get());
   }
-  if (pressedButton_ && pressedButton_->destroyed_) pressedButton_ = nullptr;
   toDestroy_.push_back(obj);
   if (!inFrame_ && dispatchDepth_ == 0) finishDestroys();
 }
@@ -880,10 +879,10 @@ void Engine::applyInput() {
         } else {
           input_.touch_ = {TouchPhase::Ended, ev.p};
         }
-        if (GameObject* pressed = pressedButton_) {
-          pressedButton_ = nullptr;
-          pointerUpOn(*pressed, pointerTarget(ev.p) == pressed);
-        }
+        // A button destroyed while held (its scene may have gone too) hears nothing.
+        GameObject* pressed = pressedButton_.get();
+        pressedButton_.reset();
+        if (pressed && !pressed->destroyed()) pointerUpOn(*pressed, pointerTarget(ev.p) == pressed);
         break;
       }
       case PendingInput::MouseMove: {

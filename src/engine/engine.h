@@ -202,7 +202,7 @@ class Engine {
   // shown, drawn, interactable, reachable, and what a tap on their centre hits.
   std::vector<GameObject*> focusCandidates() const;
   // A button held down by the pointer or by a key, for drawing.
-  const GameObject* pointerHeld() const { return pressedButton_; }
+  const GameObject* pointerHeld() const { return pressedButton_.get(); }
   const GameObject* keyHeld() const { return keyHeld_.get(); }
   // Transitions the renderer draws; logic never reads them.
   const Motion& motion() const { return motion_; }
@@ -344,7 +344,7 @@ class Engine {
   Time time_;
   Input input_;
   std::vector<PendingInput> pendingInput_;
-  GameObject* pressedButton_ = nullptr;
+  ObjectRef pressedButton_;  // the button under a pointer held down since it went down
   ObjectRef focus_;
   bool focusShown_ = false;
   std::vector<ObjectRef> focusHistory_;  // targets covered by a screen opened above them

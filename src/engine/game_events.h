@@ -8,17 +8,34 @@
 
 namespace hd {
 
-#define HD_GAME_EVENTS(X)                                                                                        \
-  X(ButtonTap)                                                                                                   \
-  X(PanelOpen) X(PanelClose) X(CoinsGained) X(Purchase) X(NotEnough) X(Cast) X(Splash) X(Bite) X(Strike) X(Reel) \
-      X(Strain) X(LineBreak) X(CatchKept) X(CatchReleased) X(CatchTrash) X(CookingDone) X(Harvest) X(SurveyDone) \
-          X(LotteryStep) X(LotteryPrize) X(Fireworks) X(DayEnd) X(RatingStars) X(Cat) X(RewardCollected)
-
 enum class GameEvent : std::uint8_t {
-#define HD_EVENT_ENUM(n) n,
-  HD_GAME_EVENTS(HD_EVENT_ENUM)
-#undef HD_EVENT_ENUM
-      Count
+  ButtonTap,
+  PanelOpen,
+  PanelClose,
+  CoinsGained,
+  Purchase,
+  NotEnough,
+  Cast,
+  Splash,
+  Bite,
+  Strike,
+  Reel,
+  Strain,
+  LineBreak,
+  CatchKept,
+  CatchReleased,
+  CatchTrash,
+  CookingDone,
+  Harvest,
+  SurveyDone,
+  LotteryStep,
+  LotteryPrize,
+  Fireworks,
+  DayEnd,
+  RatingStars,
+  Cat,
+  RewardCollected,
+  Count
 };
 
 inline constexpr std::size_t kGameEventCount = static_cast<std::size_t>(GameEvent::Count);

@@ -107,7 +107,7 @@ struct Label {
 struct Slider {
   float minValue = 0, maxValue = 1;
   float value() const { return value_; }
-  // Like a UI slider, the value is kept inside [min, max].
+  // A value outside [min, max] is pulled to the nearest end, never stored.
   void setValue(float v) {
     if (v < minValue) v = minValue;
     if (v > maxValue) v = maxValue;

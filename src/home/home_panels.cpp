@@ -165,15 +165,18 @@ void apply(H& h, SwitchId id) {
     if (o) SetActive(h.*o, false);
 }
 
-// What an opener does beyond the standard steps, and what its closer does.
+// How an opener departs from the usual open (OpenPanel): the panel shows and
+// the others hide; then the hub's menus settle: the selection resets, the ads
+// button hides while the panel shows, the right menu shows and the main menu
+// hides.
 enum OpenFlag : unsigned {
-  kOpenSelectgame = 1u << 0,  // step 3
-  kSkipAds = 1u << 1,         // step 4 left out
-  kSkipRightMenu = 1u << 2,   // the RightMenu half of step 5 left out
-  kSkipMainMenu = 1u << 3,    // the MainMenu half of step 5 left out
-  kHideRightMenu = 1u << 4,   // RightMenu hidden instead of shown
+  kOpenSelectgame = 1u << 0,  // the selection resets
+  kSkipAds = 1u << 1,         // the ads button is left as it is
+  kSkipRightMenu = 1u << 2,   // the right menu is left as it is
+  kSkipMainMenu = 1u << 3,    // the main menu is left as it is
+  kHideRightMenu = 1u << 4,   // the right menu hides instead of showing
   kGateClosed = 1u << 5,      // the gate closes whatever the panel shows
-  kSkipMenuSteps = 1u << 6,   // steps 3 to 5 replaced by the open extras
+  kSkipMenuSteps = 1u << 6,   // the menus are left alone: the open extras set them
 };
 enum CloseFlag : unsigned {
   kCloseSelectgame = 1u << 0,

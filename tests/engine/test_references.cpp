@@ -157,5 +157,38 @@ TEST(References, ACopiedTemplateCallsItsOwnControllerFromItsButton) {
   EXPECT_EQ(second->get<Counter>()->counted, 2);
 }
 
+// The button under a held pointer is a checked reference too: destroyed, or
+// gone with its scene, before the pointer lifts, it hears nothing more.
+TEST(References, AHeldButtonGoneBeforeTheReleaseHearsNothing) {
+  constexpr const char* kQuay = R"({"name": "Quay", "objects": [
+    {"name": "Bell", "pos": [100, 100], "size": [80, 80], "image": {"shape": "rect"},
+     "controllers": ["Counter"], "button": {"onClick": ["Bell/Counter.Count"]}}]})";
+  const struct {
+    const char* what;
+    std::function<void(EngineHarness&)> remove;
+  } cases[] = {
+      {"destroyed", [](EngineHarness& h) { h.engine().destroy(h.engine().find("Bell")); }},
+      {"its scene loaded again", [](EngineHarness& h) { h.load("Quay", kQuay); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineHarness h;
+    h.add<Counter>();
+    h.load("Quay", kQuay);
+    Engine& e = h.engine();
+    e.mouseDown({100, 100});
+    e.frame();
+    ASSERT_EQ(e.pointerHeld(), e.find("Bell"));
+    c.remove(h);
+    e.frame();
+    EXPECT_EQ(e.pointerHeld(), nullptr);
+    e.mouseUp({100, 100});
+    e.frame();  // the sanitizers see any use of the old button
+    if (GameObject* bell = e.find("Bell")) {
+      EXPECT_EQ(bell->get<Counter>()->counted, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hd
