@@ -46,7 +46,8 @@ bool bounded(const std::vector<hd::ConsoleToken>& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > 512) return 0;
+  // Long enough for a line far past any echo or message limit.
+  if (size == 0 || size > 64 * 1024) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<std::string_view> lines;
   for (std::size_t from = 0; from <= input.size();) {

@@ -23,3 +23,6 @@ for src in bench/bench_*.cpp; do
 done
 python3 scripts/bench_report.py "$out" docs/performance.md
 echo "wrote docs/performance.md"
+# The reel fight's table of simulated players, with the catch zone it chose.
+build-bench/bench/fight_table --out docs/fight-table.md >/dev/null
+echo "wrote docs/fight-table.md"

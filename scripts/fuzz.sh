@@ -29,9 +29,15 @@ for t in "${targets[@]}"; do
     scene | console) dict=(-dict="../../../fuzz/dict/$t.dict") ;;
     prefs_store | settings | version_document) dict=(-dict=../../../fuzz/dict/json.dict) ;;
   esac
+  # Inputs long enough to nest thousands deep (the default stops at 4 KB).
+  maxlen=()
+  case $t in
+    scene | prefs_store | settings | version_document) maxlen=(-max_len=262144) ;;
+    console) maxlen=(-max_len=65536) ;;
+  esac
   # New inputs go to the scratch corpus; the checked-in seeds stay as they are.
   (cd "$work" && exec "../../fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-     "${dict[@]}" -artifact_prefix=artifacts/ corpus "../../../fuzz/corpus/$t" >log.txt 2>&1) &
+     "${dict[@]}" "${maxlen[@]}" -artifact_prefix=artifacts/ corpus "../../../fuzz/corpus/$t" >log.txt 2>&1) &
   pids+=($!)
 done
 

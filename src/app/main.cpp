@@ -1,4 +1,7 @@
 // harbour-days: the window game, or the headless automation console.
+#include <pthread.h>
+#include <signal.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -137,7 +140,24 @@ int main(int argc, char** argv) {
     std::cerr << "harbour-days: " << why << "\n";
     return 2;
   }
+  // Headless, SIGTERM and SIGINT wait blocked until the frame ends: the game
+  // then saves and quits. (The window's SDL turns them into its quit event.)
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  if (headless) pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   hd::Game game(opts);
+  int stoppedBy = 0;
+  if (headless)
+    game.stopRequested = [&stopSignals, &stoppedBy] {
+      sigset_t pending;
+      if (sigpending(&pending) != 0) return false;
+      if (sigismember(&pending, SIGTERM) != 1 && sigismember(&pending, SIGINT) != 1) return false;
+      const timespec now{0, 0};
+      stoppedBy = sigtimedwait(&stopSignals, nullptr, &now);
+      return true;
+    };
   if (!headless) {
 #ifdef HD_HAVE_WINDOW
     if (!game.engine().loadScene(scene.value_or("Main"))) return 1;
@@ -201,6 +221,12 @@ int main(int argc, char** argv) {
   } else {
     status = console.run(std::cin);
   }
+  game.save();
   std::cout.flush();
+  if (const std::string banner = game.world().saveProblems.banner(); !banner.empty()) {
+    std::cerr << "harbour-days: " << banner << "\n";
+    if (status == 0) status = 1;
+  }
+  if (stoppedBy > 0) return 128 + stoppedBy;
   return status;
 }

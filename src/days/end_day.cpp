@@ -180,6 +180,9 @@ void LoadEndgame::BackHome() {
   if (!advanced) return;
   SetActive(EndGameUI, false);
   for (int* t : tripTallies(w)) *t = 0;
+  // Sold: in the same frame as the money, so the day is credited once.
+  storeWriteAll(w, keys::kTripSale);
+  w.prefs.setInt(keys::kTripOpen, 0);
   goHome(*this);
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/outside_file.h"
+
 namespace hd {
 
 bool ArtTable::parse(std::string_view text, std::string& error) {
@@ -18,8 +20,13 @@ void ArtTable::reindex() {
 bool ArtTable::parseEntries(std::string_view text, std::string& error) {
   using nlohmann::json;
   entries_.clear();
-  const json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  json doc;
+  std::string why;
+  if (!parseOutsideJson(text, doc, why, JsonLimits{.maxDepth = 8})) {
+    error = "the art table is not a JSON object (" + why + ")";
+    return false;
+  }
+  if (!doc.is_object()) {
     error = "the art table is not a JSON object";
     return false;
   }
@@ -90,9 +97,6 @@ void applyArt(Image& image, const Art& art) {
 
 }  // namespace hd
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -102,15 +106,14 @@ const ArtTable& Engine::art() {
   if (artLoaded_) return art_;
   artLoaded_ = true;
   const auto path = config_.assetsDir / "art.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    artError_ = path.string() + ": cannot open the art table";
-    return art_;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const FileRead got = readOutsideFile(path, kMaxArtTableBytes);
   std::string why;
-  if (!art_.parse(text.str(), why)) artError_ = path.string() + ": " + why;
+  if (got.status == FileRead::Status::Missing || got.status == FileRead::Status::Unreadable)
+    artError_ = path.string() + ": cannot open the art table";
+  else if (!got.ok())
+    artError_ = path.string() + ": " + got.problem(kMaxArtTableBytes);
+  else if (!art_.parse(got.text, why))
+    artError_ = path.string() + ": " + why;
   if (!artError_.empty() && config_.log) config_.log->error(artError_);
   return art_;
 }

@@ -159,6 +159,7 @@ GameObject& Engine::createObject(std::string name) {
 
 void Engine::unloadCurrent() {
   if (!scene_) return;
+  if (beforeUnload) beforeUnload();
   // Routines end with their scene; then every controller is told it goes.
   for (Controller* c : scene_->controllers()) scheduler_.stopAll(c);
   for (Controller* c : scene_->controllers()) {

@@ -151,6 +151,9 @@ class Engine {
   std::function<void()> onRender;
   // Called at the very end of every frame (the game flushes the store here).
   std::function<void()> onEndFrame;
+  // Called just before the current scene's controllers go (the game writes
+  // what the scene changed while they can still be read).
+  std::function<void()> beforeUnload;
 
   // --- objects
   // Where object references look their objects up.

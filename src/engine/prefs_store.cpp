@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/outside_file.h"
 
 namespace hd {
 
@@ -27,8 +28,33 @@ using Values = std::map<std::string, std::int32_t, std::less<>>;
 constexpr const char* kTmp = "prefs.json.tmp";
 constexpr const char* kBak = "prefs.json.bak";
 constexpr const char* kBakTmp = "prefs.json.bak.tmp";
+// A store is one object of numbers; a little room for a future shape.
+constexpr int kMaxStoreDepth = 4;
 
 std::string errnoText(int err) { return std::strerror(err); }
+
+// What a failed save means for the player, by the error the system gave.
+std::string playerReason(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "the disk is full";
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return "the data folder is read-only";
+    case EISDIR:
+    case ENOTDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+      return "something is in the way of the save file";
+    case ENOENT:
+      return "the data folder is missing";
+    default:
+      return "the save file cannot be written (" + errnoText(err) + ")";
+  }
+}
 
 // Strict UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF): the same
 // rules the JSON parser applies on load, so a key we write can always be read.
@@ -130,11 +156,9 @@ std::optional<std::string> readWhole(const fs::path& path, int& err) {
 std::optional<std::string> parseStore(const std::string& text, Values& out) {
   if (text.empty()) return "the file is empty";
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return std::string("not valid JSON: ") + e.what();
-  }
+  std::string error;
+  // A store is one flat object: nesting is refused before anything is built.
+  if (!parseOutsideJson(text, j, error, JsonLimits{.maxDepth = kMaxStoreDepth})) return error;
   if (!j.is_object()) return std::string("expected a JSON object, found ") + j.type_name();
   Values parsed;
   for (const auto& [key, value] : j.items()) {
@@ -146,9 +170,11 @@ std::optional<std::string> parseStore(const std::string& text, Values& out) {
       ok = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
     }
     if (!ok) {
-      std::string shown = value.dump();
+      // Only a plain value is printed; an array or object is named by its kind.
+      std::string shown = value.is_structured() ? std::string("an ") + value.type_name() : value.dump();
       if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-      return "value of \"" + key + "\" is " + shown + ", not a 32-bit integer";
+      const std::string name = key.size() > 40 ? key.substr(0, 40) + "..." : key;
+      return "value of \"" + name + "\" is " + shown + ", not a 32-bit integer";
     }
     parsed.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
   }
@@ -214,6 +240,8 @@ PrefsStore::PrefsStore(std::filesystem::path dataDir, Log* log) : dir_(std::move
   if (ec || !fs::is_directory(dir_)) {
     report("harbour-days: cannot create data directory " + dir_.string() + ": " +
            (ec ? ec.message() : std::string("not a directory")) + "; preferences will not be saved this session");
+    status_.ok = false;
+    status_.reason = ec ? playerReason(ec.value()) : "something is in the way of the data folder";
     dir_.clear();
     return;
   }
@@ -265,8 +293,11 @@ bool PrefsStore::flush() {
     if (!flushFailing_)
       report("harbour-days: cannot save preferences: " + what + " " + path.string() + ": " + errnoText(err));
     flushFailing_ = true;
+    status_.ok = false;
+    status_.reason = playerReason(err);
     return false;
   };
+  ++status_.attempts;
 
   serialize(values_, buffer_);
   if (const int err = writeFileSynced(tmp, buffer_)) return fail("writing", tmp, err);
@@ -309,6 +340,8 @@ bool PrefsStore::flush() {
 
   if (flushFailing_ && log_) log_->debug("prefs: saving works again");
   flushFailing_ = false;
+  status_.ok = true;
+  status_.reason.clear();
   dirty_ = false;
   return true;
 }
@@ -333,14 +366,13 @@ void PrefsStore::load() {
   enum class Backup { Loaded, Missing, Bad };
   std::string backupProblem;
   const auto fromBackup = [&]() {
-    int err = 0;
-    const auto text = readWhole(bak, err);
-    if (!text) {
-      if (err == ENOENT) return Backup::Missing;
-      backupProblem = "cannot read it: " + errnoText(err);
+    const FileRead got = readOutsideFile(bak, kMaxStoreBytes);
+    if (got.status == FileRead::Status::Missing) return Backup::Missing;
+    if (!got.ok()) {
+      backupProblem = got.problem(kMaxStoreBytes);
       return Backup::Bad;
     }
-    if (auto bad = parseStore(*text, values_)) {
+    if (auto bad = parseStore(got.text, values_)) {
       backupProblem = *bad;
       return Backup::Bad;
     }
@@ -349,9 +381,10 @@ void PrefsStore::load() {
     return Backup::Loaded;
   };
 
-  int err = 0;
-  const auto text = readWhole(target, err);
-  if (!text && err == ENOENT) {
+  // A folder, pipe, device or oversized file in its place is damaged like
+  // any other: a full store is a few KB.
+  const FileRead got = readOutsideFile(target, kMaxStoreBytes);
+  if (got.status == FileRead::Status::Missing) {
     switch (fromBackup()) {
       case Backup::Loaded:
         if (log_) log_->debug("prefs: " + target.string() + " missing, restored from " + bak.string());
@@ -372,9 +405,9 @@ void PrefsStore::load() {
   }
 
   std::string problem;
-  if (!text) {
-    problem = "cannot read it: " + errnoText(err);
-  } else if (auto bad = parseStore(*text, values_)) {
+  if (!got.ok()) {
+    problem = got.problem(kMaxStoreBytes);
+  } else if (auto bad = parseStore(got.text, values_)) {
     problem = *bad;
   } else {
     return;
@@ -386,6 +419,8 @@ void PrefsStore::load() {
   if (aside.empty()) {
     // Never let a flush overwrite a save we could not set aside.
     msg += "could not move it aside (" + errnoText(moveErr) + "), so preferences will not be saved this session; ";
+    status_.ok = false;
+    status_.reason = "the old save file could not be set aside";
     dir_.clear();
   } else {
     msg += "moved it aside to " + aside.string() + "; ";

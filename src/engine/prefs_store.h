@@ -38,6 +38,17 @@ class PrefsStore {
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path file() const { return dir_ / "prefs.json"; }
 
+  // Outcome of the last attempt to write the file, for the game to poll after
+  // a flush (a writer thread may make the attempt later than the flush call).
+  // `reason` is short, for the player ("the disk is full"); the log has the
+  // details.
+  struct WriteStatus {
+    bool ok = true;
+    std::string reason;
+    std::uint64_t attempts = 0;
+  };
+  const WriteStatus& lastWrite() const { return status_; }
+
   // Counts writes (tests and benchmarks measure save points with it).
   std::uint64_t writeCount() const { return writes_; }
 
@@ -53,6 +64,7 @@ class PrefsStore {
   std::string buffer_;         // reused by flush
   bool flushFailing_ = false;  // reported once per run of failures
   bool backupFailing_ = false;
+  WriteStatus status_;
 };
 
 }  // namespace hd

@@ -3,12 +3,12 @@
 // that names an unknown controller, field, operation or object is rejected
 // with a message naming the file and the entry.
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/outside_file.h"
 #include "engine/scene_keys.h"
 
 namespace hd {
@@ -43,6 +43,46 @@ constexpr long long kMaxRepeat = 1000;
 constexpr long long kMaxRepeatFirst = 4096;
 // Styles may build on styles, this deep at most.
 constexpr std::size_t kMaxStyleDepth = 32;
+// What one scene may build in all, its parts and style files included: each
+// bound above holds per entry, these hold for nested repeats and for styles
+// that name a style several times. The home scene, the largest, makes about
+// 2,000 objects from 2,300 style uses and copies 0.5 MB of entries.
+constexpr long long kMaxSceneObjects = 20000;
+constexpr long long kMaxStyleUses = 100000;
+// Bytes of entries copied by repeats and styles (a large entry repeated).
+constexpr long long kMaxBuiltBytes = 64ll * 1024 * 1024;
+// A label shows a line or a short paragraph; longer text is a mistake.
+constexpr std::size_t kMaxLabelText = 4096;
+
+// Replaces every `from` in one pass: a replacement that itself holds `from`
+// is not looked at again.
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(from, start)) != std::string::npos; start = at + from.size()) {
+    out.append(text, start, at - start);
+    out.append(to);
+  }
+  if (start == 0) return;
+  out.append(text, start, std::string::npos);
+  text = std::move(out);
+}
+
+// About how many bytes a copy of `j` takes (its depth is bounded on reading).
+long long weight(const json& j) {
+  if (j.is_string()) return 16 + static_cast<long long>(j.get_ref<const std::string&>().size());
+  if (j.is_object()) {
+    long long w = 32;
+    for (auto& [k, v] : j.items()) w += static_cast<long long>(k.size()) + weight(v);
+    return w;
+  }
+  if (j.is_array()) {
+    long long w = 32;
+    for (const json& v : j) w += weight(v);
+    return w;
+  }
+  return 16;
+}
 
 std::size_t indexOn(const GameObject& o, const Controller* c) {
   for (std::size_t k = 0; k < o.controllers().size(); ++k)
@@ -50,18 +90,6 @@ std::size_t indexOn(const GameObject& o, const Controller* c) {
   return o.controllers().size();
 }
 
-bool readText(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const auto size = in.tellg();
-  if (size < 0) return false;
-  out.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  in.read(out.data(), static_cast<std::streamsize>(out.size()));
-  // A file that changed size while being read is read again next time.
-  out.resize(static_cast<std::size_t>(in.gcount()));
-  return !in.bad();
-}
 }  // namespace
 
 class SceneReader {
@@ -75,18 +103,16 @@ class SceneReader {
   // The parsed file. Scenes are loaded again and again (every day returns
   // home), so a file whose text is unchanged is not parsed twice.
   std::shared_ptr<const json> parseFile() {
-    std::string text;
-    if (!readText(path_, text)) fail("file", "cannot open the file");
+    FileRead got = readOutsideFile(path_, kMaxSceneFileBytes);
+    if (!got.ok()) fail("file", got.problem(kMaxSceneFileBytes));
+    std::string& text = got.text;
     auto& cache = e_.sceneFiles_;
     const std::string key = path_.string();
     if (auto it = cache.find(key); it != cache.end() && it->second.text == text)
       return std::static_pointer_cast<const json>(it->second.doc);
     auto doc = std::make_shared<json>();
-    try {
-      *doc = json::parse(text, nullptr, true, true);
-    } catch (const json::exception& err) {  // syntax, or a number too large for a double
-      fail("file", std::string("not valid JSON: ") + err.what());
-    }
+    std::string error;
+    if (!parseOutsideJson(text, *doc, error, JsonLimits{.comments = true})) fail("file", error);
     if (!doc->is_object()) fail("file", "the top level must be an object");
     cache[key] = Engine::SceneFile{std::move(text), doc};
     return doc;
@@ -111,6 +137,7 @@ class SceneReader {
 
   std::unique_ptr<Scene> read(std::string_view sceneName, ScenePrototype& record) {
     record_ = &record;
+    budget_ = &ownBudget_;
     const auto docPtr = parseFile();
     record.files.emplace_back(path_.string(), docPtr);
     const json& doc = *docPtr;
@@ -124,6 +151,7 @@ class SceneReader {
       if (!doc["styleFiles"].is_array()) fail("styleFiles", "must be a list of file names");
       for (const json& entry : doc["styleFiles"]) {
         SceneReader sheet(e_, besideFile("styleFiles", entry));
+        sheet.budget_ = budget_;
         const auto sheetPtr = sheet.parseFile();
         record.files.emplace_back(sheet.path_.string(), sheetPtr);
         for (auto& [k, v] : sheetPtr->items())
@@ -140,6 +168,7 @@ class SceneReader {
       for (const json& inc : doc["include"]) {
         SceneReader part(e_, besideFile("include", inc));
         part.styles_ = styles_;
+        part.budget_ = budget_;
         const auto partPtr = part.parseFile();
         record.files.emplace_back(part.path_.string(), partPtr);
         const json& partDoc = *partPtr;
@@ -186,6 +215,17 @@ class SceneReader {
     json entry;
     std::string where;
   };
+  // Shared by a scene's reader and the readers of its parts.
+  struct Budget {
+    long long objects = 0, styleUses = 0, builtBytes = 0;
+  };
+
+  // Counts what the scene builds; the texts are made only when it is too much.
+  template <class Where, class What>
+  void spend(long long& used, long long amount, long long cap, Where&& where, What&& what) const {
+    used += amount;
+    if (used > cap) fail(where(), "the scene " + what());
+  }
 
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
     throw SceneError("scene file " + file_ + ": " + where + ": " + what);
@@ -198,8 +238,14 @@ class SceneReader {
     const std::string n = entry.get<std::string>();
     if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
       fail(key, "\"" + n + "\" must be a file name in the scenes folder");
-    if (!std::filesystem::exists(path_.parent_path() / n)) fail(key, "\"" + n + "\": no such file");
-    return path_.parent_path() / n;
+    const std::filesystem::path p = path_.parent_path() / n;
+    // Asked without opening it: a pipe would block the load.
+    std::error_code ec;
+    const auto st = std::filesystem::status(p, ec);
+    if (!std::filesystem::exists(st)) fail(key, "\"" + n + "\": no such file");
+    if (std::filesystem::is_directory(st)) fail(key, "\"" + n + "\" is a folder, not a file");
+    if (!std::filesystem::is_regular_file(st)) fail(key, "\"" + n + "\" is not a regular file");
+    return p;
   }
 
   // Any value of a type the checks above did not expect still ends as this
@@ -248,6 +294,12 @@ class SceneReader {
       if (chain->size() >= kMaxStyleDepth) fail(where, "styles nest too deep");
       const json& st = styles_[n];
       if (!st.is_object()) fail("style \"" + n + "\"", "must be an object");
+      const auto here = [&] { return where; };
+      spend(budget_->styleUses, 1, kMaxStyleUses, here, [] {
+        return "uses styles more than " + std::to_string(kMaxStyleUses) + " times (a style naming another several times?)";
+      });
+      spend(budget_->builtBytes, weight(st), kMaxBuiltBytes, here,
+            [] { return std::string("builds too much (styles copied too often)"); });
       chain->push_back(n);
       const json base = st.contains("style") ? applyStyle(st, "style \"" + n + "\"", chain) : st;
       chain->pop_back();
@@ -302,6 +354,8 @@ class SceneReader {
           const json styled = applyStyle(raw, where);
           if (styled.contains("pos")) origin = vec(styled["pos"], where + " pos");
         }
+        spend(budget_->builtBytes, count * weight(raw), kMaxBuiltBytes, [&] { return where; },
+              [] { return std::string("builds too much (\"repeat\" copies a large entry)"); });
         for (int i = 0; i < static_cast<int>(count); ++i) {
           json one = raw;
           one.erase("repeat");
@@ -325,7 +379,7 @@ class SceneReader {
                 !one[part][key].is_string())
               continue;
             std::string t = one[part][key].get<std::string>();
-            for (std::size_t at; (at = t.find("{i}")) != std::string::npos;) t.replace(at, 3, std::to_string(idx));
+            replaceAll(t, "{i}", std::to_string(idx));
             one[part][key] = t;
           }
           place(one, scene, parent, templates);
@@ -337,6 +391,10 @@ class SceneReader {
   }
 
   void place(const json& raw, Scene& scene, GameObject* parent, bool templates) {
+    spend(
+        budget_->objects, 1, kMaxSceneObjects,
+        [&] { return parent ? "object \"" + parent->name + "\"" : std::string("objects"); },
+        [] { return "makes more than " + std::to_string(kMaxSceneObjects) + " objects (nested \"repeat\"?)"; });
     std::unique_ptr<GameObject> obj = readObject(raw, scene);
     GameObject* o = obj.get();
     const json* children = raw.contains("children") ? &raw["children"] : nullptr;
@@ -501,8 +559,10 @@ class SceneReader {
         fail(w, "\"art\": no thing named \"" + key + "\" in the art table" + (why.empty() ? "" : " (" + why + ")"));
       }
       if (!l.contains("text")) text = "{name}";
-      for (std::size_t at; (at = text.find("{name}")) != std::string::npos;) text.replace(at, 6, a->name);
+      replaceAll(text, "{name}", a->name);
     }
+    if (text.size() > kMaxLabelText)
+      fail(w, "\"text\" is longer than " + std::to_string(kMaxLabelText) + " bytes");
     if (l.contains("text") || l.contains("art")) lab.setText(text);
     if (l.contains("picture")) {
       if (!l["picture"].is_string()) fail(w, "\"picture\" must be a text");
@@ -816,6 +876,8 @@ class SceneReader {
   std::unordered_map<std::string, std::vector<GameObject*>> families_;
   bool familiesBuilt_ = false;
   ScenePrototype* record_ = nullptr;
+  Budget ownBudget_;
+  Budget* budget_ = &ownBudget_;
 };
 
 std::filesystem::path Engine::scenePath(std::string_view name) const {
@@ -842,11 +904,11 @@ std::unique_ptr<Scene> Engine::buildScene(std::string_view name) {
 }
 
 bool Engine::prototypeCurrent(const ScenePrototype& proto) const {
-  std::string text;
   for (const auto& [path, doc] : proto.files) {
     auto it = sceneFiles_.find(path);
     if (it == sceneFiles_.end() || it->second.doc != doc) return false;
-    if (!readText(path, text) || text != it->second.text) return false;
+    const FileRead now = readOutsideFile(path, kMaxSceneFileBytes);
+    if (!now.ok() || now.text != it->second.text) return false;
   }
   return true;
 }

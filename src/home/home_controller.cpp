@@ -167,6 +167,20 @@ constexpr Collected kCollected[] = {
 
 void HomeController::Start() {
   World& w = world();
+  // A trip cut short (the process ended at sea) is sold now, as it would
+  // have been: its kept fish are already in the store, whole.
+  if (w.prefs.getInt(keys::kTripOpen, 0) == 1) {
+    storeRead(w, "SumScoreFish");
+    storeReadAll(w, keys::kTripSale);
+    storeReadAll(w, keys::kHomeStartReads, this);
+    LoadDATA(w);
+    storeRead(w, "TrashScore");
+    CalendarWrap(w);
+    w.log.debug("home: the last trip was cut short; ending its day");
+    engine().loadScene("Endday");
+    return;
+  }
+  w.saves.track(w, homeSaveSet(), *this);
   StopAllCoroutines();
   festivalShow_ = false;
   LabelCounters();
@@ -190,6 +204,7 @@ void HomeController::Start() {
   SetActive(at(Iontrophy, 0), w.HomeController.Trophy1 == 1);
   SetActive(MainMenu, false);
   storeRead(w, "TrashScore");
+  storeReadAll(w, keys::kCraftedMachines);
   CheckBuyItem();
   LayoutDay();
   SeasonDisplay();
@@ -265,6 +280,7 @@ void HomeController::SaveData() {
     SaveAllData->SaveDATA();
   else
     hd::SaveDATA(world());
+  storeWriteAll(world(), keys::kCraftedMachines);
 }
 
 Routine HomeController::LeaveHome(std::string scene, bool postScore) {

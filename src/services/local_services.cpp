@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/outside_file.h"
 #include "state/world.h"
 
 namespace hd {
@@ -218,11 +219,6 @@ void LocalGames::load() {
   if (loaded_) return;
   loaded_ = true;
   if (file_.empty()) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;  // no scores yet
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false);
   auto bad = [&](const std::string& why) {
     // Keep the damaged file for a look; the board starts again.
     world_.log.error(file_.string() + ": " + why + "; kept as " + file_.filename().string() + ".bad");
@@ -230,6 +226,14 @@ void LocalGames::load() {
     std::filesystem::rename(file_, file_.string() + ".bad", ec);
     boards_.clear();
   };
+  // Lives in the data folder, so it is as outside as the store: a pipe, a
+  // device or a deep value in its place is a damaged file.
+  const FileRead got = readOutsideFile(file_, kMaxLeaderboardBytes);
+  if (got.status == FileRead::Status::Missing) return;  // no scores yet
+  if (!got.ok()) return bad(got.problem(kMaxLeaderboardBytes));
+  json doc;
+  std::string why;
+  if (!parseOutsideJson(got.text, doc, why, JsonLimits{.maxDepth = 8})) return bad(why);
   if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_object()) return bad("not a leaderboard file");
   for (auto& [name, list] : doc["boards"].items()) {
     if (!list.is_array()) return bad("board \"" + name + "\" is not a list");

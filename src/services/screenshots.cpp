@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/engine.h"
+#include "engine/outside_file.h"
 #include "state/world.h"
 
 namespace hd {
@@ -48,14 +49,14 @@ std::string screenshotFileName(const std::tm& t) {
 }
 
 std::optional<PictureSize> pngSize(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
   // Signature (8), then the IHDR chunk: length (4), type (4), 13 bytes, CRC (4).
-  unsigned char b[33];
-  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return std::nullopt;
+  // A pipe or device named like a picture is refused without waiting on it.
+  const FileRead head = readOutsideFileStart(file, 33);
+  if (!head.ok() || head.text.size() < 33) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(head.text.data());
   static constexpr unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (!std::equal(std::begin(sig), std::end(sig), b)) return std::nullopt;
-  if (be32(b + 8) != 13 || std::string_view(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return std::nullopt;
+  if (be32(b + 8) != 13 || std::string_view(reinterpret_cast<const char*>(b + 12), 4) != "IHDR") return std::nullopt;
   const PictureSize size{be32(b + 16), be32(b + 20)};
   if (size.width == 0 || size.height == 0) return std::nullopt;
   if (crc32(b + 12, 17) != be32(b + 29)) return std::nullopt;

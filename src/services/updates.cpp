@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/outside_file.h"
 #include "state/world.h"
 
 namespace hd {
@@ -27,9 +28,11 @@ void showDialog(Controller& owner, GameObject* dialog) {
 namespace UpgradeSystem {
 
 bool parseGameData(const std::string& text, GameData& out, std::string& error) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "version document is not valid JSON";
+  nlohmann::json doc;
+  std::string why;
+  // Whoever serves the document decides its shape: a deep one is refused unbuilt.
+  if (!parseOutsideJson(text, doc, why, JsonLimits{.maxDepth = 8})) {
+    error = "version document is " + (why.starts_with("not valid JSON") ? why : "not valid JSON: " + why);
     return false;
   }
   if (!doc.is_object()) {

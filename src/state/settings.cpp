@@ -1,12 +1,9 @@
 #include "state/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+
+#include "engine/outside_file.h"
 
 namespace hd {
 
@@ -14,7 +11,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+// Settings nest two levels ("ads": {...}); a little room for more.
+constexpr int kMaxSettingsDepth = 8;
 
 struct Reader {
   SettingsResult& r;
@@ -69,19 +67,19 @@ struct Reader {
 SettingsResult parseSettings(const std::string& textIn, const std::string& fileName) {
   SettingsResult r;
   json j;
-  try {
-    j = json::parse(textIn);
-  } catch (const json::parse_error& e) {
+  std::string error;
+  std::size_t at = 0;
+  if (!parseOutsideJson(textIn, j, error, JsonLimits{.maxDepth = kMaxSettingsDepth}, &at)) {
+    r.ok = false;
+    if (at == 0) {  // a number too large for a double: no place to show
+      r.error = fileName + ": " + error;
+      return r;
+    }
     // Turn the byte offset into a line number for the message.
     std::size_t line = 1;
-    for (std::size_t i = 0; i < textIn.size() && i + 1 < e.byte; ++i)
+    for (std::size_t i = 0; i < textIn.size() && i + 1 < at; ++i)
       if (textIn[i] == '\n') ++line;
-    r.ok = false;
-    r.error = fileName + ": line " + std::to_string(line) + ": not valid JSON (" + e.what() + ")";
-    return r;
-  } catch (const json::exception& e) {  // a number too large for a double
-    r.ok = false;
-    r.error = fileName + ": not valid JSON (" + e.what() + ")";
+    r.error = fileName + ": line " + std::to_string(line) + ": " + error;
     return r;
   }
   Reader rd{r, fileName};
@@ -149,52 +147,25 @@ SettingsResult loadSettings(const std::filesystem::path& file, bool required) {
     }
     return r;
   }
-  if (std::filesystem::is_directory(st)) {
-    r.ok = false;
-    r.error = file.string() + ": is a folder, not a settings file";
-    return r;
-  }
   // Only a regular file of a sensible size: a device or a pipe given by
   // mistake would be read without end or block the start.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  const FileRead got = readOutsideFile(file, kMaxSettingsBytes);
+  if (!got.ok()) {
     r.ok = false;
-    r.error = file.string() + ": cannot open the settings file";
-    return r;
-  }
-  struct stat info {};
-  std::string text;
-  const char* problem = nullptr;
-  if (::fstat(fd, &info) != 0) {
-    problem = "cannot read the settings file";
-  } else if (!S_ISREG(info.st_mode)) {
-    problem = "is not a regular file";
-  } else if (info.st_size > static_cast<off_t>(kMaxSettingsBytes)) {
-    problem = "is larger than 1 MiB";
-  } else {
-    char buf[16384];
-    for (;;) {
-      const ssize_t got = ::read(fd, buf, sizeof buf);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        problem = "cannot read the settings file";
+    switch (got.status) {
+      case FileRead::Status::Folder:
+        r.error = file.string() + ": is a folder, not a settings file";
         break;
-      }
-      if (got == 0) break;
-      text.append(buf, static_cast<std::size_t>(got));
-      if (text.size() > kMaxSettingsBytes) {  // it grew while being read
-        problem = "is larger than 1 MiB";
+      case FileRead::Status::Missing:
+      case FileRead::Status::Unreadable:
+        r.error = file.string() + ": cannot open the settings file";
         break;
-      }
+      default:
+        r.error = file.string() + ": " + got.problem(kMaxSettingsBytes);
     }
-  }
-  ::close(fd);
-  if (problem) {
-    r.ok = false;
-    r.error = file.string() + ": " + problem;
     return r;
   }
-  return parseSettings(text, file.string());
+  return parseSettings(got.text, file.string());
 }
 
 std::filesystem::path defaultSettingsPath() {

@@ -1,5 +1,7 @@
 #include "state/store_keys.h"
 
+#include <algorithm>
+
 #include "state/world.h"
 
 namespace hd {
@@ -49,11 +51,25 @@ constexpr OtherKey kOtherKeys[] = {
     {"Fish5Weight", "Collection", false},
     {"Fish6Weight", "Collection", false},
     {"Fish7Weight", "Collection", false},
+    // Added later: the crafted machines (a store from before has none: unbuilt).
+    {"MakeWaterFiller", "DataSave", false},
+    {"MakeFermantionTank", "DataSave", false},
+    {"MakeCheeseMaker", "DataSave", false},
+    // Added later: the kept fish of a trip that has not been sold yet, so a
+    // trip cut short is sold when the game comes back instead of lost.
+    {"FishEndday1", "GameController", false},
+    {"FishEndday2", "GameController", false},
+    {"FishEndday3", "GameController", false},
+    {"FishEndday4", "GameController", false},
+    {"FishEndday5", "GameController", false},
+    {"FishEndday6", "GameController", false},
+    {"FishEndday7", "GameController", false},
 };
 
 struct Tables {
   std::vector<StoreKey> all;
   std::vector<std::string_view> progress;
+  std::vector<std::string_view> homeSet, tripSet, sleepSet;
 };
 
 const Tables& tables() {
@@ -65,6 +81,18 @@ const Tables& tables() {
       out.progress.push_back(f.name);
     }
     for (const OtherKey& k : kOtherKeys) out.all.push_back({k.key, k.owner, false, k.onController});
+    const auto add = [](std::vector<std::string_view>& to, std::span<const std::string_view> from) {
+      for (std::string_view k : from)
+        if (std::find(to.begin(), to.end(), k) == to.end()) to.push_back(k);
+    };
+    add(out.homeSet, keys::kHomeSave);
+    add(out.homeSet, out.progress);
+    add(out.homeSet, keys::kCraftedMachines);
+    add(out.tripSet, keys::kTripEndWrites);
+    add(out.tripSet, keys::kTripExtraReads);
+    add(out.tripSet, keys::kTripSale);
+    add(out.sleepSet, keys::kSleepWrites);
+    add(out.sleepSet, out.progress);
     return out;
   }();
   return t;
@@ -126,6 +154,12 @@ const std::string_view kEndOfDayWrites[15] = {
     "Fish1Number", "Fish2Number", "Fish3Number", "Fish4Number", "Fish5Number", "Fish6Number", "Fish7Number"};
 const std::string_view kFestivalWrites[9] = {"Endofday",   "Farm1Day", "Farm2Day", "Farm3Day", "Diving1Day",
                                              "Diving2Day", "Money",    "Score",    "Trophy1"};
+const std::string_view kCraftedMachines[3] = {"MakeWaterFiller", "MakeFermantionTank", "MakeCheeseMaker"};
+const std::string_view kTripExtraReads[15] = {
+    "TrashScore",  "Fish1Number", "Fish2Number", "Fish3Number", "Fish4Number", "Fish5Number", "Fish6Number", "Fish7Number",
+    "Fish1Weight", "Fish2Weight", "Fish3Weight", "Fish4Weight", "Fish5Weight", "Fish6Weight", "Fish7Weight"};
+const std::string_view kTripSale[7] = {"FishEndday1", "FishEndday2", "FishEndday3", "FishEndday4",
+                                       "FishEndday5", "FishEndday6", "FishEndday7"};
 const std::string_view kCalendarReads[3] = {"Endofday", "Season", "Year"};
 const std::string_view kCollectionReads[14] = {
     "Fish1Number", "Fish2Number", "Fish3Number", "Fish4Number", "Fish5Number", "Fish6Number", "Fish7Number",
@@ -133,6 +167,10 @@ const std::string_view kCollectionReads[14] = {
 }  // namespace keys
 
 const std::vector<StoreKey>& storeKeys() { return tables().all; }
+
+std::span<const std::string_view> homeSaveSet() { return tables().homeSet; }
+std::span<const std::string_view> tripSaveSet() { return tables().tripSet; }
+std::span<const std::string_view> sleepSaveSet() { return tables().sleepSet; }
 
 std::span<const std::string_view> progressKeys() { return tables().progress; }
 

@@ -19,7 +19,8 @@ struct StoreKey {
   bool onController;       // an ordinary field of a live controller, not world state
 };
 
-// All 166 keys: the 131 of the progress block, then the 35 others.
+// All keys: the 131 of the progress block, then the others (35 from the
+// start, then the crafted machines and the unsold trip).
 const std::vector<StoreKey>& storeKeys();
 const StoreKey* findStoreKey(std::string_view key);
 std::span<const std::string_view> progressKeys();
@@ -34,8 +35,22 @@ extern const std::string_view kSleepWrites[12];
 extern const std::string_view kEndOfDayWrites[15];
 extern const std::string_view kFestivalWrites[9];
 extern const std::string_view kCalendarReads[3];
+extern const std::string_view kCraftedMachines[3];
+// 1 from a trip's start until its day is sold: a trip cut short is sold when
+// the game comes back.
+inline constexpr std::string_view kTripOpen = "TripOpen";
+// What a trip reads besides its start reads: the keys it can change.
+extern const std::string_view kTripExtraReads[15];
+// The kept fish of the trip's day, by species, until the day is sold.
+extern const std::string_view kTripSale[7];
 extern const std::string_view kCollectionReads[14];
 }  // namespace keys
+
+// The save sets: what the home scene, a trip and the sleep scene write
+// whenever a field of theirs changed (a set is written whole).
+std::span<const std::string_view> homeSaveSet();
+std::span<const std::string_view> tripSaveSet();
+std::span<const std::string_view> sleepSaveSet();
 
 // The field a key holds. Keys owned by a controller need that controller
 // (`owner`); nullptr when the key is unknown or its owner is missing.

@@ -14,6 +14,8 @@
 #include "engine/prefs_store.h"
 #include "engine/random.h"
 #include "state/counter.h"
+#include "state/save_status.h"
+#include "state/save_tracker.h"
 #include "state/fields.h"
 #include "state/screen_capture.h"
 #include "state/settings.h"
@@ -68,6 +70,10 @@ struct World {
 
   Log log;
   PrefsStore prefs;
+  // The current scene's save set, written at the end of every frame it changed.
+  SaveTracker saves;
+  // What the save banner shows; every way of saving reports here.
+  SaveProblems saveProblems;
   Random random;
   Settings settings;
   std::shared_ptr<Services> services;

@@ -95,4 +95,50 @@ void Tumble::Update() {
   o.rotation = std::fmod(o.rotation + degreesPerSecond * engine().deltaTime(), 360.0f);
 }
 
+void LineTension::Describe(ClassBuilder<LineTension>& b) { HD_FIELDS(b, LineTension, rods, tip, line, bend, shake) }
+
+float LineTension::tensionOf(const World& w) {
+  if (w.GameController.ChangeRodButton != 2 || !(w.SpinClick.Meter > 0)) return 0;
+  const float t = 1 - w.SpinClick.lineTime;
+  return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
+
+void LineTension::Start() {
+  if (tip) tipHome_ = tip->localPos;
+  if (line && line->line) lineHome_ = line->line->color;
+  homed_ = true;
+}
+
+void LineTension::Update() {
+  if (!homed_) return;
+  const float tension = tensionOf(world());
+  // The rod's tip is bent with the rod: its offset from the rod turns with it.
+  const float degrees = bend * tension;
+  const float a = degrees * 3.14159265f / 180;
+  Vec2 tipAt = tipHome_;
+  for (const ObjectRef& r : rods) {
+    if (!r) continue;
+    r->rotation = -degrees;  // clockwise on screen, towards the sea
+    if (degrees == 0 || !r->activeSelf() || !tip) continue;
+    const Vec2 c = r->localPos, off{tipHome_.x - c.x, tipHome_.y - c.y};
+    tipAt = {c.x + off.x * std::cos(a) - off.y * std::sin(a), c.y + off.x * std::sin(a) + off.y * std::cos(a)};
+  }
+  if (tension > 0) {
+    const float t = static_cast<float>(engine().time().time);
+    const float amp = shake * tension * tension;
+    tipAt.x += amp * std::sin(t * 97.0f);
+    tipAt.y += amp * std::sin(t * 131.0f + 1.3f);
+  }
+  if (tip) tip->localPos = tipAt;
+  if (line && line->line) {
+    // From the line's own colour to a warning red as the strength runs out.
+    const float k = tension < 0.3f ? 0 : (tension - 0.3f) / 0.7f;
+    auto mix = [&](std::uint8_t from, std::uint8_t to) {
+      return static_cast<std::uint8_t>(static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * k);
+    };
+    line->line->color = {mix(lineHome_.r, 255), mix(lineHome_.g, 70), mix(lineHome_.b, 50), lineHome_.a};
+    line->line->width = 2 + tension;
+  }
+}
+
 }  // namespace hd

@@ -77,4 +77,26 @@ class Tumble : public ControllerOf<Tumble> {
   void Update() override;
 };
 
+// The line's strength as tension while a fish fights: the rod bends towards
+// the sea, the line shakes and reddens as it weakens; at rest it is put back.
+class LineTension : public ControllerOf<LineTension> {
+ public:
+  static constexpr const char* kClassName = "LineTension";
+  static void Describe(ClassBuilder<LineTension>& b);
+  ObjectList rods;  // the rod pictures, bent about their centres
+  ObjectRef tip;    // where the line leaves the rod
+  ObjectRef line;   // the fishing line
+  float bend = 24;  // degrees at a line about to break
+  float shake = 4;  // pixels of shake at a line about to break
+  void Start() override;
+  void Update() override;
+  // 0 for a full line (or no fight), rising to 1 as it breaks.
+  static float tensionOf(const World& w);
+
+ private:
+  Vec2 tipHome_;
+  Color lineHome_{};
+  bool homed_ = false;
+};
+
 }  // namespace hd

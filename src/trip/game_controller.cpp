@@ -46,12 +46,14 @@ int& GameController::slot(int n) {
 
 void GameController::Start() {
   World& w = world();
+  w.saves.track(w, tripSaveSet(), *this);
   ResetAllFish();
   storeRead(w, "Food");
   storeRead(w, "FishNumber1");
   storeRead(w, "FirstGame", this);
   storeRead(w, "FishCaught");
-  SetActive(FirstGameUI, FirstGame != 1);
+  firstTrip_ = FirstGame != 1;
+  SetActive(FirstGameUI, firstTrip_);
 
   w.GameController.FishNumber1 = 0;
   w.Player.PlayerMovement = 0;
@@ -63,6 +65,9 @@ void GameController::Start() {
   // Every trip starts from a score of 0; the stored value is read only to keep the read order.
   storeRead(w, "SumScoreFish");
   w.GameController.SumScoreFish = 0;
+  // The trip writes these whole with every decision: read what they hold.
+  storeReadAll(w, keys::kTripExtraReads);
+  w.prefs.setInt(keys::kTripOpen, 1);
 
   const int ground = w.DataSave.PlayGameRange;
   if (ground == 0 || ground == 1) showOnly(RangeBoatIcon, static_cast<std::size_t>(ground));

@@ -60,6 +60,8 @@ class GameController : public ControllerOf<GameController> {
 
   // Tank slot 1..20.
   int& slot(int n);
+  // The trip began with the help: a new game's first trip.
+  bool firstTrip() const { return firstTrip_; }
   // How often this trip asked to leave the scene (the transition itself runs once).
   int endRequests() const { return endRequests_; }
 
@@ -72,6 +74,7 @@ class GameController : public ControllerOf<GameController> {
   Routine HideFishIcon();
 
   bool fullTankEnded_ = false;
+  bool firstTrip_ = false;
   int endRequests_ = 0;
   RoutineId iconRoutine_ = 0;
   TextOut text_;

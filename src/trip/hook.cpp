@@ -77,7 +77,11 @@ void HookClick::Update() {
     h.FishTimeHook = 1;
     h.aa = 0;
     h.CheckHook = 2;
+    SetActive(HookImage, false);
   }
+  // The strike prompt stands only while a bite can be struck: a missed bite
+  // or a new cast takes it away with the bite.
+  if (HookImage && HookImage->activeSelf() && !BiteShowing(w)) SetActive(HookImage, false);
   if (h.CheckHook == 0) {
     SetActive(FishOnObject, true);
     h.FishTimeHook -= 0.25f * engine().deltaTime();

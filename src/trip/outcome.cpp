@@ -18,10 +18,13 @@ void Timer::Start() {
 }
 
 void Timer::Update() {
-  if (timeValue > 0)
-    timeValue -= engine().deltaTime();
-  else
+  // The first trip's help is read on the trip's own time otherwise.
+  const GameController* trip = Backhome;
+  const bool helpOpen = trip && trip->FirstGameUI && trip->FirstGameUI->activeInHierarchy();
+  if (timeValue <= 0)
     timeValue = 0;
+  else if (!helpOpen)
+    timeValue -= engine().deltaTime();
   const float t = timeValue < 0 ? 0 : timeValue;
   minutes = std::floor(t / 60);
   seconds = std::floor(std::fmod(t, 60.0f));

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "state/world.h"
 #include "trip/catalog.h"
+#include "trip/game_controller.h"
 
 namespace hd {
 
@@ -325,6 +326,55 @@ void SpinClick::FixedUpdate() {
   text_.at(fishText, shown_[8], TextOut::fixedKey(s.fishTime, 2)).add("การเคลื่อนที่ของปลา : ").fixed(s.fishTime, 2).done();
 }
 
+// ---------------------------------------------------------------- coach
+
+namespace {
+constexpr std::string_view kCoachLines[3] = {"Hold Reel to raise the green zone", "Keep the fish inside the green zone",
+                                             "Let go to lower it"};
+// Long enough to be read: a fish at the zone's edge would flicker the line.
+constexpr float kCoachSteady = 0.6f;
+}  // namespace
+
+void ReelCoach::Describe(ClassBuilder<ReelCoach>& b) { HD_FIELDS(b, ReelCoach, hint, SpinImage, trip) }
+
+int ReelCoach::lineFor(const World& w) {
+  if (w.fishTriggerScript.c == 1) return 1;
+  return w.SpinClick.fishTime > w.SpinClick.hookTime ? 0 : 2;
+}
+
+std::string_view ReelCoach::textOf(int line) { return kCoachLines[line >= 0 && line < 3 ? line : 0]; }
+
+void ReelCoach::Start() {
+  const GameController* t = trip;
+  coaching_ = t && t->firstTrip();
+  said_ = -1;
+  steady_ = 0;
+  SetActive(hint, false);
+}
+
+void ReelCoach::OnDisable() {
+  said_ = -1;
+  // The controls hide on the landing itself: the lesson ends with the first fish in.
+  if (world().SpinClick.Meter < 0) coaching_ = false;
+}
+
+void ReelCoach::Update() {
+  World& w = world();
+  if (coaching_ && (w.GameController.ChangeRodButton == 3 || w.SpinClick.Meter < 0)) coaching_ = false;
+  if (!coaching_ || w.GameController.ChangeRodButton != 2) {
+    SetActive(hint, false);
+    return;
+  }
+  SetActive(SpinImage, false);
+  SetActive(hint, true);
+  steady_ -= engine().deltaTime();
+  const int line = lineFor(w);
+  if (line == said_ || (said_ >= 0 && steady_ > 0)) return;
+  said_ = line;
+  steady_ = kCoachSteady;
+  if (hint && hint->label) hint->label->setText(textOf(line));
+}
+
 // ---------------------------------------------------------------- catch zone
 
 void fishTriggerScript::Describe(ClassBuilder<fishTriggerScript>&) {}
@@ -361,6 +411,15 @@ void SliderMarker::place() {
   else
     p.x = centre.x + slider->size.x * (f - 0.5f);
   gameObject().setWorldPos(p);
+}
+
+void ReelTrackFit::Describe(ClassBuilder<ReelTrackFit>& b) { HD_FIELDS(b, ReelTrackFit, slider, zone, margin) }
+
+void ReelTrackFit::fit() {
+  if (!slider || !zone) return;
+  GameObject& track = gameObject();
+  track.size.y = slider->size.y + zone->size.y + 2 * margin;
+  if (track.size.x < zone->size.x + 2 * margin) track.size.x = zone->size.x + 2 * margin;
 }
 
 }  // namespace hd

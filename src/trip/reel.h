@@ -11,6 +11,8 @@
 
 namespace hd {
 
+class GameController;
+
 // One fish-strength routine: the marker jumps to `start` (or to the saved
 // marker) and moves at 1 unit per second towards `limit`; once past it, it
 // is set to `end`.
@@ -89,6 +91,28 @@ class SpinClick : public ControllerOf<SpinClick> {
   std::array<TextOut::Shown, 9> shown_;
 };
 
+// Says what to do while the first trip's fights happen, until its first fish
+// is landed: which way the zone has to go, or to stay with the fish.
+class ReelCoach : public ControllerOf<ReelCoach> {
+ public:
+  static constexpr const char* kClassName = "ReelCoach";
+  static void Describe(ClassBuilder<ReelCoach>& b);
+  ObjectRef hint;       // the coach's line
+  ObjectRef SpinImage;  // the standing reel prompt, which the coach speaks over
+  Ref<GameController> trip;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  // The line for the markers as they stand: 0 raise, 1 keep, 2 lower.
+  static int lineFor(const World& w);
+  static std::string_view textOf(int line);
+
+ private:
+  bool coaching_ = false;
+  int said_ = -1;
+  float steady_ = 0;  // game time before the line may change again
+};
+
 // The catch zone on the player's marker.
 class fishTriggerScript : public ControllerOf<fishTriggerScript> {
  public:
@@ -113,6 +137,18 @@ class SliderMarker : public ControllerOf<SliderMarker> {
   void FixedUpdate() override { place(); }
   void Update() override { place(); }
   void place();
+};
+
+// Sizes the reel track to hold the catch zone over the whole travel of its
+// slider, whatever height the scene gives the zone.
+class ReelTrackFit : public ControllerOf<ReelTrackFit> {
+ public:
+  static constexpr const char* kClassName = "ReelTrackFit";
+  static void Describe(ClassBuilder<ReelTrackFit>& b);
+  ObjectRef slider, zone;
+  float margin = 4;  // pixels of track beyond the zone at either end
+  void Start() override { fit(); }
+  void fit();
 };
 
 }  // namespace hd

@@ -19,8 +19,10 @@ void registerTrip(Registry& r) {
   r.add<FollowThePath>();
   r.add<HookClick>();
   r.add<SpinClick>();
+  r.add<ReelCoach>();
   r.add<fishTriggerScript>();
   r.add<SliderMarker>();
+  r.add<ReelTrackFit>();
   r.add<Timer>();
   r.add<TankIconBar>();
   r.add<NoneClick>();
@@ -48,5 +50,6 @@ void registerTrip(Registry& r) {
   r.add<Fade>();
   r.add<Sway>();
   r.add<Tumble>();
+  r.add<LineTension>();
 }
 }  // namespace hd

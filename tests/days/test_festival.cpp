@@ -340,7 +340,7 @@ TEST_F(VegetableFestivalTest, ShowSavesHomeAndSwitchesAfterTheGovernor) {
   EXPECT_EQ(world().HomeController.StartFestivalGovernor, 0);
   ASSERT_TRUE(runUntil([&] { return world().HomeController.StartFestivalGovernor == 1; }, 1));
   EXPECT_FALSE(shown("Firework"));
-  EXPECT_FALSE(world().prefs.has("Money"));  // nothing saved while the show runs
+  EXPECT_EQ(world().prefs.getInt("Money", -1), 42);  // the home's money is stored as it changes
   engine().frame();
   EXPECT_TRUE(object("FestivalGovernor").animator->GetBool("FestivalStart"));
   ASSERT_TRUE(reach("EndFestival", 10));

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -215,6 +216,54 @@ TEST_F(PrefsStoreTest, DamagedFileIsKeptAsideAndBackupOrEmptyStoreUsed) {
       Log log2;
       EXPECT_EQ(PrefsStore(dir_, &log2).getInt("day", 0), 9);
       EXPECT_FALSE(log2.contains("damaged"));
+    }
+  }
+}
+
+// Files made to hurt the reader: each is damaged like any other, moved aside
+// within a moment, and the backup is used.
+TEST_F(PrefsStoreTest, HostileFilesInThePlaceOfTheStoreAreDamagedFiles) {
+  const std::string deep = "{\"day\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* explains;
+  } cases[] = {
+      {"a value nested 100,000 deep", [&](const fs::path& p) { std::ofstream(p) << deep; }, "nested deeper"},
+      {"a value nested 5 deep", [](const fs::path& p) { std::ofstream(p) << "{\"day\":[[[[[1]]]]]}"; },
+       "nested deeper"},
+      {"a shallow array value", [](const fs::path& p) { std::ofstream(p) << "{\"day\":[1]}"; }, "is an array"},
+      {"larger than 1 MiB", [](const fs::path& p) { std::ofstream(p) << "{\"day\":1" << std::string(1 << 20, ' ') << "}"; },
+       "larger than 1 MiB"},
+      {"text after a NUL byte", [](const fs::path& p) { std::ofstream(p) << std::string("{\"day\":7}\0junk", 14); },
+       "NUL byte"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+  };
+  for (const bool inBackup : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (inBackup ? " as the backup, no store" : " as the store"));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      if (inBackup) {
+        c.make(dir_ / "prefs.json.bak");
+      } else {
+        c.make(dir_ / "prefs.json");
+        write("prefs.json.bak", "{\"day\":2}");
+      }
+      const auto start = std::chrono::steady_clock::now();
+      Log log;
+      PrefsStore store(dir_, &log);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+      EXPECT_TRUE(log.contains("damaged"));
+      EXPECT_TRUE(log.contains(c.explains));
+      EXPECT_EQ(filesStartingWith(inBackup ? "prefs.json.bak.damaged-" : "prefs.json.damaged-").size(), 1u);
+      EXPECT_EQ(store.getInt("day", 0), inBackup ? 0 : 2);
+      EXPECT_TRUE(store.fileBacked());
+      store.setInt("day", 9);
+      ASSERT_TRUE(store.flush());
+      EXPECT_EQ(PrefsStore(dir_, nullptr).getInt("day", 0), 9);
     }
   }
 }

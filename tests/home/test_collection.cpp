@@ -43,7 +43,7 @@ TEST(CollectionBook, LabelsAndPicturesFollowTheRecords) {
   EXPECT_EQ(w.Collection.Fish1Weight, 1234);
 
   // Records changed later in the same visit are not shown until the next one.
-  w.prefs.setInt("Fish2Number", 1);
+  w.Collection.Fish2Number = 1;
   hub.call("CollectionClose");
   hub.call("CollectionOpen");
   hub.engine().frame();

@@ -57,8 +57,7 @@ TEST(HomeNewGame, WelcomeGatesTheHarbourUntilTheGiftAndTheStoreStaysEmpty) {
   hub.engine().frame();
   EXPECT_EQ(hub.text("MoneyText"), "500");
 
-  EXPECT_EQ(w.prefs.size(), 0u) << "nothing is stored before a save point";
-  hub.home->SaveData();
+  // The gift is in the store by the end of the frame it was accepted in.
   EXPECT_EQ(w.prefs.getInt("FirstHome", 0), 1);
   EXPECT_EQ(w.prefs.getInt("MushroomSeed", 0), 1);
   EXPECT_EQ(w.prefs.getInt("Money", 0), 500);

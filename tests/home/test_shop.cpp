@@ -183,9 +183,9 @@ TEST(Crafting, MachinesNeedEveryMaterialAndAPlotButUseOnlyCoins) {
     hub.call("CraftOpen");
     EXPECT_TRUE(hub.shown(m.ok));
 
-    // Machines are not part of the store: a later start shows them unbuilt.
-    hub.home->SaveData();
-    EXPECT_FALSE(w.prefs.has(m.flag));
+    // Built machines are stored under their own keys.
+    hub.engine().frame();
+    EXPECT_EQ(w.prefs.getInt(m.flag, 0), 1);
   }
 }
 

@@ -115,7 +115,9 @@ TEST(Wallet, BundleGrantsThroughTheDataManager) {
     EXPECT_EQ(h.Diamond, c.gems) << c.forwarder;
     EXPECT_EQ(h.Food, c.food) << c.forwarder;
     for (const auto& i : c.icons) EXPECT_TRUE(hub.shown(i)) << c.forwarder << " " << i;
-    EXPECT_FALSE(hub.world().prefs.has("Diamond")) << "a grant waits for the next save point";
+    hub.engine().frame();
+    EXPECT_EQ(hub.world().prefs.getInt("Money", -1), 7 + c.coins) << "a grant is stored in its frame";
+    EXPECT_EQ(hub.world().prefs.getInt("Diamond", -1), c.gems);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -181,17 +182,38 @@ TEST_F(GamesTest, FailedPostsOnlyLog) {
 }
 
 TEST_F(GamesTest, DamagedBoardFileIsKeptAsideAndStartsAgain) {
-  std::ofstream(dir_ / "leaderboard.json") << "{\"boards\": {\"board-1\": [{\"score\": \"x\"}]}}";
-  auto g = makeGame();
-  ASSERT_TRUE(g->engine().loadScene("Main"));
-  g->engine().frames(2);
-  PlayGameController::PostToLeaderboard(g->world(), 42);
-  g->engine().frame();
-  EXPECT_TRUE(fs::exists(dir_ / "leaderboard.json.bad"));
-  const nlohmann::json doc = board();
-  ASSERT_TRUE(doc.is_object());
-  ASSERT_EQ(doc["boards"]["board-1"].size(), 1u);
-  EXPECT_EQ(doc["boards"]["board-1"][0]["score"], 42);
+  const fs::path file = dir_ / "leaderboard.json";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"a malformed entry", [&] { std::ofstream(file) << "{\"boards\": {\"board-1\": [{\"score\": \"x\"}]}}"; },
+       "malformed entry"},
+      {"a value nested 100,000 deep",
+       [&] { std::ofstream(file) << "{\"boards\": " << std::string(100000, '[') << std::string(100000, ']') << "}"; },
+       "nested deeper"},
+      {"text after a NUL byte", [&] { std::ofstream(file) << std::string("{\"boards\": {}}\0{", 16); }, "NUL byte"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    fs::remove(dir_ / "leaderboard.json.bad");
+    c.make();
+    auto g = makeGame();
+    ASSERT_TRUE(g->engine().loadScene("Main"));
+    g->engine().frames(2);
+    PlayGameController::PostToLeaderboard(g->world(), 42);
+    g->engine().frame();
+    EXPECT_TRUE(g->world().log.contains(c.why));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / "leaderboard.json.bad")));
+    const nlohmann::json doc = board();
+    ASSERT_TRUE(doc.is_object());
+    ASSERT_EQ(doc["boards"]["board-1"].size(), 1u);
+    EXPECT_EQ(doc["boards"]["board-1"][0]["score"], 42);
+  }
 }
 
 TEST_F(GamesTest, BoardFileInAnyOrderIsShownBestFirstWithWholeCharacters) {

@@ -96,6 +96,18 @@ TEST(Settings, BadFilesNameTheLineOrTheKey) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error.rfind(message, 0), 0u) << r.error;
   }
+  // Refused before anything is built: a deep value would be copied and
+  // printed by recursion, and what follows a NUL byte was silently dropped.
+  const std::pair<std::string, const char*> unbuilt[] = {
+      {"{\"ads\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "cfg.json: line 1: nested deeper than 8 levels"},
+      {std::string("{\"open_urls\": true}\n\0{\"open_urls\": 3}", 37), "cfg.json: line 2: not valid JSON: a NUL byte"},
+  };
+  for (auto& [text, message] : unbuilt) {
+    const SettingsResult r = parseSettings(text, "cfg.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error.rfind(message, 0), 0u) << r.error;
+  }
 }
 
 TEST(Settings, UnknownKeysWarnAndAreIgnored) {

@@ -102,6 +102,12 @@ TEST_F(UpdatesTest, PopupOnlyForADifferentPublishedVersion) {
       {"invalid JSON", {200, R"({"Version": "1.5.0")"}, false, "not valid JSON"},
       {"not found", {404, R"({"Version":"1.5.0"})"}, false, "HTTP status 404"},
       {"1 MiB body", {200, std::string(1 << 20, ' ') + R"({"Version":"1.5.0"})"}, false, "larger than"},
+      {"deeply nested",
+       {200, R"({"Version":"1.5.0","Other":)" + std::string(30000, '[') + std::string(30000, ']') + "}"},
+       false,
+       "nested deeper"},
+      {"text after a NUL byte", {200, std::string("{\"Version\":\"1.4.0\"}\0{\"Version\":\"1.5.0\"}", 39)}, false,
+       "a NUL byte"},
   };
   int i = 0;
   for (const Case& c : cases) {

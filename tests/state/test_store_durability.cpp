@@ -86,6 +86,7 @@ TEST(StoreDurability, KilledWhileSavingNeverLeavesADamagedStore) {
 
   std::set<std::string> saveKeys(std::begin(keys::kHomeSave), std::end(keys::kHomeSave));
   for (auto k : progressKeys()) saveKeys.insert(std::string(k));
+  for (auto k : keys::kCraftedMachines) saveKeys.insert(std::string(k));
 
   int lastMoney = 0, killedMidRun = 0, runsThatSaved = 0;
   for (int run = 1; run <= 24; ++run) {

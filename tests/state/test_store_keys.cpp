@@ -74,7 +74,8 @@ struct OtherKey {
   std::string owner;
 };
 
-// The 35 keys outside the block, with the class whose field each holds.
+// The 45 keys outside the block, with the class whose field each holds: the
+// 35 from the start, then the crafted machines and a trip's unsold fish.
 std::vector<OtherKey> otherKeys() {
   std::vector<OtherKey> out;
   for (const char* k : {"Endofday", "Season", "Year", "Score", "Money", "Diamond", "Food", "Trophy1", "TrophyTotol"})
@@ -87,6 +88,8 @@ std::vector<OtherKey> otherKeys() {
   out.push_back({"FirstGame", "GameController"});
   for (const auto& k : concat({expand("Fish", 1, 7, "Number"), expand("Fish", 1, 7, "Weight")}))
     out.push_back({k, "Collection"});
+  for (const char* k : {"MakeWaterFiller", "MakeFermantionTank", "MakeCheeseMaker"}) out.push_back({k, "DataSave"});
+  for (const auto& k : expand("FishEndday", 1, 7, "")) out.push_back({k, "GameController"});
   return out;
 }
 
@@ -117,10 +120,10 @@ TEST(StoreKeys, TableHoldsExactlyTheBlockAndTheOtherKeys) {
   ASSERT_EQ(progress.size(), 131u);
   ASSERT_EQ(asSet(progress).size(), 131u);
   const auto others = otherKeys();
-  ASSERT_EQ(others.size(), 35u);
+  ASSERT_EQ(others.size(), 45u);
 
   const auto& table = storeKeys();
-  ASSERT_EQ(table.size(), 166u);
+  ASSERT_EQ(table.size(), 176u);
   std::set<std::string> seen;
   for (const StoreKey& k : table) EXPECT_TRUE(seen.insert(std::string(k.key)).second) << "duplicate " << k.key;
 
@@ -169,22 +172,20 @@ TEST(StoreKeys, EveryKeyIsItsFieldName) {
   }
 }
 
-TEST(StoreKeys, CraftedMachinesHaveNoKey) {
+TEST(StoreKeys, CraftedMachinesHaveTheirOwnKeysOutsideTheBlock) {
   for (const char* name : {"MakeWaterFiller", "MakeFermantionTank", "MakeCheeseMaker"}) {
     SCOPED_TRACE(name);
     const WorldField* f = World::field("DataSave", name);
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->progress);
-    EXPECT_EQ(findStoreKey(name), nullptr);
+    const StoreKey* k = findStoreKey(name);
+    ASSERT_NE(k, nullptr);
+    EXPECT_FALSE(k->progress);
   }
-  // Saved and loaded with the rest of the block, they still come back unbuilt.
+  // The block itself is as it always was: 131 keys, the machines not among them.
   World saved;
   saved.DataSave.MakeWaterFiller = saved.DataSave.MakeFermantionTank = saved.DataSave.MakeCheeseMaker = 1;
   SaveDATA(saved);
-  World next;
-  for (const auto& [k, v] : saved.prefs.values()) next.prefs.setInt(k, v);
-  LoadDATA(next);
-  EXPECT_EQ(next.DataSave.MakeWaterFiller + next.DataSave.MakeFermantionTank + next.DataSave.MakeCheeseMaker, 0);
   EXPECT_EQ(saved.prefs.size(), 131u);
 }
 
@@ -289,9 +290,10 @@ TEST(SavePoints, HomeSaveWritesTheListThenTheBlock) {
   home->getCookFrist = 1;
   const auto before = w.prefs.writeCount();
   home->SaveData();
-  EXPECT_EQ(w.prefs.writeCount() - before, 25u + 131u);
+  EXPECT_EQ(w.prefs.writeCount() - before, 25u + 131u + 3u);
   std::set<std::string> expected = asSet(toNames(keys::kHomeSave));
   for (auto k : progressKeys()) expected.insert(std::string(k));
+  for (auto k : keys::kCraftedMachines) expected.insert(std::string(k));
   std::set<std::string> stored;
   for (const auto& [k, v] : w.prefs.values()) stored.insert(k);
   EXPECT_EQ(stored, expected);
@@ -352,8 +354,17 @@ TEST(CalendarWrap, HomeStartWrapsTheStoredCalendar) {
     EXPECT_EQ(w.HomeController.Endofday, 1);
     EXPECT_EQ(w.HomeController.Season, c.wantSeason);
     EXPECT_EQ(w.HomeController.Year, c.wantYear);
-    // The store is untouched until the next save point.
-    EXPECT_EQ(w.prefs.getInt("Endofday", 0), c.day);
+    // The wrap reaches the store whole in the same frame: day, season and
+    // year together, so a later start never wraps (counts) it again.
+    EXPECT_EQ(w.prefs.getInt("Endofday", 0), 1);
+    EXPECT_EQ(w.prefs.getInt("Season", 0), c.wantSeason);
+    EXPECT_EQ(w.prefs.getInt("Year", -1), c.wantYear);
+    Game again;
+    for (const auto& [k, v] : w.prefs.values()) again.world().prefs.setInt(k, v);
+    ASSERT_TRUE(again.engine().loadScene("Home"));
+    again.engine().frame();
+    EXPECT_EQ(again.world().HomeController.Season, c.wantSeason);
+    EXPECT_EQ(again.world().HomeController.Year, c.wantYear);
   }
 }
 

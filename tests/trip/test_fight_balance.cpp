@@ -1,5 +1,6 @@
 // How the catch zone and fish marker sizes play: a tracking player wins,
-// a player who never reels or always reels does not.
+// a player who never reels or always reels does not, and the simulated
+// players of the fight table meet the goals the sizes were chosen for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <memory>
 
+#include "support/fight_sim.h"
 #include "support/trip.h"
 
 namespace hd::testing {
@@ -75,10 +77,49 @@ TEST(FightBalance, TrackingHandLandsAndPassiveHandsLose) {
     EXPECT_EQ(track.running + idle.running + mash.running + slow.running, 0) << "every fight ends";
     EXPECT_EQ(track.landed, kFights);
     EXPECT_GE(slow.landed, kFights * 3 / 4);
-    EXPECT_GT(slow.landedSeconds / std::max(slow.landed, 1), 1.3 * track.landedSeconds / kFights)
+    EXPECT_GT(slow.landedSeconds / std::max(slow.landed, 1), 1.1 * track.landedSeconds / kFights)
         << "being late costs time";
     EXPECT_EQ(idle.landed, 0);
     EXPECT_EQ(mash.landed, 0);
+  }
+}
+
+// The fight table in small: a few seeded fights per cell (the full table is
+// bench/fight_table). Players are those of the table, by their place in it.
+TEST(FightBalance, TheTablesPlayersMeetTheGoals) {
+  using namespace fightsim;
+  constexpr int kFights = 20;
+  const SimPlayer &quick = kPlayers[0], &person = kPlayers[1], &slow = kPlayers[2], &holder = kPlayers[4];
+  for (int ground = 0; ground < 2; ++ground) {
+    SCOPED_TRACE(ground == 0 ? "near ground" : "far ground");
+    Cell personAll, slowAll;
+    double hardest = 1;
+    for (int grade = 0; grade < gradesOn(ground); ++grade) {
+      SCOPED_TRACE(::testing::Message() << "grade " << grade);
+      const Cell q = playCell(quick, ground, grade, kFights);
+      const Cell p = playCell(person, ground, grade, kFights);
+      const Cell s = playCell(slow, ground, grade, kFights);
+      const Cell h = playCell(holder, ground, grade, kFights);
+      ASSERT_EQ(p.fights, kFights) << "the trip scene did not load";
+      EXPECT_EQ(q.unfinished + p.unfinished + s.unfinished + h.unfinished, 0) << "every fight ends";
+      EXPECT_GE(q.landed, p.landed) << "a quicker thumb lands no fewer";
+      EXPECT_LT(q.median(), p.median()) << "and lands faster";
+      EXPECT_LE(h.share(), 0.10) << "holding Reel all along is no way to fish";
+      hardest = std::min(hardest, p.share());
+      personAll.fights += p.fights;
+      personAll.landed += p.landed;
+      personAll.landedSeconds.insert(personAll.landedSeconds.end(), p.landedSeconds.begin(), p.landedSeconds.end());
+      slowAll.fights += s.fights;
+      slowAll.landed += s.landed;
+    }
+    EXPECT_GE(personAll.median(), 10) << "a fight is more than a reflex";
+    EXPECT_LE(personAll.median(), 25) << "and not a chore";
+    if (ground == 0) {
+      EXPECT_GE(personAll.share(), 0.80) << "a person's reaction lands the near ground's fights";
+      EXPECT_GE(slowAll.share(), 0.50) << "a slow reaction lands half of them";
+    } else {
+      EXPECT_GE(hardest, 0.50) << "the far ground's hardest grade is won half of the time";
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -473,6 +475,33 @@ TEST(FontsTest, TheGameFontsAreFound) {
   auto f = findFonts(&error);
   ASSERT_TRUE(f) << error;
   for (auto* p : {&f->sans, &f->thai, &f->emoji}) EXPECT_TRUE(fs::exists(*p)) << *p;
+}
+
+}  // namespace
+}  // namespace hd
+
+namespace hd {
+namespace {
+
+// Picture names come from scene data: a pipe named like a picture is not
+// waited on, and a name with thousands of repaints is refused, not recursed.
+TEST_F(OwnSceneTest, HostilePictureNamesDrawAtOnceWithoutThePicture) {
+  std::string repaints = "🐟";
+  for (int i = 0; i < 20000; ++i) repaints += "@#ff0000";
+  const std::string scene = R"({"name": "Odd", "objects": [
+      {"name": "Back", "pos": [640, 360], "size": [1280, 720], "image": {"shape": "rect", "color": "#000000"}},
+      {"name": "Pipe", "pos": [200, 200], "size": [100, 100], "image": {"sprite": "pipe.png"}},
+      {"name": "Many", "pos": [600, 200], "size": [100, 100], "image": {"sprite": ")" +
+                            repaints + R"("}},
+      {"name": "Twice", "pos": [1000, 200], "size": [160, 160], "image": {"sprite": "🟥@#0000ff@#00ff00"}}]})";
+  open("Odd", scene.c_str());
+  ASSERT_EQ(::mkfifo((assets_ / "pipe.png").c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  r_->draw(game_->engine(), false);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(game_->world().log.contains("more than 4 repaints"));
+  const SDL_Color twice = r_->pixel(1000, 200);
+  EXPECT_TRUE(twice.g > twice.r && twice.g > twice.b) << "a repainted picture takes its last paint";
 }
 
 }  // namespace

@@ -216,6 +216,8 @@ int Console::run(std::istream& in) {
   while (!halted() && std::getline(in, line)) {
     ++lineNo;
     int s = runLine(line, lineNo);
+    // A driving program reads the answers as they come.
+    out_.flush();
     if (s == 2) return 2;
     if (s == 1) status = 1;
   }

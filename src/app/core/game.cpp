@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/core/save_banner.h"
 #include "engine/particles.h"
 #include "home/data_manager.h"
 #include "services/audio.h"
@@ -105,19 +106,48 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
     const Scene* scene = engine_->scene();
     world_->audio->endFrame(scene ? std::string_view(scene->name()) : std::string_view(), h.Season,
                             h.StartFestivalGovernor == 1);
-    flush();
+    save();
+    // Asked every 64 frames: asking costs a system call, and a headless
+    // frame takes microseconds. The frames between are saved like any other.
+    if (stopRequested && (engine_->time().frameCount & 63) == 0 && !engine_->quitRequested() && stopRequested()) {
+      world_->log.debug("told to stop: saved, quitting");
+      engine_->requestQuit();
+    }
   };
+  engine_->beforeUnload = [this] { world_->saves.sync(*world_); };
 }
 
 Game::~Game() {
+  // The scene's set is read while its controllers still exist.
+  save();
   if (world_->services) world_->services->setGrants(nullptr);  // they reach into the engine
   engine_.reset();
   flush();
 }
 
+void Game::save() {
+  world_->saves.sync(*world_);
+  flush();
+}
+
 void Game::flush() {
-  if (world_->prefs.dirty()) world_->prefs.flush();
-  world_->log.flush();
+  World& w = *world_;
+  if (w.prefs.dirty()) w.prefs.flush();
+  // The store tells how its last write went (perhaps from another thread);
+  // the banner follows it.
+  const PrefsStore::WriteStatus& st = w.prefs.lastWrite();
+  if (st.ok) {
+    if (!w.saveProblems.reason(SaveChannel::Disk).empty()) w.log.debug("prefs: saving works again");
+    w.saveProblems.clear(SaveChannel::Disk);
+  } else if (w.saveProblems.reason(SaveChannel::Disk) != st.reason) {
+    w.saveProblems.set(SaveChannel::Disk, st.reason);
+    w.log.error("harbour-days: progress can't be saved: " + st.reason);
+  }
+  if (engine_ && w.saveProblems.generation() != bannerShown_) {
+    bannerShown_ = w.saveProblems.generation();
+    showSaveBanner(*engine_, w.saveProblems.banner());
+  }
+  w.log.flush();
 }
 
 }  // namespace hd

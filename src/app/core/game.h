@@ -2,6 +2,7 @@
 // One game: the world, the controller registry and the engine, wired
 // together. A test makes a fresh Game for a fresh player.
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,12 +60,20 @@ class Game {
 
   // Writes the store and the log (every frame end, and at exit).
   void flush();
+  // Brings the current scene's save set into the store, then flushes: at
+  // every frame end and whenever the game may end (quit, a signal, the app
+  // going to the background).
+  void save();
+  // Asked at every frame end: true when the process was told to stop (a
+  // signal); the game then saves and quits as if the player had.
+  std::function<bool()> stopRequested;
 
  private:
   GameOptions options_;
   std::unique_ptr<World> world_;
   Registry registry_;
   std::unique_ptr<Engine> engine_;
+  std::uint64_t bannerShown_ = 0;
 };
 
 }  // namespace hd

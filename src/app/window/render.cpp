@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/window/emoji.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/motion.h"
+#include "engine/outside_file.h"
 #include "engine/particles.h"
 #include "services/screenshots.h"
 
@@ -324,13 +326,30 @@ void paintSurface(SDL_Surface* s, Color paint) {
 }
 }  // namespace
 
-SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
-  if (auto at = name.rfind("@#"); at != std::string::npos && at > 0) {
-    auto paint = parseColor(std::string_view(name).substr(at + 1));
-    SDL_Surface* s = paint ? loadSprite(name.substr(0, at)) : nullptr;
-    if (s) paintSurface(s, *paint);
-    return s;
+SDL_Surface* SceneRenderer::loadSprite(const std::string& spriteName) {
+  // "picture@#rrggbb": repainted, and a repainted one may be repainted again;
+  // read from the end, a few at most (the name comes from scene data).
+  constexpr std::size_t kMaxRepaints = 4;
+  std::string_view name = spriteName;
+  std::vector<Color> paints;
+  for (std::size_t at; (at = name.rfind("@#")) != std::string_view::npos && at > 0;) {
+    const auto paint = parseColor(name.substr(at + 1));
+    if (!paint) return nullptr;
+    if (paints.size() == kMaxRepaints) {
+      if (log_) log_->error("sprite " + std::string(name.substr(0, 64)) + "...: more than " +
+                            std::to_string(kMaxRepaints) + " repaints");
+      return nullptr;
+    }
+    paints.push_back(*paint);
+    name = name.substr(0, at);
   }
+  SDL_Surface* s = loadPicture(std::string(name));
+  if (s)
+    for (auto it = paints.rbegin(); it != paints.rend(); ++it) paintSurface(s, *it);
+  return s;
+}
+
+SDL_Surface* SceneRenderer::loadPicture(const std::string& name) {
   SDL_Surface* raw = nullptr;
   if (endsWithPng(name)) {
     std::filesystem::path p(name);
@@ -350,7 +369,13 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& name) {
                     std::to_string(kMaxPictureSide) + ", not loaded");
       return nullptr;
     }
-    raw = IMG_Load(p.c_str());
+    // Read here, so a pipe or device named like a picture is refused unread.
+    const FileRead file = readOutsideFile(p, kMaxPictureFileBytes);
+    if (!file.ok()) {
+      if (log_) log_->debug("sprite " + name + ": " + file.problem(kMaxPictureFileBytes));
+      return nullptr;
+    }
+    raw = IMG_Load_RW(SDL_RWFromConstMem(file.text.data(), static_cast<int>(file.text.size())), 1);
     if (!raw && log_) log_->debug("sprite " + name + ": " + IMG_GetError());
   } else {
     if (!emoji_) return nullptr;

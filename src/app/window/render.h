@@ -162,6 +162,7 @@ class SceneRenderer {
   const Tex* sized(SpriteEntry& e, int w, int h);
   const Tex* shape(Shape shape, int w, int h, float scale, SDL_Color color);
   SDL_Surface* loadSprite(const std::string& name);
+  SDL_Surface* loadPicture(const std::string& name);  // without repaints
   TTF_Font* font(FontKind kind, int pixelSize);
   // White text (tinted when drawn); nullopt when the text needs the emoji
   // font too: then renderMixed draws it in its colour.

@@ -108,7 +108,7 @@ class GameWindow::Impl {
       }
     }
     game_.world().log.debug("window closed");
-    game_.flush();
+    game_.save();
   }
 
   void noteScene() {
@@ -190,8 +190,12 @@ class GameWindow::Impl {
     SDL_GetWindowSize(window_, &ww, &wh);
     if (pointer_.route(ev, engine_, view_, ww, wh)) return;
     switch (ev.type) {
-      case SDL_QUIT:
+      case SDL_QUIT:  // the window closed, or SIGINT / SIGTERM (SDL turns them into this)
         running_ = false;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        // The system may end a backgrounded app without another word.
+        game_.save();
         break;
       case SDL_RENDER_DEVICE_RESET:
         // Every texture went with the device: start the caches afresh.

@@ -1,0 +1,41 @@
+#include "app/core/save_banner.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace hd {
+
+void showSaveBanner(Engine& engine, std::string_view text) {
+  GameObject* banner = engine.find(kSaveBannerName);
+  if (text.empty()) {
+    if (banner) banner->SetActive(false);
+    return;
+  }
+  if (!banner) {
+    GameObject& root = engine.createObject(std::string(kSaveBannerName));
+    root.size = {1280, 52};
+    root.setWorldPos({640, 26});
+    root.layer = Layer::System;
+    root.image = Image{};
+    root.image->color = {150, 32, 32, 235};
+    root.image->shape = Shape::Rect;
+    root.image->raycastTarget = false;
+    GameObject& line = root.scene()->addChild(root, std::make_unique<GameObject>(std::string(kSaveBannerName) + "Text"));
+    line.size = {1240, 48};
+    line.setWorldPos({640, 26});
+    line.label = Label{};
+    line.label->fontSize = 26;
+    line.label->color = {255, 255, 255, 255};
+    engine.dontDestroyOnLoad(root);
+    banner = &root;
+  }
+  if (!banner->children().empty() && banner->children().front()->label)
+    banner->children().front()->label->setText(text);
+  // Shown again so its parts take the root's state.
+  banner->SetActive(false);
+  banner->SetActive(true);
+}
+
+}  // namespace hd
