@@ -36,56 +36,6 @@ EM_JS(void, js_offer_download, (const char* path), {
 constexpr const char* kDataDir = "/data";           // IndexedDB-backed (mounted by the page)
 constexpr const char* kSettingsFile = "/settings.json";  // fetched from beside the page, when there is one
 
-// The line over every scene while the page cannot keep the store.
-class SaveProblemBanner {
- public:
-  void set(std::string reason) { reason_ = std::move(reason); }
-  const std::string& reason() const { return reason_; }
-
-  // Once a frame: a scene load takes the banner with it, so it is put back.
-  void show(Engine& engine) {
-    GameObject* shown = banner_.get();
-    if (reason_.empty()) {
-      if (shown) engine.destroy(shown);
-      banner_.reset();
-      return;
-    }
-    if (!engine.scene()) return;
-    if (!shown) shown = &make(engine);
-    GameObject* text = text_.get();
-    if (text && text->label) text->label->setText("Progress can't be saved: " + reason_);
-  }
-
- private:
-  GameObject& make(Engine& engine) {
-    // Just below the scenes' top bars, where the wallet and the day stay readable.
-    constexpr Vec2 kAt{640, 94};
-    GameObject& root = engine.createObject("SaveProblemBanner");
-    root.layer = Layer::System;
-    root.size = {1120, 36};
-    root.setWorldPos(kAt);
-    root.image = Image{};
-    root.image->color = {150, 40, 24, 235};
-    root.image->shape = Shape::Rounded;
-    GameObject& text = root.scene()->addChild(root, std::make_unique<GameObject>("SaveProblemBannerText"));
-    text.size = {1100, 32};
-    text.setWorldPos(kAt);
-    text.label = Label{};
-    text.label->fontSize = 20;
-    text.label->color = {255, 255, 255, 255};
-    root.scene()->structureChanged();
-    // Shown again so the child takes its parent's state.
-    root.SetActive(false);
-    root.SetActive(true);
-    banner_ = root;
-    text_ = text;
-    return root;
-  }
-
-  std::string reason_;
-  ObjectRef banner_, text_;
-};
-
 class WebApp {
  public:
   explicit WebApp(Settings settings) : settings_(std::move(settings)) {}
@@ -128,7 +78,7 @@ class WebApp {
     accumulator_ += std::min(nowMs - lastMs_, 250.0) / 1000.0;
     lastMs_ = nowMs;
     if (!window_->pumpEvents()) {
-      if (!held_) saveScene();
+      if (!held_) game_->save();
       game_->flush();
       syncNow(true);
       js_ended("The game has ended.");
@@ -166,23 +116,23 @@ class WebApp {
   // everything goes to IndexedDB now.
   void hidden() {
     if (!game_ || held_) return;
-    saveScene();
-    game_->flush();
+    game_->save();
     noteWrites();
     syncNow(true);
   }
 
-  // The page could not keep the store (empty: it can again).
-  void saveProblem(std::string reason) {
-    if (reason == banner_.reason()) return;
-    if (game_) {
-      if (reason.empty())
-        game_->world().log.debug("web: saving to IndexedDB works again");
-      else
-        game_->world().log.error("web: progress can't be saved: " + reason);
-    }
-    banner_.set(std::move(reason));
-    if (game_ && !held_) banner_.show(game_->engine());
+  // The page could not keep the store (empty: it can again): the game's
+  // banner says so, beside what the store's own writes report.
+  void saveProblem(const std::string& reason) {
+    if (!game_ || held_) return;  // a console's game keeps nothing anyway
+    SaveProblems& p = game_->world().saveProblems;
+    if (p.reason(SaveChannel::Browser) == reason) return;
+    if (reason.empty())
+      game_->world().log.debug("web: saving to IndexedDB works again");
+    else
+      game_->world().log.error("web: progress can't be saved: " + reason);
+    p.set(SaveChannel::Browser, reason);
+    game_->flush();  // shows or takes away the banner
   }
 
  private:
@@ -222,13 +172,6 @@ class WebApp {
     return true;
   }
 
-  // The harbour's own save (what leaving the harbour writes).
-  void saveScene() {
-    Controller* home = game_->engine().findController("HomeController");
-    if (!home) return;
-    if (const OpInfo* op = home->classInfo().op("SaveData")) op->call(*home);
-  }
-
   void noteWrites() {
     const auto n = game_->world().prefs.writeCount();
     if (n != writes_) wrote_ = true;
@@ -256,7 +199,6 @@ class WebApp {
     // Every frame that wrote the store: the page copies it (one copy at a
     // time; a change meanwhile goes with the next).
     if (wrote_) syncNow(false);
-    if (!held_) banner_.show(game_->engine());
   }
 
   void syncNow(bool urgent) {
@@ -271,7 +213,6 @@ class WebApp {
   std::ostringstream out_;
   std::unique_ptr<Console> console_;
   std::vector<std::filesystem::path> downloads_;
-  SaveProblemBanner banner_;
   std::uint64_t writes_ = 0;
   bool wrote_ = false;
   bool held_ = false;
