@@ -2,6 +2,7 @@
 // against a bare SDL loop that submits the same textures and rectangles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -141,6 +142,53 @@ void BM_DrawFestivalFireworks(benchmark::State& state) {
   state.SetLabel(std::to_string(most) + " sparks");
 }
 
+// A trip being played, frame after frame: what each frame costs to draw and
+// what it fills (the quads, how many times the screen's area they cover, the
+// textures they use, the textures made anew, such as labels rendered again).
+void BM_TripFrames(benchmark::State& state) {
+  hd::Game game;
+  game.world().prefs.setInt("FirstHome", 1);
+  if (!game.engine().loadScene("Game")) {
+    state.SkipWithError("no trip scene");
+    return;
+  }
+  game.engine().frames(2);
+  hd::OffscreenRenderer r(hd::kRefWidth, hd::kRefHeight, game.engine().config().assetsDir, &game.world().log);
+  if (!r.ok()) {
+    state.SkipWithError(r.error().c_str());
+    return;
+  }
+  hd::SceneRenderer& s = *r.renderer();
+  const hd::View view = hd::View::letterbox(hd::kRefWidth, hd::kRefHeight);
+  std::vector<hd::DrawCmd> cmds;
+  r.draw(game.engine(), false);
+  double quads = 0, area = 0, textures = 0;
+  std::uint64_t frames = 0;
+  const std::uint64_t made = s.textureGeneration();
+  for (auto _ : state) {
+    game.engine().frame();
+    s.record(game.engine(), view, false, cmds);
+    s.submit(cmds, view);
+    SDL_RenderFlush(s.sdl());
+    ++frames;
+    quads += static_cast<double>(cmds.size());
+    std::vector<SDL_Texture*> used;
+    for (const hd::DrawCmd& c : cmds) {
+      const float w = std::clamp(c.dst.x + c.dst.w, 0.0f, 1280.0f) - std::clamp(c.dst.x, 0.0f, 1280.0f);
+      const float h = std::clamp(c.dst.y + c.dst.h, 0.0f, 720.0f) - std::clamp(c.dst.y, 0.0f, 720.0f);
+      area += static_cast<double>(w * h) / (1280.0 * 720.0);
+      if (c.texture && std::find(used.begin(), used.end(), c.texture) == used.end()) used.push_back(c.texture);
+    }
+    textures += static_cast<double>(used.size());
+  }
+  const double n = static_cast<double>(std::max<std::uint64_t>(frames, 1));
+  state.counters["quads"] = quads / n;
+  state.counters["screens filled"] = area / n;
+  state.counters["textures"] = textures / n;
+  state.counters["made/frame"] = static_cast<double>(s.textureGeneration() - made) / n;
+  state.SetLabel("the trip, " + game.engine().sceneName());
+}
+
 // The floor: the same quads straight through SDL, no scene walk or caches.
 void BM_BareSdlSameQuads(benchmark::State& state) {
   Fixture& f = fixture();
@@ -175,6 +223,7 @@ void BM_BareSdlSameQuads(benchmark::State& state) {
 BENCHMARK(BM_DrawBusiestScene)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawHubPanels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawFestivalFireworks)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TripFrames)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareSdlSameQuads)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -14,7 +14,7 @@ file(GLOB_RECURSE HD_WEB_SOURCES CONFIGURE_DEPENDS
   src/farm/*.cpp src/kitchen/*.cpp src/diving/*.cpp src/lottery/*.cpp src/services/*.cpp
   src/app/core/*.cpp src/app/window/*.cpp src/app/web/*.cpp)
 # Whatever else joins src/services later is shared; only the libcurl client
-# and the system's URL opener are replaced, and the mixer (src/app/web/no_sound.cpp).
+# and the system's URL opener are replaced, and the SDL_mixer output (src/app/web/web_sound.cpp mixes itself).
 list(FILTER HD_WEB_SOURCES EXCLUDE REGEX "/src/services/(http|url_open)\\.cpp$|/src/app/window/sound_output\\.cpp$")
 
 add_executable(harbour-days ${HD_WEB_SOURCES})
@@ -35,5 +35,7 @@ target_link_options(harbour-days PRIVATE -fexceptions -lidbfs.js
   "-sEXPORTED_FUNCTIONS=[${HD_WEB_EXPORTS}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
   -sEXIT_RUNTIME=0
+  "--js-library=${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/library.js"
   "--preload-file=${HD_WEB_STAGE}@/")
-set_target_properties(harbour-days PROPERTIES SUFFIX ".js")
+set_target_properties(harbour-days PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/app/web/library.js")

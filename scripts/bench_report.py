@@ -178,6 +178,9 @@ def main():
               "draws the same recorded quads with no scene walk. Off screen the renderer writes straight into "
               "its surface instead of going through SDL's software renderer, which is why it can come in under "
               "that baseline.",
+              "- Trip frames: a trip's frames one after the other, each run and drawn off screen; the counters "
+              "say what a frame fills: its quads, how many times the screen's area they cover, the textures used "
+              "and the textures made anew per frame (labels whose text changed).",
               "- Home save and flush: the home scene's save (its keys plus the progress block) and the store's "
               "atomic write to disk with fsync.",
               "- Autoplayed year: `autoplay 84` with seed 1 from a new game. In process: one game object in the "

@@ -23,7 +23,7 @@ log() { echo "web: $*" >&2; }
 
 # ---- packages
 scripts/setup.sh
-PACKAGES=(emscripten chromium python3-websocket dpkg-dev node-acorn
+PACKAGES=(emscripten chromium python3-websocket dpkg-dev node-acorn binaryen python3-fonttools pngquant
   fonts-dejavu-core fonts-tlwg-loma-otf fonts-noto-color-emoji nlohmann-json3-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -36,8 +36,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Debian's own node modules and python, whatever else is first on PATH.
-NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 -E '/(nodejs|node_modules)/acorn$' || echo /usr/share/nodejs/acorn)")
-export NODE_PATH
+# (grep reads the whole list: with -m1 it could leave dpkg to a broken pipe, failing the pipeline.)
+NODE_PATH=$(dpkg -L node-acorn | grep -E '/(nodejs|node_modules)/acorn$' | sed -n '1s#/acorn$##p')
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export EMSDK_PYTHON=/usr/bin/python3
 
 # ---- library sources
@@ -163,15 +164,40 @@ mkdir -p "$STAGE/assets" "$STAGE/usr/share/fonts/truetype/dejavu" "$STAGE/usr/sh
 cp -r assets/. "$STAGE/assets/"
 "$NATIVE/hd-emoji-atlas" assets "$STAGE/assets/emoji/atlas.json" \
   192:"$OUT/icon-192.png" 512:"$OUT/icon-512.png" >&2
-# The text faces go where the desktop finds them (the emoji font stays behind).
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$STAGE/usr/share/fonts/truetype/dejavu/"
-cp /usr/share/fonts/opentype/tlwg/Loma.otf "$STAGE/usr/share/fonts/opentype/tlwg/"
+# The atlas pages in 256 colours with alpha: a third of the bytes, no difference to see.
+for png in "$STAGE"/assets/emoji/*.png; do
+  pngquant --quality=80-98 --speed 3 --strip --force --output "$png" "$png"
+done
+# The text faces go where the desktop finds them (the emoji font stays behind),
+# cut to the characters the game's texts use, with Latin and punctuation to
+# spare for downloaded texts; the Thai face keeps all its Thai.
+TEXT=$(/usr/bin/python3 - <<'PY'
+import pathlib
+chars = set()
+for root in ("assets", "src"):
+    for f in pathlib.Path(root).rglob("*"):
+        if f.suffix in (".json", ".txt", ".cpp", ".h") and f.is_file():
+            chars |= set(f.read_text(encoding="utf-8", errors="ignore"))
+print("".join(sorted(c for c in chars if c.isprintable() and ord(c) > 126)))
+PY
+)
+subset() {  # subset FONT OUT UNICODES
+  /usr/bin/python3 -m fontTools.subset "$1" --output-file="$2" --unicodes="$3" --text="$TEXT" \
+    --layout-features='*' 2>/dev/null
+}
+subset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$STAGE/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" \
+  "U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212"
+subset /usr/share/fonts/opentype/tlwg/Loma.otf "$STAGE/usr/share/fonts/opentype/tlwg/Loma.otf" \
+  "U+0020-007E,U+00A0-00FF,U+0E00-0E7F,U+200B-200D,U+25CC"
 
 # ---- the game
 # nlohmann's headers alone: its CMake target would pull in the system's include folder.
 mkdir -p "$PREFIX/include/json"
 ln -sfn /usr/include/nlohmann "$PREFIX/include/json/nlohmann"
+# Built for size: -Oz makes the wasm a tenth smaller than -O3 (-Os and -O2
+# lie between), and the frames on a phone are bound by drawing, not by code.
 emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE="-Oz" \
   -DHD_WEB_PREFIX="$PREFIX" -DHD_WEB_STAGE="$STAGE" >"$OUT/game.log" 2>&1 ||
   { tail -30 "$OUT/game.log" >&2; exit 1; }
 cmake --build "$OUT/game" -j "$JOBS" >>"$OUT/game.log" 2>&1 || { grep -E "error|undefined" "$OUT/game.log" | head -40 >&2; exit 1; }
@@ -184,10 +210,14 @@ SITE_FILES=(index.html shell.js harbour-days.js harbour-days.wasm harbour-days.d
 VERSION=$(cd "$OUT" && cat "${SITE_FILES[@]}" | md5sum | cut -c1-12)
 LIST=$(printf '"%s",' "${SITE_FILES[@]}")
 sed -e "s/@VERSION@/$VERSION/" -e "s/@FILES@/${LIST%,}/" "$PAGE/sw.js" >"$OUT/sw.js"
+# Compressed copies beside the files, for the server and the offline cache (pictures are compressed already).
+for f in "${SITE_FILES[@]}" sw.js; do
+  case $f in *.png) ;; *) gzip -9 -n -k -f "$OUT/$f" ;; esac
+done
 log "built the page in $OUT ($(cd "$OUT" && cat "${SITE_FILES[@]}" sw.js | wc -c) bytes, version $VERSION)"
 
-serve() {  # serve PORT: build-web/ on the loopback address
-  exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$OUT" "$1"
+serve() {  # serve PORT: build-web/ on the loopback address, gzip to browsers that take it
+  exec /usr/bin/python3 scripts/web_server.py "$OUT" "$1"
 }
 case $MODE in
   serve)

@@ -126,15 +126,16 @@ std::string prescan(std::string_view text, const JsonLimits& limits, std::size_t
         if (text[i] == '\0') break;  // reported by the outer loop
         if (line ? text[i] == '\n' : text[i] == '*' && i + 1 < n && text[i + 1] == '/') break;
       }
-      if (i < n && text[i] == '\0') --i;
-      else if (!line) ++i;
+      if (i < n && text[i] == '\0')
+        --i;
+      else if (!line)
+        ++i;
       continue;
     }
     if (c == '[' || c == '{') {
       if (++depth > limits.maxDepth) {
         at = i + 1;
-        return "nested deeper than " + std::to_string(limits.maxDepth) + " levels (at byte " + std::to_string(at) +
-               ")";
+        return "nested deeper than " + std::to_string(limits.maxDepth) + " levels (at byte " + std::to_string(at) + ")";
       }
     } else if (c == ']' || c == '}') {
       --depth;  // unbalanced text is the parser's to report

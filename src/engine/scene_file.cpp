@@ -296,7 +296,8 @@ class SceneReader {
       if (!st.is_object()) fail("style \"" + n + "\"", "must be an object");
       const auto here = [&] { return where; };
       spend(budget_->styleUses, 1, kMaxStyleUses, here, [] {
-        return "uses styles more than " + std::to_string(kMaxStyleUses) + " times (a style naming another several times?)";
+        return "uses styles more than " + std::to_string(kMaxStyleUses) +
+               " times (a style naming another several times?)";
       });
       spend(budget_->builtBytes, weight(st), kMaxBuiltBytes, here,
             [] { return std::string("builds too much (styles copied too often)"); });
@@ -354,8 +355,9 @@ class SceneReader {
           const json styled = applyStyle(raw, where);
           if (styled.contains("pos")) origin = vec(styled["pos"], where + " pos");
         }
-        spend(budget_->builtBytes, count * weight(raw), kMaxBuiltBytes, [&] { return where; },
-              [] { return std::string("builds too much (\"repeat\" copies a large entry)"); });
+        spend(
+            budget_->builtBytes, count * weight(raw), kMaxBuiltBytes, [&] { return where; },
+            [] { return std::string("builds too much (\"repeat\" copies a large entry)"); });
         for (int i = 0; i < static_cast<int>(count); ++i) {
           json one = raw;
           one.erase("repeat");
@@ -561,8 +563,7 @@ class SceneReader {
       if (!l.contains("text")) text = "{name}";
       replaceAll(text, "{name}", a->name);
     }
-    if (text.size() > kMaxLabelText)
-      fail(w, "\"text\" is longer than " + std::to_string(kMaxLabelText) + " bytes");
+    if (text.size() > kMaxLabelText) fail(w, "\"text\" is longer than " + std::to_string(kMaxLabelText) + " bytes");
     if (l.contains("text") || l.contains("art")) lab.setText(text);
     if (l.contains("picture")) {
       if (!l["picture"].is_string()) fail(w, "\"picture\" must be a text");

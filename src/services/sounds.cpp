@@ -357,6 +357,11 @@ std::vector<float> renderCue(Cue c, int variant) {
   return synth::render(r.layers, r.peak);
 }
 
+synth::LayerRenderer cueRenderer(Cue c, int variant) {
+  CueRecipe r = recipe(c, variant);
+  return synth::LayerRenderer::sound(r.layers, r.peak);
+}
+
 std::string_view trackName(Track t) {
   static constexpr std::string_view kNames[] = {"none",          "title", "harbour_spring", "harbour_summer",
                                                 "harbour_rainy", "trip",  "festival",       "end_of_day"};
@@ -369,6 +374,8 @@ std::vector<float> renderTrack(Track t) {
   if (s.parts.empty()) return {};
   return synth::renderSong(s);
 }
+
+synth::LayerRenderer trackRenderer(Track t) { return synth::LayerRenderer::song(songFor(t)); }
 
 std::optional<Track> trackForPlace(std::string_view scene, int season, bool festival) {
   if (scene == "Load") return std::nullopt;

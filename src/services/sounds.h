@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/synth.h"
+
 namespace hd {
 
 #define HD_CUES(X)                                                                                             \
@@ -33,6 +35,8 @@ std::string_view cueName(Cue c);
 int cueVariants(Cue c);
 // Mono samples at synth::kRate.
 std::vector<float> renderCue(Cue c, int variant);
+// The same, a few layers at a time.
+synth::LayerRenderer cueRenderer(Cue c, int variant);
 
 enum class Track : std::uint8_t {
   None,
@@ -49,6 +53,7 @@ inline constexpr std::size_t kTrackCount = static_cast<std::size_t>(Track::Count
 std::string_view trackName(Track t);
 // One seamless loop (empty for None).
 std::vector<float> renderTrack(Track t);
+synth::LayerRenderer trackRenderer(Track t);
 
 // The loop of a place: the scene's name, the season (1..3) and whether the
 // festival show is on. The loading screen keeps what plays (nullopt).

@@ -181,14 +181,22 @@ void normalise(std::vector<float>& s, float peak) {
 }
 }  // namespace
 
-std::vector<float> render(std::span<const Layer> layers, float peak) {
+LayerRenderer LayerRenderer::sound(std::span<const Layer> layers, float peak) {
+  LayerRenderer r;
+  r.peak_ = peak;
   float end = 0;
   for (const Layer& l : layers) end = std::max(end, l.start + l.length);
-  std::vector<float> out(static_cast<std::size_t>(end * kRate) + 1, 0.0f);
+  r.out_.assign(static_cast<std::size_t>(end * kRate) + 1, 0.0f);
   std::uint32_t seed = 1;
-  for (const Layer& l : layers) addLayer(out, l, false, seed++);
-  normalise(out, peak);
-  return out;
+  for (const Layer& l : layers) r.layers_.push_back({l, seed++});
+  return r;
+}
+
+std::vector<float> render(std::span<const Layer> layers, float peak) {
+  LayerRenderer r = LayerRenderer::sound(layers, peak);
+  while (!r.step(1 << 20)) {
+  }
+  return r.take();
 }
 
 float noteHz(std::string_view name) {
@@ -254,7 +262,10 @@ std::vector<Note> parseNotes(std::string_view text, int* stepCount, std::string*
   return notes;
 }
 
-std::vector<float> renderSong(const Song& song) {
+LayerRenderer LayerRenderer::song(const Song& song) {
+  LayerRenderer r;
+  r.peak_ = song.peak;
+  r.wrap_ = true;
   const float stepSeconds = 60.0f / (song.bpm * static_cast<float>(song.stepsPerBeat));
   int loopSteps = 0;
   std::vector<std::vector<Note>> parts;
@@ -265,7 +276,7 @@ std::vector<float> renderSong(const Song& song) {
     lengths.push_back(n);
     loopSteps = std::max(loopSteps, n);
   }
-  std::vector<float> out(static_cast<std::size_t>(static_cast<float>(loopSteps) * stepSeconds * kRate), 0.0f);
+  r.out_.assign(static_cast<std::size_t>(static_cast<float>(loopSteps) * stepSeconds * kRate), 0.0f);
   std::uint32_t seed = 7;
   for (std::size_t p = 0; p < parts.size(); ++p) {
     if (lengths[p] == 0) continue;
@@ -284,12 +295,34 @@ std::vector<float> renderSong(const Song& song) {
         l.lowpass = ins.lowpass;
         l.highpass = ins.highpass;
         l.vibrato = ins.vibrato;
-        addLayer(out, l, true, seed++);
+        r.layers_.push_back({l, seed++});
       }
     }
   }
-  normalise(out, song.peak);
-  return out;
+  return r;
+}
+
+bool LayerRenderer::step(int notes) {
+  for (; notes > 0 && next_ < layers_.size(); --notes, ++next_)
+    addLayer(out_, layers_[next_].layer, wrap_, layers_[next_].seed);
+  if (next_ == layers_.size()) {
+    normalise(out_, peak_);
+    ++next_;
+  }
+  return done();
+}
+
+std::vector<float> LayerRenderer::take() {
+  if (!done()) return {};
+  layers_.clear();
+  return std::move(out_);
+}
+
+std::vector<float> renderSong(const Song& song) {
+  LayerRenderer r = LayerRenderer::song(song);
+  while (!r.step(1 << 20)) {
+  }
+  return r.take();
 }
 
 }  // namespace hd::synth

@@ -75,6 +75,32 @@ float noteHz(std::string_view name);  // 0 when not a note name
 // Renders one seamless loop of the song.
 std::vector<float> renderSong(const Song& song);
 
+// Renders a sound or a song a few layers (notes) at a time, for a caller
+// with one thread that must not stall (the browser); the finished samples
+// equal render()'s and renderSong()'s.
+class LayerRenderer {
+ public:
+  static LayerRenderer sound(std::span<const Layer> layers, float peak);
+  static LayerRenderer song(const Song& song);
+  // Adds up to `layers` more layers; true once the samples are complete (and scaled).
+  bool step(int layers);
+  bool done() const { return next_ > layers_.size(); }
+  // The finished samples (empty before done()).
+  std::vector<float> take();
+
+ private:
+  struct Seeded {
+    Layer layer;
+    std::uint32_t seed;
+  };
+  LayerRenderer() = default;
+  std::vector<Seeded> layers_;
+  std::vector<float> out_;
+  float peak_ = 0.5f;
+  bool wrap_ = false;
+  std::size_t next_ = 0;  // layers_.size() + 1 once scaled
+};
+
 // Loudest absolute sample and the root-mean-square level.
 float peakOf(std::span<const float> s);
 float rmsOf(std::span<const float> s);

@@ -96,8 +96,8 @@ GameRun runGame(const fs::path& root, const std::string& script) {
                     std::string(HD_GAME_BINARY) + "' --headless --verbose --seed 1 --data-dir data --script run.hd";
   std::error_code ec;
   if (fs::exists(fs::symlink_status(root / "config.json", ec))) cmd += " --config config.json";
-  // A reader that grows without end meets this long before the machine does
-  // (the address sanitizer needs far more address space: it has its own limit).
+    // A reader that grows without end meets this long before the machine does
+    // (the address sanitizer needs far more address space: it has its own limit).
 #ifndef __SANITIZE_ADDRESS__
   cmd = "ulimit -v 4000000; " + cmd;
 #endif
@@ -148,9 +148,8 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
       {"store a link to /dev/zero", special(store, Kind::DevZero), 0, "prefs.json is damaged (is not a regular file)"},
       {"store cut by a NUL byte", file(store, std::string(R"({"Money": 1})") + '\0' + R"({"Money": 2})"), 0,
        "prefs.json is damaged (not valid JSON: a NUL byte"},
-      {"store bad, backup nested deep",
-       both(file(store, "{"), file(backup, R"({"Money": )" + deepArray(100000) + "}")), 0,
-       "prefs.json.bak is unusable too (nested deeper than"},
+      {"store bad, backup nested deep", both(file(store, "{"), file(backup, R"({"Money": )" + deepArray(100000) + "}")),
+       0, "prefs.json.bak is unusable too (nested deeper than"},
       {"store bad, backup a pipe", both(file(store, "{"), special(backup, Kind::Pipe)), 0,
        "prefs.json.bak is unusable too (is not a regular file)"},
       {"store a pipe, backup good", both(special(store, Kind::Pipe), file(backup, goodStore)), 0,
@@ -171,8 +170,9 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
        "scenes/Main.json: file: is not a regular file"},
       {"scene including its own folder", file(mainScene, R"({"include": ["."]})"), 1,
        "scenes/Main.json: include: \".\" is a folder"},
-      {"scene including a pipe", both(file(mainScene, R"({"include": ["P.json"]})"), special("assets/scenes/P.json", Kind::Pipe)),
-       1, "scenes/Main.json: include: \"P.json\" is not a regular file"},
+      {"scene including a pipe",
+       both(file(mainScene, R"({"include": ["P.json"]})"), special("assets/scenes/P.json", Kind::Pipe)), 1,
+       "scenes/Main.json: include: \"P.json\" is not a regular file"},
       {"style file a pipe",
        both(file(mainScene, R"({"styleFiles": ["P.json"]})"), special("assets/scenes/P.json", Kind::Pipe)), 1,
        "scenes/Main.json: styleFiles: \"P.json\" is not a regular file"},
@@ -192,11 +192,10 @@ TEST(BadInputs, EachKindOfBadFileEndsWithItsStatusAndMessage) {
       {"art table a pipe", both(special(art, Kind::Pipe), file(mainScene, artUser)), 1,
        "art.json: is not a regular file"},
       {"art name holding {name}",
-       both(file(art, R"({"Money": {"sprite": "🐟", "name": "{name}!"}})"), file(mainScene, artUser)), 0,
-       "\"{name}!\"", "load Main\ntext S\n"},
+       both(file(art, R"({"Money": {"sprite": "🐟", "name": "{name}!"}})"), file(mainScene, artUser)), 0, "\"{name}!\"",
+       "load Main\ntext S\n"},
       // The version document: the check fails quietly, the game runs on.
-      {"version document nested deep",
-       versionDocument(R"({"Version": "2.0.0", "Other": )" + deepArray(30000) + "}"), 0,
+      {"version document nested deep", versionDocument(R"({"Version": "2.0.0", "Other": )" + deepArray(30000) + "}"), 0,
        "update check failed: version document is not valid JSON: nested deeper than", checkVersion},
       {"version document cut by a NUL byte",
        versionDocument(std::string(R"({"Version": "1.0.0"})") + '\0' + R"({"Version": "2.0.0"})"), 0,

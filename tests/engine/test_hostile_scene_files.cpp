@@ -36,10 +36,10 @@ std::string doublingStyles() {
 
 struct HostileScene {
   const char* what;
-  std::string scene;                                             // Bad.json; empty: see `folders`
+  std::string scene;                                            // Bad.json; empty: see `folders`
   std::vector<std::pair<std::string, std::string>> files = {};  // beside it in scenes/
-  std::vector<std::string> pipes = {};                           // FIFOs in scenes/
-  std::vector<std::string> folders = {};                         // folders in scenes/
+  std::vector<std::string> pipes = {};                          // FIFOs in scenes/
+  std::vector<std::string> folders = {};                        // folders in scenes/
   std::vector<std::string> mentions = {};
 };
 

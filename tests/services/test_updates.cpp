@@ -106,7 +106,9 @@ TEST_F(UpdatesTest, PopupOnlyForADifferentPublishedVersion) {
        {200, R"({"Version":"1.5.0","Other":)" + std::string(30000, '[') + std::string(30000, ']') + "}"},
        false,
        "nested deeper"},
-      {"text after a NUL byte", {200, std::string("{\"Version\":\"1.4.0\"}\0{\"Version\":\"1.5.0\"}", 39)}, false,
+      {"text after a NUL byte",
+       {200, std::string("{\"Version\":\"1.4.0\"}\0{\"Version\":\"1.5.0\"}", 39)},
+       false,
        "a NUL byte"},
   };
   int i = 0;

@@ -26,10 +26,12 @@ import urllib.request
 import websocket
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from web_server import SiteHandler  # noqa: E402 - the site served as scripts/web.sh --serve does, gzip and all
 SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
               "manifest.webmanifest", "sw.js", "icon-192.png", "icon-512.png"]
 START_BUDGET_MS = 2000
-SIZE_BUDGET = 5 * 1024 * 1024
+SIZE_BUDGET = 1.6 * 1024 * 1024  # every file the page fetches, gzip -9
 
 
 def free_port():
@@ -38,7 +40,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
+class QuietHandler(SiteHandler):
     settings = None  # the text served as settings.json; None: there is none
     settings_delay = 0  # seconds before settings.json is answered (a slow network)
 
@@ -158,6 +160,51 @@ class Page:
         raise AssertionError(f"timed out waiting for {what}")
 
 
+# The loudest sample the game's audio output carried over about a second,
+# read by an analyser tapped onto SDL's script node; with the context's state.
+AUDIO_PROBE = """(async () => {
+  const sdl = Module.SDL2, ctx = sdl && sdl.audioContext;
+  if (!ctx || !sdl.audio || !sdl.audio.scriptProcessorNode) return ["no audio", 0];
+  if (!window.hdAnalyser) {
+    const a = ctx.createAnalyser(), mute = ctx.createGain();
+    a.fftSize = 2048;
+    mute.gain.value = 0;  // the analyser is pulled through a silent path to the output
+    sdl.audio.scriptProcessorNode.connect(a);
+    a.connect(mute).connect(ctx.destination);
+    window.hdAnalyser = a;
+  }
+  const d = new Float32Array(2048);
+  let peak = 0;
+  for (let i = 0; i < 20; ++i) {
+    await new Promise((r) => setTimeout(r, 50));
+    hdAnalyser.getFloatTimeDomainData(d);
+    for (const v of d) peak = Math.max(peak, Math.abs(v));
+  }
+  return [ctx.state, peak];
+})()"""
+
+# Collects each animation frame's cost, steps and game time for `seconds` of
+# wall time: [wall ms, game seconds advanced, frame costs in ms].
+FRAME_PROBE = """(async (seconds) => {
+  const costs = [];
+  let first = null, last = null;
+  Module.hdOnFrame = (ms, steps, game) => {
+    const now = performance.now();
+    if (first === null) first = [now, game];
+    last = [now, game];
+    costs.push(ms);
+  };
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  Module.hdOnFrame = null;
+  return [last[0] - first[0], last[1] - first[1], costs];
+})"""
+
+
+def percentile(values, p):
+    v = sorted(values)
+    return v[min(len(v) - 1, int(p / 100 * len(v)))] if v else float("nan")
+
+
 def native_output(game, script):
     with tempfile.TemporaryDirectory() as data:
         env = dict(os.environ)
@@ -171,7 +218,7 @@ def gzip_sizes(site):
     return {f: len(gzip.compress(open(os.path.join(site, f), "rb").read(), 9)) for f in SITE_FILES}
 
 
-def write_perf(path, size_total, raw_total, start_ms, cold_ms):
+def write_perf(path, size_total, raw_total, start_ms, cold_ms, trip=None, throttled=None):
     begin, end = "<!-- browser: begin -->", "<!-- browser: end -->"
     section = (f"{begin}\n## Browser build\n\n"
                "Measured by `scripts/web.sh --test` in headless Chromium (SwiftShader) on this machine "
@@ -181,9 +228,18 @@ def write_perf(path, size_total, raw_total, start_ms, cold_ms):
                "from the navigation's start.\n\n"
                "| What | Value | Budget |\n|---|---|---|\n"
                f"| Page download (gzip -9 of every file) | {size_total / 1048576:.2f} MiB "
-               f"({raw_total / 1048576:.2f} MiB uncompressed) | 5 MiB |\n"
+               f"({raw_total / 1048576:.2f} MiB uncompressed) | {SIZE_BUDGET / 1048576:.1f} MiB |\n"
                f"| Navigation to the first title frame, first visit | {cold_ms:.0f} ms | 2000 ms |\n"
-               f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n{end}\n")
+               f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n")
+    if throttled:
+        section += (f"| Start from the offline cache at 1×, 4×, 6× CPU throttling | "
+                    f"{throttled[1]:.0f} ms, {throttled[4]:.0f} ms, {throttled[6]:.0f} ms | 1000 ms at 4× |\n")
+    if trip:
+        section += (f"| Trip frame cost at 844 × 390, density 3 (drawn at 2): median, 95th percentile | "
+                    f"{trip['median']:.1f} ms, {trip['p95']:.1f} ms ({trip['fps']:.0f} frames a second) | 16.7 ms |\n"
+                    f"| Trip at 6× CPU throttling: game time over 10 s of wall time | "
+                    f"{trip['game6']:.2f} s ({trip['fps6']:.0f} frames a second) | 9.5–10.5 s |\n")
+    section += f"\nFrame cost: the time inside the game's animation-frame callback (its steps and its drawing).\n{end}\n"
     text = open(path).read() if os.path.exists(path) else "# Performance\n"
     if begin in text and end in text:
         text = text[:text.index(begin)] + section + text[text.index(end) + len(end) + 1:]
@@ -280,6 +336,7 @@ def main():
                 print(f"FAIL  {name}: {e}")
 
         timings = {}
+        trip = {}
 
         def first_visit():
             page.navigate(url)
@@ -313,6 +370,69 @@ def main():
             assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
             # The store goes to IndexedDB within a second of the write.
             time.sleep(1.5)
+
+        def trip_sound():
+            # The taps that set off woke the page's audio: it runs and carries the game's sound.
+            page.wait_for("the trip", lambda: page.run("scene")["output"].strip() == "scene = Game", timeout_s=30)
+            heard = [None, 0]
+
+            def loud():
+                heard[:] = page.eval(AUDIO_PROBE)
+                return heard[0] == "running" and heard[1] > 0.01
+            try:
+                page.wait_for("the trip's sound", loud, timeout_s=20)
+            except AssertionError:
+                raise AssertionError(f"audio {heard[0]}, loudest sample {heard[1]}") from None
+
+        def trip_frames():
+            # A phone's screen: drawn at density 2, the frames' cost measured, then a slow phone.
+            page.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True)
+            try:
+                page.wait_for("the canvas at density 2",
+                              lambda: page.eval("[canvas.width, canvas.height]") == [1688, 780])
+                page.eval(FRAME_PROBE + "(1)")  # the new size settles
+                wall, _, costs = page.eval(FRAME_PROBE + "(4)")
+                trip.update(median=percentile(costs, 50), p95=percentile(costs, 95), fps=len(costs) * 1000 / wall)
+                page.call("Emulation.setCPUThrottlingRate", rate=6)
+                try:
+                    wall, game, costs = page.eval(FRAME_PROBE + "(10)", timeout_s=120)
+                finally:
+                    page.call("Emulation.setCPUThrottlingRate", rate=1)
+                trip.update(game6=game * 10000 / wall, fps6=len(costs) * 1000 / wall)
+                print(f"      trip frames: {trip['median']:.1f} ms median, {trip['p95']:.1f} ms 95th percentile, "
+                      f"{trip['fps']:.0f} fps; at 6x {trip['fps6']:.0f} fps, game time {trip['game6']:.2f} s in 10 s")
+                assert page.run("scene")["output"].strip() == "scene = Game", "the trip ended while measured"
+                assert abs(trip["game6"] - 10) <= 0.5, f"game time {trip['game6']:.2f} s in 10 s at 6x throttling"
+            finally:
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+
+        def phone_edges():
+            # A notched phone on its side: the game inside the safe area, the
+            # full-screen button in the margin beside the game, over none of it.
+            page.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=3, mobile=True)
+            page.call("Emulation.setSafeAreaInsetsOverride", insets={"left": 47, "right": 47, "bottom": 21})
+            try:
+                page.wait_for("the canvas inside the safe area", lambda: page.eval(
+                    "(r => [r.left, r.top, r.width, r.height])(canvas.getBoundingClientRect())") == [47, 0, 750, 369])
+                page.wait_for("the canvas's pixels", lambda: page.eval("[canvas.width, canvas.height]") == [1500, 738])
+                # The game's 16:9 picture in that canvas, and where the button is.
+                game_left = 47 + (750 - 369 * 16 / 9) / 2
+                page.wait_for("the button placed", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('fullscreen')).display") == "block")
+                b = page.eval("(r => [r.left, r.top, r.right, r.bottom])"
+                              "(document.getElementById('fullscreen').getBoundingClientRect())")
+                assert b[0] >= 47 and b[2] <= game_left and b[1] >= 0, f"button at {b}, game from x {game_left:.0f}"
+                # A 16:9 window has no margin, and then no button.
+                page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
+                page.wait_for("the button gone", lambda: page.eval(
+                    "getComputedStyle(document.getElementById('fullscreen')).display") == "none")
+            finally:
+                page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+                page.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                          mobile=False)
 
         def progress_kept():
             page.reload()
@@ -378,7 +498,8 @@ def main():
             # A phone held upright: the turn screen, and a canvas at the screen's own pixels.
             page.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
             try:
-                page.wait_for("the canvas at 3x", lambda: page.eval("[canvas.width, canvas.height]") == [1170, 2532])
+                # Drawn at most at density 2: 3 fills 2.25 times the pixels for no sharper a picture.
+                page.wait_for("the canvas at 2x", lambda: page.eval("[canvas.width, canvas.height]") == [780, 1688])
                 assert page.eval("getComputedStyle(document.getElementById('turn')).display") == "flex"
                 assert page.eval("getComputedStyle(canvas).touchAction") == "none"
             finally:
@@ -400,6 +521,9 @@ def main():
         check("title draws at 1280 x 720", first_visit)
         check("phone in portrait, high density; bad settings named", phone_and_settings)
         check("new game by touch, gift accepted", new_game_by_touch)
+        check("the trip's sound plays once a tap woke the audio", trip_sound)
+        check("trip frames at phone density; full speed at 6x throttling", trip_frames)
+        check("phone edges: safe area, full-screen button beside the game", phone_edges)
         check("reload keeps the progress", progress_kept)
         def update_check_by_fetch():
             # The title's version checks go through the browser's fetch, with the desktop's limits.
@@ -429,6 +553,36 @@ def main():
         check("camera picture offered as a download and kept", screenshot_download)
         check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)
+        def throttled_starts():
+            # A start from the offline cache, as a returning player's, on slower phones.
+            for rate in (1, 4, 6):
+                page.call("Emulation.setCPUThrottlingRate", rate=rate)
+                try:
+                    page.reload()
+                    page.wait_ready(timeout_s=60)
+                    timings[f"x{rate}"] = page.eval("window.harbourDays.startMs")
+                finally:
+                    page.call("Emulation.setCPUThrottlingRate", rate=1)
+            print("      start: " + ", ".join(f"{timings[f'x{r}']:.0f} ms at {r}x" for r in (1, 4, 6)))
+
+        def silent_at_zero():
+            # Music and effects at 0 in the settings: the audio runs and carries nothing.
+            QuietHandler.settings = json.dumps({"audio": {"music": 0, "effects": 0}})
+            try:
+                page.reload()
+                page.wait_ready()
+                page.tap(640, 330)  # Start: a tap's cue, the harbour's loop
+                page.wait_for("the harbour", lambda: page.run("scene")["output"].strip() == "scene = Home")
+                time.sleep(1)
+                state, peak = page.eval(AUDIO_PROBE)
+                assert state == "running" and peak == 0, f"audio {state}, loudest sample {peak}"
+            finally:
+                QuietHandler.settings = None
+            page.reload()
+            page.wait_ready()
+
+        check("start times at 1x, 4x and 6x CPU throttling", throttled_starts)
+        check("silent with music and effects at 0", silent_at_zero)
         check("console scenarios print as headless", scenarios)
 
         # The harbour's changes, made without leaving it: only the page's own save keeps them.
@@ -574,7 +728,8 @@ def main():
             failures.append("start time")
             print(f"FAIL  start {cold} ms > {START_BUDGET_MS}")
         if args.perf and cold is not None:
-            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold)
+            write_perf(args.perf, total, raw, warm if warm is not None else cold, cold, trip if "game6" in trip else None,
+                       {r: timings[f"x{r}"] for r in (1, 4, 6)} if "x6" in timings else None)
     finally:
         browser.terminate()
         try:

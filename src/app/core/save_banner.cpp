@@ -15,18 +15,20 @@ void showSaveBanner(Engine& engine, std::string_view text) {
   }
   if (!banner) {
     GameObject& root = engine.createObject(std::string(kSaveBannerName));
-    root.size = {1280, 52};
-    root.setWorldPos({640, 26});
+    // Just below the scenes' top bars, where the wallet and the day stay readable.
+    constexpr Vec2 kAt{640, 100};
+    root.size = {1160, 48};
+    root.setWorldPos(kAt);
     root.layer = Layer::System;
     root.image = Image{};
     root.image->color = {150, 32, 32, 235};
-    root.image->shape = Shape::Rect;
+    root.image->shape = Shape::Rounded;
     root.image->raycastTarget = false;
     GameObject& line = root.scene()->addChild(root, std::make_unique<GameObject>(std::string(kSaveBannerName) + "Text"));
-    line.size = {1240, 48};
-    line.setWorldPos({640, 26});
+    line.size = {1130, 44};
+    line.setWorldPos(kAt);
     line.label = Label{};
-    line.label->fontSize = 26;
+    line.label->fontSize = 24;
     line.label->color = {255, 255, 255, 255};
     engine.dontDestroyOnLoad(root);
     banner = &root;

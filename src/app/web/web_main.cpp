@@ -28,6 +28,10 @@ namespace {
 EM_JS(void, js_sync_store, (int urgent), { if (Module.hdSyncStore) Module.hdSyncStore(!!urgent); });
 EM_JS(void, js_ended, (const char* message), { if (Module.hdEnded) Module.hdEnded(UTF8ToString(message)); });
 EM_JS(void, js_title_drawn, (), { if (Module.hdTitleDrawn) Module.hdTitleDrawn(); });
+// Each animation frame's cost (ms inside the callback), its steps and the game time, for measuring.
+EM_JS(void, js_frame_done, (double costMs, int steps, double gameSeconds), {
+  if (Module.hdOnFrame) Module.hdOnFrame(costMs, steps, gameSeconds);
+});
 EM_JS(void, js_fatal, (const char* message), { if (Module.hdFatal) Module.hdFatal(UTF8ToString(message)); });
 EM_JS(void, js_offer_download, (const char* path), {
   if (Module.hdOfferDownload) Module.hdOfferDownload(UTF8ToString(path));
@@ -35,6 +39,10 @@ EM_JS(void, js_offer_download, (const char* path), {
 
 constexpr const char* kDataDir = "/data";           // IndexedDB-backed (mounted by the page)
 constexpr const char* kSettingsFile = "/settings.json";  // fetched from beside the page, when there is one
+// Late frames are made up in steps, up to this much wall time at once: a
+// page coming back from a hidden tab does not fast-forward through the time away.
+constexpr double kMaxCatchUpMs = 500.0;
+
 
 class WebApp {
  public:
@@ -68,14 +76,14 @@ class WebApp {
     return start(std::move(opts));
   }
 
-  // The page's animation frame: the same fixed frame step as the desktop,
-  // run as often as wall-clock time has passed.
+  // The page's animation frame: as many fixed frame steps as wall-clock
+  // time needs, so a slow device plays at full speed; only the last is drawn.
   bool tick(double nowMs) {
     if (!window_) return false;
+    const double begin = emscripten_get_now();
     const double dt = game_->engine().config().frameDt;
     if (lastMs_ < 0) lastMs_ = nowMs - dt * 1000.0;
-    // A hidden page gets no frames: the time away is not made up.
-    accumulator_ += std::min(nowMs - lastMs_, 250.0) / 1000.0;
+    accumulator_ += std::clamp(nowMs - lastMs_, 0.0, kMaxCatchUpMs) / 1000.0;
     lastMs_ = nowMs;
     if (!window_->pumpEvents()) {
       if (!held_) game_->save();
@@ -88,15 +96,16 @@ class WebApp {
       accumulator_ = 0;
       return true;
     }
-    int n = 0;
-    while (accumulator_ >= dt && n < 4) {
+    const int steps = static_cast<int>(accumulator_ / dt);
+    for (int i = 0; i < steps; ++i) {
+      window_->setDrawing(i + 1 == steps);
       game_->engine().frame();
       window_->frameDone();
-      accumulator_ -= dt;
-      ++n;
     }
-    if (n == 4) accumulator_ = 0;  // far behind: no catching up in bursts
+    window_->setDrawing(true);
+    accumulator_ -= steps * dt;
     afterFrames();
+    js_frame_done(emscripten_get_now() - begin, steps, game_->engine().time().time);
     return true;
   }
 
@@ -116,23 +125,22 @@ class WebApp {
   // everything goes to IndexedDB now.
   void hidden() {
     if (!game_ || held_) return;
-    game_->save();
+    game_->save();  // the current scene's save set, as every frame end
     noteWrites();
     syncNow(true);
   }
 
-  // The page could not keep the store (empty: it can again): the game's
-  // banner says so, beside what the store's own writes report.
-  void saveProblem(const std::string& reason) {
+  // The page could not keep the store (empty: it can again).
+  void saveProblem(std::string reason) {
     if (!game_ || held_) return;  // a console's game keeps nothing anyway
-    SaveProblems& p = game_->world().saveProblems;
-    if (p.reason(SaveChannel::Browser) == reason) return;
+    // The game's own banner shows it, beside any trouble on the disk below.
+    SaveProblems& problems = game_->world().saveProblems;
+    if (reason == problems.reason(SaveChannel::Browser)) return;
     if (reason.empty())
       game_->world().log.debug("web: saving to IndexedDB works again");
     else
       game_->world().log.error("web: progress can't be saved: " + reason);
-    p.set(SaveChannel::Browser, reason);
-    game_->flush();  // shows or takes away the banner
+    problems.set(SaveChannel::Browser, std::move(reason));
   }
 
  private:

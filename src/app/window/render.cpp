@@ -336,8 +336,9 @@ SDL_Surface* SceneRenderer::loadSprite(const std::string& spriteName) {
     const auto paint = parseColor(name.substr(at + 1));
     if (!paint) return nullptr;
     if (paints.size() == kMaxRepaints) {
-      if (log_) log_->error("sprite " + std::string(name.substr(0, 64)) + "...: more than " +
-                            std::to_string(kMaxRepaints) + " repaints");
+      if (log_)
+        log_->error("sprite " + std::string(name.substr(0, 64)) + "...: more than " + std::to_string(kMaxRepaints) +
+                    " repaints");
       return nullptr;
     }
     paints.push_back(*paint);

@@ -81,6 +81,8 @@ MixerOutput::Api::~Api() {
   if (handle) ::dlclose(handle);
 }
 
+std::unique_ptr<AudioOutput> openSoundOutput(std::string* why) { return MixerOutput::open(why); }
+
 std::unique_ptr<MixerOutput> MixerOutput::open(std::string* why) {
   std::unique_ptr<MixerOutput> out(new MixerOutput());
   Api& api = out->mix_;

@@ -16,6 +16,10 @@ struct Mix_Chunk;
 
 namespace hd {
 
+// The platform's sound: SDL_mixer on the desktop, the game's own mixer in
+// SDL's audio callback in the browser. Null (with the reason) when there is none.
+std::unique_ptr<AudioOutput> openSoundOutput(std::string* why);
+
 class MixerOutput final : public AudioOutput {
  public:
   // Opens the sound device; null (with the reason) when there is none.

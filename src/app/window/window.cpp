@@ -88,6 +88,7 @@ class GameWindow::Impl {
   }
 
   void redraw() { redraw_ = true; }
+  void setDrawing(bool on) { drawing_ = on; }
 
   void loop() {
     // Game time moves by the fixed frame step (deterministic); the wall clock
@@ -148,7 +149,7 @@ class GameWindow::Impl {
     }
     std::string why;
     const Uint64 t0 = SDL_GetPerformanceCounter();
-    sound_ = MixerOutput::open(&why);
+    sound_ = openSoundOutput(&why);
     if (!sound_) {
       w.log.debug("no sound device (" + why + "); playing silently");
       return;
@@ -165,7 +166,7 @@ class GameWindow::Impl {
   }
 
   void render() {
-    if (!minimised_) {
+    if (!minimised_ && drawing_) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
       View v = View::letterbox(std::max(w, 1), std::max(h, 1));
@@ -324,7 +325,7 @@ class GameWindow::Impl {
   Engine& engine_;
   SdlLibraries libs_;
   OffscreenCapture capture_;
-  std::unique_ptr<MixerOutput> sound_;
+  std::unique_ptr<AudioOutput> sound_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   FontFiles fonts_;
@@ -342,6 +343,7 @@ class GameWindow::Impl {
   int stickX_ = 0, stickY_ = 0;
   bool running_ = true;
   bool minimised_ = false;
+  bool drawing_ = true;
 };
 
 GameWindow::GameWindow(Game& game) : impl_(std::make_unique<Impl>(game)) {}
@@ -350,6 +352,7 @@ int GameWindow::open(bool fullscreen) { return impl_->open(fullscreen); }
 bool GameWindow::pumpEvents() { return impl_->pumpEvents(); }
 void GameWindow::frameDone() { impl_->afterFrame(); }
 void GameWindow::redraw() { impl_->redraw(); }
+void GameWindow::setDrawing(bool on) { impl_->setDrawing(on); }
 
 int runWindow(Game& game, bool fullscreen) {
   GameWindow w(game);

@@ -26,6 +26,9 @@ class GameWindow {
   void frameDone();
   // The next frame is drawn even if nothing in it changed.
   void redraw();
+  // Whether the coming engine frames draw: a page catching up on late
+  // frames runs several steps and draws only the last.
+  void setDrawing(bool on);
 
  private:
   class Impl;

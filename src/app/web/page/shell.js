@@ -209,8 +209,12 @@
     }
   }
 
+  // The drawing density's cap (pixels per CSS pixel); ?density=1.5 tries another.
+  const density = Number(new URLSearchParams(location.search).get("density"));
+
   var Module = {
     canvas: $("canvas"),
+    hdMaxDensity: density > 0 ? density : 2,
     hdSyncStore: saveStore,
     hdFatal: fatal,
     hdEnded: ended,
@@ -282,8 +286,48 @@
     document.addEventListener(type, (e) => { if (e.target === Module.canvas || type === "gesturestart") e.preventDefault(); },
       {passive: false});
 
+  // Browsers start sound only after a gesture, and Chromium does not count
+  // touchstart: the page's audio wakes on the first release of a finger, a
+  // button or a key (and again if the system suspended it).
+  const wake = () => {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state !== "running" && audio.state !== "closed") audio.resume().catch(() => {});
+  };
+  for (const type of ["pointerup", "touchend", "keydown"]) document.addEventListener(type, wake, {capture: true});
+
   const full = $("fullscreen");
   if (document.documentElement.requestFullscreen) full.classList.add("can");
+  // The game keeps its 16:9 picture centred in the canvas: the button goes in
+  // the margin to its left (or above it), where it covers nothing of the game.
+  const placeFullscreen = () => {
+    const r = Module.canvas.getBoundingClientRect(), size = 32, gap = 6;
+    const gameW = Math.min(r.width, r.height * 16 / 9), gameH = Math.min(r.height, r.width * 9 / 16);
+    const side = (r.width - gameW) / 2, top = (r.height - gameH) / 2;
+    let room = true;
+    if (side >= size + 2 * gap) {
+      full.style.left = r.left + (side - size) / 2 + "px";
+      full.style.top = r.top + gap + "px";
+    } else if (top >= size + 2 * gap) {
+      full.style.left = r.left + gap + "px";
+      full.style.top = r.top + (top - size) / 2 + "px";
+    } else {
+      room = false;
+    }
+    full.classList.toggle("room", room);
+  };
+  window.addEventListener("resize", placeFullscreen);
+  placeFullscreen();
+  // The canvas can change size with the window staying put (the safe area
+  // moves when a phone turns): the game hears of it as a resize.
+  if (typeof ResizeObserver === "function") {
+    let last = "";
+    new ResizeObserver(() => {
+      const r = Module.canvas.getBoundingClientRect(), now = r.width + "x" + r.height;
+      if (now === last) return;
+      last = now;
+      if (document.body.classList.contains("running")) window.dispatchEvent(new Event("resize"));
+    }).observe(Module.canvas);
+  }
   full.addEventListener("click", () => {
     if (document.fullscreenElement) { document.exitFullscreen(); return; }
     document.documentElement.requestFullscreen({navigationUI: "hide"}).then(() => {
