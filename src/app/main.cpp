@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "engine/scene_schema.h"
 #ifdef HD_HAVE_WINDOW
 #include "app/window/capture.h"
+#include "app/window/render.h"
 #include "app/window/window.h"
 #endif
 
@@ -176,17 +178,54 @@ int main(int argc, char** argv) {
 #ifdef HD_HAVE_WINDOW
   // Headless pictures come from the off-screen renderer.
   hd::OffscreenCapture capture(game);
+  // `screenshot FILE [W H]`; after `screenshotalso W H DIR` every screenshot is
+  // also drawn at that size into DIR under the same file name.
+  struct AlsoShot {
+    int w = 0, h = 0;
+    std::filesystem::path dir;
+  };
+  std::optional<AlsoShot> also;
+  auto size = [](const hd::ConsoleToken& t, int& v) {
+    try {
+      std::size_t used = 0;
+      v = std::stoi(t.text, &used);
+      return used == t.text.size();
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
   console.addCommand("screenshot", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
-    if (args.size() != 2) {
-      console.out() << "error: line " << lineNo << ": screenshot FILE\n";
+    int w = hd::kRefWidth, h = hd::kRefHeight;
+    if ((args.size() != 2 && args.size() != 4) || (args.size() == 4 && (!size(args[2], w) || !size(args[3], h)))) {
+      console.out() << "error: line " << lineNo << ": screenshot FILE [WIDTH HEIGHT]\n";
       return 2;
     }
     std::string error;
-    if (!capture.saveScreen(args[1].text, &error)) {
+    if (!capture.saveScreen(args[1].text, w, h, &error)) {
       console.out() << "error: line " << lineNo << ": screenshot: " << error << "\n";
       return 1;
     }
     console.out() << "screenshot " << args[1].text << "\n";
+    if (also) {
+      const std::filesystem::path other = also->dir / std::filesystem::path(args[1].text).filename();
+      if (!capture.saveScreen(other, also->w, also->h, &error)) {
+        console.out() << "error: line " << lineNo << ": screenshot: " << error << "\n";
+        return 1;
+      }
+      console.out() << "screenshot " << other.string() << "\n";
+    }
+    return 0;
+  });
+  console.addCommand("screenshotalso", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
+    AlsoShot a;
+    if (args.size() != 4 || !size(args[1], a.w) || !size(args[2], a.h) || a.w <= 0 || a.h <= 0 || a.w > 8192 ||
+        a.h > 8192) {
+      console.out() << "error: line " << lineNo << ": screenshotalso WIDTH HEIGHT DIR\n";
+      return 2;
+    }
+    a.dir = args[3].text;
+    also = a;
+    console.out() << "screenshotalso " << a.w << " x " << a.h << " into " << args[3].text << "\n";
     return 0;
   });
   // Fails like an expectation when a label of the screen is drawn shrunk or too small to read.

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "home/decor.h"
 #include "state/store_keys.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 
 namespace hd {
@@ -173,7 +174,7 @@ void LoadEndgame::Start() { ClickOne = 0; }
 void LoadEndgame::BackHome() {
   World& w = world();
   const bool advanced = advanceDay(w, keys::kEndOfDayWrites, [&w] {
-    w.GameController.ChangeRodButton = 0;
+    w.GameController.ChangeRodButton = kRodCast;
     AddTo(w.HomeController.Money, w.EndDayScript.TotolMoney);
     AddTo(w.HomeController.Score, w.EndDayScript.TotolScore);
   });

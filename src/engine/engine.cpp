@@ -777,7 +777,7 @@ GameObject* Engine::pointerTarget(Vec2 p) const {
     GameObject* o = *it;
     if (!o->activeInHierarchy() || o->destroyed()) continue;
     const bool target = o->button.has_value() || (o->image && o->image->raycastTarget);
-    if (!target || !contains(*o, o->worldPos(), o->size, p) || !reachable(*o)) continue;
+    if (!target || !contains(*o, o->worldPos(), o->hitSize(), p) || !reachable(*o)) continue;
     return o->button ? o : nullptr;  // a pointer-blocking picture takes the press
   }
   return nullptr;

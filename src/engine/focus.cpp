@@ -36,6 +36,9 @@ bool movesWhenToggled(const GameObject& o) {
 
 constexpr float kPi = 3.14159265f;
 
+// Where a figure is tapped: the middle of its collider.
+Vec2 figurePoint(const GameObject& o) { return o.worldPos() + o.collider->offset; }
+
 }  // namespace
 
 void Engine::keyDown(Key k) { pendingInput_.push_back({PendingInput::KeyDown, {}, k}); }
@@ -84,6 +87,14 @@ GameObject* Engine::mainAction() const {
 }
 
 bool Engine::focusable(const GameObject& o) const {
+  if (o.role == Role::Figure && !o.button) {
+    if (!o.activeInHierarchy() || o.destroyed() || !o.collider || !o.collider->enabled || o.tag.empty()) return false;
+    if (o.collider->size.x <= 0 || o.collider->size.y <= 0 || modalOpen()) return false;
+    const Vec2 c = figurePoint(o);
+    if (c.x < 0 || c.y < 0 || c.x > 1280 || c.y > 720) return false;
+    // Tapped there, the figure itself answers, and no button above takes it.
+    return raycast(c) == &o && !pointerTarget(c);
+  }
   if (!o.button || !o.button->interactable || !o.activeInHierarchy() || o.destroyed()) return false;
   // An invisible catch-all (tap anywhere to skip) is no place for the ring.
   if (o.size.x <= 0 || o.size.y <= 0 || (!o.image && !o.label)) return false;
@@ -97,6 +108,32 @@ std::vector<GameObject*> Engine::focusCandidates() const {
   std::vector<GameObject*> out;
   for (GameObject* o : screen().list)
     if (focusable(*o)) out.push_back(o);
+  // Menu columns (three or more buttons of one parent, one above the other)
+  // are read whole, top to bottom: those on the left half before the rest,
+  // those on the right half after it.
+  std::vector<std::vector<GameObject*>> columns;
+  for (GameObject* o : out) {
+    if (!o->parent()) continue;
+    bool placed = false;
+    for (auto& col : columns)
+      if (col.front()->parent() == o->parent() && std::fabs(col.front()->worldPos().x - o->worldPos().x) < 1) {
+        col.push_back(o);
+        placed = true;
+        break;
+      }
+    if (!placed) columns.push_back({o});
+  }
+  std::erase_if(columns, [](const std::vector<GameObject*>& c) { return c.size() < 3; });
+  std::vector<GameObject*> before, after;
+  std::sort(columns.begin(), columns.end(),
+            [](const auto& a, const auto& b) { return a.front()->worldPos().x < b.front()->worldPos().x; });
+  for (auto& col : columns) {
+    std::stable_sort(col.begin(), col.end(),
+                     [](const GameObject* a, const GameObject* b) { return a->worldPos().y < b->worldPos().y; });
+    auto& to = col.front()->worldPos().x < 640 ? before : after;
+    to.insert(to.end(), col.begin(), col.end());
+    std::erase_if(out, [&](const GameObject* o) { return std::find(col.begin(), col.end(), o) != col.end(); });
+  }
   // Reading order: rows from the top (centres closer than half a button
   // height share a row), left to right inside a row.
   std::stable_sort(out.begin(), out.end(),
@@ -110,7 +147,9 @@ std::vector<GameObject*> Engine::focusCandidates() const {
                      [](const GameObject* a, const GameObject* b) { return a->worldPos().x < b->worldPos().x; });
     rowStart = i;
   }
-  return out;
+  before.insert(before.end(), out.begin(), out.end());
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
 }
 
 GameObject* Engine::focusTarget() const {
@@ -203,6 +242,11 @@ void Engine::applyKey(Key k, bool down) {
         if (keyHeldBy_ != k) return;
         GameObject* held = keyHeld_.get();
         keyHeld_.reset();
+        if (held && !held->button) {  // a figure: the tap lets go
+          input_.mouseUp_ = true;
+          input_.mouseHeld_ = false;
+          return;
+        }
         if (held && !held->destroyed())
           pointerUpOn(*held,
                       held->activeInHierarchy() && held->button && held->button->interactable && reachable(*held));
@@ -215,6 +259,11 @@ void Engine::applyKey(Key k, bool down) {
       if (!t) return;
       keyHeld_ = t;
       keyHeldBy_ = k;
+      if (!t->button) {  // a figure: tapped at its collider, as a finger would
+        input_.mouseDown_ = input_.mouseHeld_ = true;
+        input_.mousePos_ = figurePoint(*t);
+        return;
+      }
       pointerDownOn(*t);
       return;
     }

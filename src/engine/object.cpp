@@ -40,7 +40,7 @@ std::string_view layerName(Layer l) { return kLayerNames[static_cast<int>(l)]; }
 
 std::optional<Role> parseRole(std::string_view name) {
   constexpr std::pair<std::string_view, Role> kRoles[] = {
-      {"panel", Role::Panel}, {"popup", Role::Popup}, {"close", Role::Close}};
+      {"panel", Role::Panel}, {"popup", Role::Popup}, {"close", Role::Close}, {"figure", Role::Figure}};
   for (auto [n, r] : kRoles)
     if (n == name) return r;
   return std::nullopt;

@@ -153,8 +153,20 @@ class Listener {
   const OpInfo* op_ = nullptr;
 };
 
+// The smallest letters a player is asked to read, in 1280 x 720 pixels: on an
+// 844 x 390 phone a design pixel is 0.54 screen points, and 22 px comes out
+// at the 12 points phones ask of text.
+inline constexpr float kMinTextSize = 22;
+
+// A finger wants about 80 x 80 design pixels (44 points on that phone) to hit;
+// a smaller picture keeps that much hit area around it. Targets keep
+// kTargetGap apart.
+inline constexpr Vec2 kMinHit{80, 80};
+inline constexpr float kTargetGap = 8;
+
 struct Button {
   bool interactable = true;
+  Vec2 hit = kMinHit;  // the least hit area, centred on the object
   std::vector<Listener> onClick;
   std::vector<Listener> onDown;
   std::vector<Listener> onUp;
@@ -232,7 +244,9 @@ std::string_view layerName(Layer l);
 //          its opening and closing are heard;
 //   popup: a message whose showing and hiding is heard;
 //   close: the button Back presses for the panel it sits in.
-enum class Role : std::uint8_t { None, Panel, Popup, Close };
+// A figure is a world thing tapped through its tagged collider (the harbour's
+// people and buildings): the focus ring visits it and Accept taps it.
+enum class Role : std::uint8_t { None, Panel, Popup, Close, Figure };
 std::optional<Role> parseRole(std::string_view name);
 
 // A shown modal object blocks pointer input to everything drawn beneath it
@@ -363,6 +377,12 @@ class GameObject {
   bool destroyed() const { return destroyed_; }
 
   Vec2 worldPos() const;
+  // The rectangle a press lands on: the object's own, grown to its button's
+  // least hit area.
+  Vec2 hitSize() const {
+    if (!button || size.x <= 0 || size.y <= 0) return size;
+    return {size.x > button->hit.x ? size.x : button->hit.x, size.y > button->hit.y ? size.y : button->hit.y};
+  }
   void setWorldPos(Vec2 p);
 
   const std::vector<std::unique_ptr<Controller>>& controllers() const { return controllers_; }

@@ -487,10 +487,10 @@ class SceneReader {
     if (!l) fail(where, "\"layer\" is world, hud, panel, popup, overlay or system");
     o.layer = *l;
   }
-  // "role": what the object is to the engine (panel, popup or close).
+  // "role": what the object is to the engine (panel, popup, close or figure).
   void readRole(const json& v, GameObject& o, const std::string& where) {
     const auto r = v.is_string() ? parseRole(v.get<std::string>()) : std::nullopt;
-    if (!r) fail(where, "\"role\" is panel, popup or close");
+    if (!r) fail(where, "\"role\" is panel, popup, close or figure");
     o.role = *r;
   }
   // "modal": true, or {"live": [names]} (controls beneath it that stay usable).
@@ -633,6 +633,7 @@ class SceneReader {
     if (!b.is_object()) fail(w, "must be an object");
     Button btn;
     btn.interactable = num<bool>(b, "interactable", true, w);
+    if (b.contains("hit")) btn.hit = vec(b["hit"], w + " hit");
     o.button = std::move(btn);
     buttons_.push_back({&o, b, w});
   }

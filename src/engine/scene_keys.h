@@ -16,7 +16,7 @@ inline const std::set<std::string> kObject = {"name",     "tag",         "active
                                               "label",    "slider",      "image",   "button", "animator", "collider",
                                               "children", "controllers", "comment", "layer",  "modal",    "line",
                                               "role"};
-inline const std::set<std::string> kButton = {"interactable", "onClick", "onDown", "onUp"};
+inline const std::set<std::string> kButton = {"interactable", "hit", "onClick", "onDown", "onUp"};
 inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.
 inline const std::set<std::string> kLabel = {"art", "text", "color", "size", "debug", "align", "picture"};

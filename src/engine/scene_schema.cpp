@@ -124,6 +124,7 @@ json sceneSchema(const Registry& registry) {
         {{"anyOf", {{{"enum", ops}}, {{"type", "string"}, {"pattern", "^[^/]+/[A-Za-z_]\\w*\\.[A-Za-z_]\\w*$"}}}}}}},
       "\"Class.Operation\" on the scene's controller of that class, or \"Object/Class.Operation\"");
   defs["button"] = closed(properties(scene_keys::kButton, {{"interactable", boolean},
+                                                           {"hit", described(defRef("vec2"), "the least hit area [w, h], centred on the object (80 x 80 unless given)")},
                                                            {"onClick", defRef("wiring")},
                                                            {"onDown", defRef("wiring")},
                                                            {"onUp", defRef("wiring")}}));
@@ -162,9 +163,10 @@ json sceneSchema(const Registry& registry) {
       {"comment", text},
       {"layer", described({{"enum", {"world", "hud", "panel", "popup", "overlay", "system"}}},
                           "the screen layer, drawn and hit-tested in this order; children inherit it")},
-      {"role", described({{"enum", {"panel", "popup", "close"}}},
+      {"role", described({{"enum", {"panel", "popup", "close", "figure"}}},
                          "what the object is to the engine: a panel (its own focus, Back closes it, it "
-                         "scales in and is heard), a popup (heard as it shows and hides) or a panel's close button")},
+                         "scales in and is heard), a popup (heard as it shows and hides), a panel's close button, "
+                         "or a figure tapped through its tagged collider (the focus ring visits it, Accept taps it)")},
       {"modal", described({{"anyOf",
                             {boolean, closed(properties(std::set<std::string>{"live"},
                                                         {{"live", {{"type", "array"}, {"items", text}}}}))}}},

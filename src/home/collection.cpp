@@ -13,6 +13,7 @@ using C = Collection;
 struct Species {
   ObjectRef C::*picture;
   ObjectRef C::*name;
+  ObjectRef C::*unknown;
   ObjectRef C::*numberText;
   ObjectRef C::*weightText;
   float C::*showWeight;
@@ -21,7 +22,7 @@ struct Species {
 };
 #define HD_SPECIES(n)                                                                                  \
   Species {                                                                                            \
-    &C::Fish##n, &C::FishName##n, &C::Fish##n##Text, &C::Fish##n##WeightText, &C::Fish##n##ShowWeight, \
+    &C::Fish##n, &C::FishName##n, &C::Fish##n##Unknown, &C::Fish##n##Text, &C::Fish##n##WeightText, &C::Fish##n##ShowWeight, \
         &CollectionRecord::Fish##n##Number, &CollectionRecord::Fish##n##Weight                         \
   }
 constexpr Species kSpecies[7] = {HD_SPECIES(1), HD_SPECIES(2), HD_SPECIES(3), HD_SPECIES(4),
@@ -33,6 +34,8 @@ constexpr Species kSpecies[7] = {HD_SPECIES(1), HD_SPECIES(2), HD_SPECIES(3), HD
 void Collection::Describe(ClassBuilder<Collection>& b) {
   HD_FIELDS(b, Collection, Fish1, Fish2, Fish3, Fish4, Fish5, Fish6, Fish7, FishName1, FishName2, FishName3, FishName4,
             FishName5, FishName6, FishName7)
+  HD_FIELDS(b, Collection, Fish1Unknown, Fish2Unknown, Fish3Unknown, Fish4Unknown, Fish5Unknown, Fish6Unknown,
+            Fish7Unknown)
   HD_FIELDS(b, Collection, Fish1Text, Fish2Text, Fish3Text, Fish4Text, Fish5Text, Fish6Text, Fish7Text, Fish1WeightText,
             Fish2WeightText, Fish3WeightText, Fish4WeightText, Fish5WeightText, Fish6WeightText, Fish7WeightText)
   HD_FIELDS(b, Collection, Fish1ShowWeight, Fish2ShowWeight, Fish3ShowWeight, Fish4ShowWeight, Fish5ShowWeight,
@@ -46,13 +49,14 @@ void Collection::Start() {
   for (const Species& s : kSpecies) {
     const int number = w.Collection.*s.number;
     this->*s.showWeight = static_cast<float>(w.Collection.*s.weight) / 1000.0f;
-    std::snprintf(buf, sizeof buf, "%d", number);
-    SetText(this->*s.numberText, buf);
+    // The stored code in words: 1 a catch of the kind, 2 its golden star variant.
+    SetText(this->*s.numberText, number == 2 ? "Yes, golden ★" : number == 1 ? "Yes" : "Not yet");
     std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(this->*s.showWeight));
     SetText(this->*s.weightText, buf);
     const bool caught = number == 1 || number == 2;
     SetActive(this->*s.picture, caught);
     SetActive(this->*s.name, caught);
+    SetActive(this->*s.unknown, !caught);
   }
 }
 

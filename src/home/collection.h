@@ -12,6 +12,8 @@ class Collection : public ControllerOf<Collection> {
 
   ObjectRef Fish1, Fish2, Fish3, Fish4, Fish5, Fish6, Fish7;
   ObjectRef FishName1, FishName2, FishName3, FishName4, FishName5, FishName6, FishName7;
+  // What an empty page slot shows instead: a question mark and "Not caught yet".
+  ObjectRef Fish1Unknown, Fish2Unknown, Fish3Unknown, Fish4Unknown, Fish5Unknown, Fish6Unknown, Fish7Unknown;
   ObjectRef Fish1Text, Fish2Text, Fish3Text, Fish4Text, Fish5Text, Fish6Text, Fish7Text;
   ObjectRef Fish1WeightText, Fish2WeightText, Fish3WeightText, Fish4WeightText, Fish5WeightText, Fish6WeightText,
       Fish7WeightText;

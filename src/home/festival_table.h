@@ -13,20 +13,21 @@ struct FestivalVegetable {
   const char* chooseOp;        // the list button's operation
   int DataSaveRecord::*stock;  // taken from on entry
   const char* stockKey;        // the stock's store key
+  const char* art;             // its picture and name in the art table
 };
 
 // Element k - 1 is festival vegetable k.
 inline constexpr std::array<FestivalVegetable, 10> kFestivalVegetables{{
-    {"ChooseFestivalPepper", &DataSaveRecord::PepperNumber, "PepperNumber"},
-    {"ChooseFestivalEggPlant", &DataSaveRecord::EggplantNumber, "EggplantNumber"},
-    {"ChooseFestivalPotato", &DataSaveRecord::PotatoNumber, "PotatoNumber"},
-    {"ChooseFestivalCarrot", &DataSaveRecord::CarrotNumber, "CarrotNumber"},
-    {"ChooseFestivalTomato", &DataSaveRecord::TomatoNumber, "TomatoNumber"},
-    {"ChooseFestivalMushroom", &DataSaveRecord::MushroomNumber, "MushroomNumber"},
-    {"ChooseFestivalGarlic", &DataSaveRecord::GarlicNumber, "GarlicNumber"},
-    {"ChooseFestivalOnion", &DataSaveRecord::OnionNumber, "OnionNumber"},
-    {"ChooseFestivalBroccoli", &DataSaveRecord::BroccoliNumber, "BroccoliNumber"},
-    {"ChooseFestivalBellPepper", &DataSaveRecord::BellpepperNumber, "BellpepperNumber"},
+    {"ChooseFestivalPepper", &DataSaveRecord::PepperNumber, "PepperNumber", "Pepper"},
+    {"ChooseFestivalEggPlant", &DataSaveRecord::EggplantNumber, "EggplantNumber", "Eggplant"},
+    {"ChooseFestivalPotato", &DataSaveRecord::PotatoNumber, "PotatoNumber", "Potato"},
+    {"ChooseFestivalCarrot", &DataSaveRecord::CarrotNumber, "CarrotNumber", "Carrot"},
+    {"ChooseFestivalTomato", &DataSaveRecord::TomatoNumber, "TomatoNumber", "Tomato"},
+    {"ChooseFestivalMushroom", &DataSaveRecord::MushroomNumber, "MushroomNumber", "Mushroom"},
+    {"ChooseFestivalGarlic", &DataSaveRecord::GarlicNumber, "GarlicNumber", "Garlic"},
+    {"ChooseFestivalOnion", &DataSaveRecord::OnionNumber, "OnionNumber", "Onion"},
+    {"ChooseFestivalBroccoli", &DataSaveRecord::BroccoliNumber, "BroccoliNumber", "Broccoli"},
+    {"ChooseFestivalBellPepper", &DataSaveRecord::BellpepperNumber, "BellpepperNumber", "Bellpepper"},
 }};
 
 // Contestants draw from the first nine; bell pepper is the player's alone.

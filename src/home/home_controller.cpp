@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/art.h"
 #include "engine/engine.h"
+#include "home/festival_table.h"
 #include "home/home_parts.h"
 #include "services/play_game.h"
 #include "state/calendar_wrap.h"
@@ -78,7 +80,7 @@ namespace {
 
 // Tips of the harbour people, one row per draw; columns in label order.
 constexpr std::string_view kTips[6][5] = {
-    {"Thomas: Change to a new hook: it will really make fishing easier.",
+    {"Thomas: A better rod from the shop makes fishing easier.",
      "Ponzi: Hello! It's a good port here. Interested in kitchen utensils?", "Luna: Buy an area for planting first.",
      "Conservationist: Hello! If you have 1 piece of marine debris, I'll give you 1 round.",
      "Emery: Hello! I want vegetables and fruits, for skin care. I really buy them."},
@@ -87,11 +89,11 @@ constexpr std::string_view kTips[6][5] = {
      "Conservationist: Hello! Valuable trash, collected for me.",
      "Emery: Hello! Have you started growing vegetables yet? I want some."},
     {"Thomas: End-of-month fishing tournament: take food to increase energy.",
-     "Ponzi: Hello! This is the chef's path.", "Luna: Planted on rafts, no watering required.",
+     "Ponzi: Hello! This is the chef's path.", "Luna: Plots need no watering: plant, wait, then harvest.",
      "Conservationist: Hello! 1 piece of waste turns the machine once.",
      "Emery: Do you have any vegetables? I'm going to make some fresh vegetables this evening."},
     {"Thomas: For cooking, most of them use vegetables.", "Ponzi: Hey, don't forget, food is power.",
-     "Luna: Use it to cook, it will add value to vegetables.",
+     "Luna: Cook vegetables in the kitchen: dishes are worth more.",
      "Conservationist: Risk? Who says it's not a risk? Let's try.",
      "Emery: Hello! You know, eating vegetables will improve your digestive system."},
     {"Thomas: Food delivery will earn you money and points.",
@@ -128,10 +130,6 @@ constexpr IntLabel kIntLabels[] = {
     {&HomeController::DimondShopText, [](const World& w) { return w.HomeController.Diamond; }},
     {&HomeController::FishCaughtText, [](const World& w) { return w.DataSave.FishCaught; }},
     {&HomeController::TrophyText, [](const World& w) { return w.HomeController.TrophyTotol; }},
-    {&HomeController::FestivalVegetableChooseText,
-     [](const World& w) { return w.HomeController.FestivalVegetableChoose; }},
-    {&HomeController::RankingVegetableText, [](const World& w) { return w.DataSave.RankingVegetable; }},
-    {&HomeController::Trophy1Text, [](const World& w) { return w.HomeController.Trophy1; }},
     {&HomeController::IronOreNumberText, [](const World& w) { return w.DataSave.IronOreNumber; }},
     {&HomeController::IronOreNumber2Text, [](const World& w) { return w.DataSave.IronOreNumber; }},
     {&HomeController::CopperOreNumberNumberText, [](const World& w) { return w.DataSave.CopperOreNumber; }},
@@ -242,6 +240,26 @@ void HomeController::refreshLabels() {
     (void)ec;
     SetText(o, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
     dateShown_.wrote(o, day);
+  }
+  // The player panel's festival rows in words, not codes.
+  const int entry = w.HomeController.FestivalVegetableChoose, rank = w.DataSave.RankingVegetable;
+  const std::uint64_t festival = static_cast<std::uint64_t>(static_cast<std::uint32_t>(entry)) << 32 |
+                                 static_cast<std::uint32_t>(rank) << 1 | (w.HomeController.Trophy1 == 1 ? 1u : 0u);
+  if (GameObject* o = FestivalVegetableChooseText; o && !entryShown_.holds(o, festival)) {
+    const Art* a = entry >= 1 && entry <= static_cast<int>(kFestivalVegetables.size())
+                       ? engine().art().find(kFestivalVegetables[static_cast<std::size_t>(entry - 1)].art)
+                       : nullptr;
+    SetText(o, a ? std::string_view(a->name) : std::string_view("None yet"));
+    entryShown_.wrote(o, festival);
+  }
+  if (GameObject* o = RankingVegetableText; o && !rankShown_.holds(o, festival)) {
+    static constexpr std::string_view kPlaces[] = {"1st", "2nd", "3rd", "4th"};
+    SetText(o, rank >= 1 && rank <= 4 ? kPlaces[rank - 1] : std::string_view("None yet"));
+    rankShown_.wrote(o, festival);
+  }
+  if (GameObject* o = Trophy1Text; o && !trophyShown_.holds(o, festival)) {
+    SetText(o, w.HomeController.Trophy1 == 1 ? "Won" : "Not yet");
+    trophyShown_.wrote(o, festival);
   }
   const bool ready = w.HomeController.clickReady;
   if (GameObject* o = ClickReadyText; o && !readyShown_.holds(o, ready)) {

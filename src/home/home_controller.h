@@ -205,7 +205,8 @@ class HomeController : public ControllerOf<HomeController>, public HomeFestivalP
   ObjectList* familyObjects(IconFamily f);
   char buf_[48] = {};
   NumberLabels numbers_;
-  ShownText dateShown_, readyShown_;
+  bool menuUnderViewer_ = false;  // the picture viewer was opened from the main menu
+  ShownText dateShown_, readyShown_, entryShown_, rankShown_, trophyShown_;
 };
 
 // The five bundle grants as the purchase service reaches them. A grant always

@@ -147,7 +147,8 @@ constexpr Switch kSwitches[] = {
      {},
      {&H::PopupHomeMassage, &H::PopupLoteryMassage, &H::PopupKitchenMassage, &H::PopupGrowMassage,
       &H::PopupDeliveryMassage, &H::PopupExchangeMassage}},
-    {nullptr, {&H::FarmInfo}, {&H::HarvestPage1, &H::Floor2Info, &H::Floor3Info, &H::SeedsInfo}},
+    // The guide page too: the farm always reopens on its plots.
+    {nullptr, {&H::FarmInfo}, {&H::HarvestPage1, &H::Floor2Info, &H::Floor3Info, &H::SeedsInfo, &H::SeedsInfo2}},
     {nullptr, {&H::CatSurvayButton}, {&H::CatSelectButton}},
     {nullptr, {}, {&H::CatSelectButton}},
     {nullptr, {}, {&H::IconLoteryButton, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton, &H::Menu, &H::MainMenu}},
@@ -392,9 +393,14 @@ void HomeController::ClosepopupAll() { apply(*this, kClosepopupAll); }
 
 void HomeController::ScreenshotOpen() {
   if (FestivalShowRunning()) return;
-  if (ScreenshotViewUI) ScreenshotViewUI->SetActive(!ScreenshotViewUI->activeSelf());
+  if (ScreenshotViewUI) {
+    if (!ScreenshotViewUI->activeSelf()) menuUnderViewer_ = IsActive(MainMenu);
+    ScreenshotViewUI->SetActive(!ScreenshotViewUI->activeSelf());
+  }
   const bool hidden = !IsActive(ScreenshotViewUI);
-  SetActive(MainMenu, hidden);
+  // Closing the viewer goes back to where it was opened from: the menu only
+  // when it was opened from the menu.
+  SetActive(MainMenu, hidden && menuUnderViewer_);
   openGate(hidden);
 }
 

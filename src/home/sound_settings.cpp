@@ -15,7 +15,7 @@ float stepped(float v, int tenths) {
 }  // namespace
 
 void SoundSettings::Describe(ClassBuilder<SoundSettings>& b) {
-  HD_FIELDS(b, SoundSettings, MusicSlider, EffectsSlider, MuteText)
+  HD_FIELDS(b, SoundSettings, MusicSlider, EffectsSlider, MuteText, NoSoundNote)
   HD_OPS(b, SoundSettings, MusicDown, MusicUp, EffectsDown, EffectsUp, ToggleMute)
 }
 
@@ -44,6 +44,14 @@ void SoundSettings::show() {
   if (MusicSlider && MusicSlider->slider) MusicSlider->slider->setValue(l.music);
   if (EffectsSlider && EffectsSlider->slider) EffectsSlider->slider->setValue(l.effects);
   SetText(MuteText, l.muted ? "Sound: off" : "Sound: on");
+  if (!barColorKept_ && MusicSlider && MusicSlider->image) {
+    barColor_ = MusicSlider->image->color;
+    barColorKept_ = true;
+  }
+  constexpr Color kGrey{150, 150, 150, 255};
+  for (GameObject* bar : {MusicSlider.get(), EffectsSlider.get()})
+    if (bar && bar->image && barColorKept_) bar->image->color = l.muted ? kGrey : barColor_;
+  SetActive(NoSoundNote, !world().audio->audible());
 }
 
 }  // namespace hd

@@ -18,11 +18,15 @@ class SoundSettings : public ControllerOf<SoundSettings> {
   void ToggleMute();
 
   ObjectRef MusicSlider, EffectsSlider, MuteText;
+  ObjectRef NoSoundNote;  // shown while nothing can be heard (no sound device)
 
  private:
   void stepMusic(int tenths);
   void stepEffects(int tenths);
   void show();
+
+  Color barColor_{};  // the bars' own colour, greyed while the sound is off
+  bool barColorKept_ = false;
 };
 
 }  // namespace hd

@@ -132,6 +132,7 @@ constexpr CounterLabel kLabels[] = {
     {&HKS::MayonnaisestockText, &DSR::MayonnaiseNumber},
     {&HKS::PickledCucumberstockText, &DSR::PickledcucumberNumber},
     {&HKS::RiceStockText, &DSR::RiceNumber},
+    {&HKS::EggStockText, &DSR::EggNumber},
     {&HKS::RiceBallText, &DSR::RiceBall},
     {&HKS::SashimiText, &DSR::Sashimi},
     {&HKS::RoastedMushroomText, &DSR::RoastedMushroom},

@@ -38,7 +38,7 @@ class HomeController;
                                                   X(WasabistockText) X(FlourstockText) X(ButterstockText)              \
                                                       X(MilkstockText) X(HoneystockText) X(ChiliSaucestockText)        \
                                                           X(MayonnaisestockText) X(PickledCucumberstockText)           \
-                                                              X(RiceStockText) X(RiceBallText) X(SashimiText)          \
+                                                              X(RiceStockText) X(EggStockText) X(RiceBallText) X(SashimiText)          \
                                                                   X(RoastedMushroomText) X(FriedFishText)              \
                                                                       X(FishOmeletteText) X(SushiText)                 \
                                                                           X(RiceBallDeliveryText)                      \

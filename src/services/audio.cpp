@@ -61,6 +61,8 @@ void Audio::attachTo(World& world) {
   world.events.listen([this](GameEvent e, float value) { onEvent(e, value); });
 }
 
+bool Audio::audible() const { return out_ != nullptr && settings_.audio.enabled; }
+
 void Audio::setOutput(AudioOutput* out) {
   out_ = out;
   if (out_) refreshMusic();

@@ -72,6 +72,8 @@ class Audio {
   Track track() const { return track_; }
 
   AudioLevels levels() const;
+  // Whether anything is heard: a sound device is open and settings allow sound.
+  bool audible() const;
   // The player's choice, kept in the store.
   void setMusic(float v);
   void setEffects(float v);

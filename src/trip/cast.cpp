@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/catalog.h"
 
@@ -27,7 +28,7 @@ void LongClickButton::OnPointerDown() {
   w.LongClickButton.LongBar = 1;
   pointerDown = true;
   pointerDownTimer = 0;
-  w.Player.PlayerMovement = 1;
+  w.Player.PlayerMovement = kAnglerCharging;
   if (ClickButton) {
     ClickButton->SetBool("Down", true);
     ClickButton->SetBool("Up", false);
@@ -121,7 +122,7 @@ void LongClickButton::OnPointerUp() {
     ClickButton->SetBool("Up", true);
   }
   SetActive(HoldImage, false);
-  w.Player.PlayerMovement = 2;
+  w.Player.PlayerMovement = kAnglerCastOut;
   bool perfect = false;
   const int grade = DrawGrade(w, w.LongClickButton.FillLongClick, w.DataSave.PlayGameRange, &perfect);
   if (grade < 0) return;
@@ -228,21 +229,21 @@ void Float::Update() {
   const float tug = biting ? dip * (0.8f + 0.2f * std::sin(t * 18.0f)) : 0.0f;
   gameObject().localPos.y = home_.y + bob * std::sin(t * 2.4f) + tug;
   GameObject* anim = FloatAnim;
-  if (state == 6 || state == 7) {
+  if (state == kAnglerLanded || state == kAnglerFailed) {
     out_.set(anim, true);
     trigger_.set(anim, false);
     hook_.set(anim, false);
     return;
   }
   out_.set(anim, false);
-  hook_.set(anim, w.HookClick.CheckHook == 0 || w.HookClick.CheckHook == 1);
+  hook_.set(anim, w.HookClick.CheckHook == kBiteShowing || w.HookClick.CheckHook == kBiteStruck);
 }
 
 void Float::OnTriggerEnter2D(GameObject& other) {
   if (other.tag != "Bait") return;
   World& w = world();
   w.log.debug("Bait");
-  w.GameController.ChangeRodButton = 1;
+  w.GameController.ChangeRodButton = kRodHook;
   trigger_.set(FloatAnim, true);
 }
 

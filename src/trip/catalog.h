@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "state/trip_states.h"
 #include "state/world.h"
 
 namespace hd {
@@ -44,7 +45,8 @@ std::string_view speciesWeightKey(int species);
 // A fish is tugging at the bait at the float (the strike window). CheckHook
 // alone reads 0 before the first bite of a process too.
 inline bool BiteShowing(const World& w) {
-  return w.HookClick.CheckHook == 0 && w.HookClick.FishOn == 1 && w.GameController.ChangeRodButton == 1;
+  return w.HookClick.CheckHook == kBiteShowing && w.HookClick.FishOn == 1 &&
+         w.GameController.ChangeRodButton == kRodHook;
 }
 
 // Why a cast failed, as Player.FailCause holds it.
@@ -54,7 +56,7 @@ std::string_view failureText(int cause);
 // Records one failure: a repeat while the angler is still in the failure state is
 // the same failure (the fight keeps stepping until its controls hide).
 inline void noteFailure(World& w, int cause) {
-  if (w.Player.PlayerMovement == 7) return;
+  if (w.Player.PlayerMovement == kAnglerFailed) return;
   w.Player.FailCause = cause;
   AddTo(w.Player.Failures, 1);
 }

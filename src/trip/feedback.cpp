@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/catalog.h"
 
@@ -34,17 +35,17 @@ void TripSplashes::Describe(ClassBuilder<TripSplashes>& b) { HD_FIELDS(b, TripSp
 void TripSplashes::Start() {
   const World& w = world();
   stage_ = w.GameController.ChangeRodButton;
-  check_ = BiteShowing(w) ? 0 : 2;
+  check_ = BiteShowing(w) ? kBiteShowing : kNoBite;
   movement_ = w.Player.PlayerMovement;
 }
 
 void TripSplashes::Update() {
   const World& w = world();
-  const int stage = w.GameController.ChangeRodButton, check = BiteShowing(w) ? 0 : 2,
+  const int stage = w.GameController.ChangeRodButton, check = BiteShowing(w) ? kBiteShowing : kNoBite,
             movement = w.Player.PlayerMovement;
-  const bool baitIn = stage == 1 && stage_ != 1;
-  const bool bite = check == 0 && check_ != 0;
-  const bool landed = movement == 6 && movement_ != 6;
+  const bool baitIn = stage == kRodHook && stage_ != kRodHook;
+  const bool bite = check == kBiteShowing && check_ != kBiteShowing;
+  const bool landed = movement == kAnglerLanded && movement_ != kAnglerLanded;
   stage_ = stage;
   check_ = check;
   movement_ = movement;
@@ -98,7 +99,7 @@ void Tumble::Update() {
 void LineTension::Describe(ClassBuilder<LineTension>& b) { HD_FIELDS(b, LineTension, rods, tip, line, bend, shake) }
 
 float LineTension::tensionOf(const World& w) {
-  if (w.GameController.ChangeRodButton != 2 || !(w.SpinClick.Meter > 0)) return 0;
+  if (w.GameController.ChangeRodButton != kRodReel || !(w.SpinClick.Meter > 0)) return 0;
   const float t = 1 - w.SpinClick.lineTime;
   return t < 0 ? 0 : (t > 1 ? 1 : t);
 }
@@ -134,7 +135,8 @@ void LineTension::Update() {
     // From the line's own colour to a warning red as the strength runs out.
     const float k = tension < 0.3f ? 0 : (tension - 0.3f) / 0.7f;
     auto mix = [&](std::uint8_t from, std::uint8_t to) {
-      return static_cast<std::uint8_t>(static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * k);
+      return static_cast<std::uint8_t>(static_cast<float>(from) +
+                                       (static_cast<float>(to) - static_cast<float>(from)) * k);
     };
     line->line->color = {mix(lineHome_.r, 255), mix(lineHome_.g, 70), mix(lineHome_.b, 50), lineHome_.a};
     line->line->width = 2 + tension;

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "home/flow.h"
 #include "state/store_keys.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/catalog.h"
 
@@ -56,11 +57,11 @@ void GameController::Start() {
   SetActive(FirstGameUI, firstTrip_);
 
   w.GameController.FishNumber1 = 0;
-  w.Player.PlayerMovement = 0;
+  w.Player.PlayerMovement = kAnglerIdle;
   w.LongClickButton.EffectNumber = 0;
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;
-  w.GameController.ChangeRodButton = 0;
+  w.GameController.ChangeRodButton = kRodCast;
   w.GameController.PlayerTank = 0;
   // Every trip starts from a score of 0; the stored value is read only to keep the read order.
   storeRead(w, "SumScoreFish");
@@ -96,7 +97,7 @@ void GameController::Update() {
     if (endRequests_ == 0) BackEndgame();
   }
   showRodStage();
-  const bool busy = w.Player.PlayerMovement != 0;
+  const bool busy = w.Player.PlayerMovement != kAnglerIdle;
   // A lure button that the scene wires to nothing is not offered at all.
   const bool lure = ChangeLureButton && ChangeLureButton->button && !ChangeLureButton->button->onClick.empty();
   SetActive(ChangeLureButton, lure && !busy);
@@ -135,14 +136,14 @@ void GameController::refreshLabels() {
 void GameController::showRodStage() {
   const World& w = world();
   const int stage = w.GameController.ChangeRodButton;
-  // A failure sets the stage to 0 a frame before the angler holds it at 4:
+  // A failure sets the stage to cast a frame before the angler holds it at none:
   // the failing angler keeps the cast controls away meanwhile.
-  const bool failing = w.Player.PlayerMovement == 7;
-  SetActive(HoldRod, stage != 1 && stage != 2 && stage != 3 && stage != 4 && !failing);
-  SetActive(HookRod, stage == 1);
-  SetActive(FishingRod, stage == 2);
-  SetActive(NoneRod, stage == 3);
-  if (stage == 3) {
+  const bool failing = w.Player.PlayerMovement == kAnglerFailed;
+  SetActive(HoldRod, stage != kRodHook && stage != kRodReel && stage != kRodDecision && stage != kRodNone && !failing);
+  SetActive(HookRod, stage == kRodHook);
+  SetActive(FishingRod, stage == kRodReel);
+  SetActive(NoneRod, stage == kRodDecision);
+  if (stage == kRodDecision) {
     const bool fish = !isTrashKind(w.SpinClick.x);
     SetActive(KeepButton, fish);
     SetActive(ReleaseButton, fish);
@@ -209,8 +210,8 @@ void GameController::ResetAllFish() {
 
 void GameController::decisionReset() {
   World& w = world();
-  w.GameController.ChangeRodButton = 0;
-  w.Player.PlayerMovement = 0;
+  w.GameController.ChangeRodButton = kRodCast;
+  w.Player.PlayerMovement = kAnglerIdle;
   w.LongClickButton.EffectNumber = 0;
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;
@@ -273,7 +274,7 @@ void GameController::Trash() {
 void GameController::BackEndgame() {
   World& w = world();
   ++endRequests_;
-  w.GameController.ChangeRodButton = 0;
+  w.GameController.ChangeRodButton = kRodCast;
   storeWriteAll(w, keys::kTripEndWrites, this);
   if (Backhome) Backhome->BackHome();
 }

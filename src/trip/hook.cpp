@@ -1,6 +1,7 @@
 #include "trip/hook.h"
 
 #include "engine/engine.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/catalog.h"
 
@@ -34,14 +35,14 @@ void HookClick::Start() {
   SetActive(HookImage, false);
   StopAllCoroutines();
   w.HookClick.FishTimeHook = 1;
-  w.HookClick.CheckHook = 2;
+  w.HookClick.CheckHook = kNoBite;
   w.HookClick.FishOn = 0;
 }
 
 Routine HookClick::BiteAfter(float seconds) {
   co_await WaitForSeconds{seconds};
   World& w = world();
-  w.HookClick.CheckHook = 0;
+  w.HookClick.CheckHook = kBiteShowing;
   SetActive(HookImage, true);
   w.HookClick.FishOn = 1;
   w.events.emit(GameEvent::Bite);
@@ -52,7 +53,10 @@ void HookClick::Update() {
   auto& h = w.HookClick;
   text_.at(CheckHookText, shown_[0], TextOut::keyOf(h.CheckHook)).add("CheckHook :").add(h.CheckHook).done();
   text_.at(FishOnText, shown_[1], TextOut::keyOf(h.FishOn)).add("FishOn :").add(h.FishOn).done();
-  text_.at(FishTime2Text, shown_[2], TextOut::fixedKey(h.FishTimeHook, 2)).add("FishTime : ").fixed(h.FishTimeHook, 2).done();
+  text_.at(FishTime2Text, shown_[2], TextOut::fixedKey(h.FishTimeHook, 2))
+      .add("FishTime : ")
+      .fixed(h.FishTimeHook, 2)
+      .done();
   text_.at(xText, shown_[3], TextOut::keyOf(x)).add("x : ").add(x).done();
   text_.at(aText, shown_[4], TextOut::keyOf(a)).add("a : ").add(a).done();
   text_.at(xxText, shown_[5], TextOut::keyOf(h.xx)).add("ความยาก : ").add(h.xx).done();
@@ -67,35 +71,38 @@ void HookClick::Update() {
   if (h.FishTimeHook <= 1) setFill(0);
   if (h.FishTimeHook <= 0) {
     // The bite was missed: back to the cast.
-    w.GameController.ChangeRodButton = 0;
+    w.GameController.ChangeRodButton = kRodCast;
     noteFailure(w, kMissedBite);
-    w.Player.PlayerMovement = 7;
+    w.Player.PlayerMovement = kAnglerFailed;
     w.LongClickButton.EffectNumber = 0;
     w.LongClickButton.LongBar = 0;
     w.LongClickButton.Spawn = 0;
     h.FishOn = 0;
     h.FishTimeHook = 1;
     h.aa = 0;
-    h.CheckHook = 2;
+    h.CheckHook = kNoBite;
     SetActive(HookImage, false);
   }
   // The strike prompt stands only while a bite can be struck: a missed bite
   // or a new cast takes it away with the bite.
   if (HookImage && HookImage->activeSelf() && !BiteShowing(w)) SetActive(HookImage, false);
-  if (h.CheckHook == 0) {
+  if (h.CheckHook == kBiteShowing) {
     SetActive(FishOnObject, true);
     h.FishTimeHook -= 0.25f * engine().deltaTime();
     setFill(h.FishTimeHook);
-    text_.at(FishTimeText, shown_[6], TextOut::fixedKey(h.FishTimeHook, 2)).add("ปลาหนี : ").fixed(h.FishTimeHook, 2).done();
+    text_.at(FishTimeText, shown_[6], TextOut::fixedKey(h.FishTimeHook, 2))
+        .add("ปลาหนี : ")
+        .fixed(h.FishTimeHook, 2)
+        .done();
   } else {
     SetActive(FishOnObject, false);
-    h.CheckHook = 2;
+    h.CheckHook = kNoBite;
   }
 }
 
 Routine HookClick::HandOver() {
   co_await WaitForSeconds{0.5};
-  world().GameController.ChangeRodButton = 2;
+  world().GameController.ChangeRodButton = kRodReel;
 }
 
 void HookClick::OnPointerDown() {
@@ -108,9 +115,9 @@ void HookClick::OnPointerDown() {
   s.hookTime = 1;
   s.PointerDown = false;
   s.lineTime = 1;
-  w.Player.PlayerMovement = 3;
+  w.Player.PlayerMovement = kAnglerStrike;
   SetActive(HookImage, false);
-  w.HookClick.CheckHook = 1;
+  w.HookClick.CheckHook = kBiteStruck;
   if (ClickButton) ClickButton->SetBool("Hook", true);
   w.log.debug("HookOn");
   w.events.emit(GameEvent::Strike);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/game_controller.h"
 
@@ -76,8 +77,8 @@ void ResetButton::Release() {
 void ResetButton::Reset() {
   World& w = world();
   if (!CatchDecidable(w)) return;
-  w.GameController.ChangeRodButton = 0;
-  w.Player.PlayerMovement = 0;
+  w.GameController.ChangeRodButton = kRodCast;
+  w.Player.PlayerMovement = kAnglerIdle;
   w.LongClickButton.EffectNumber = 0;
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;

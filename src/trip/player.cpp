@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "state/store_keys.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/catalog.h"
 
@@ -39,23 +40,23 @@ constexpr unsigned kSpins = IdleSpin | IdleSpining | BackSpin | BackSpining | Fo
 // nullopt-like marker for the idle row, which also holds the rod stage.
 std::optional<Pose> poseFor(int state, int skew) {
   switch (state) {
-    case 1:
+    case kAnglerCharging:
       return Pose{Hold, Broken};
-    case 2:
+    case kAnglerCastOut:
       return Pose{Hold | Pitch, 0};
-    case 3:
+    case kAnglerStrike:
       return Pose{Hook, Hold | Pitch};
-    case 4:
+    case kAnglerReeling:
       if (skew == 0) return Pose{IdleSpin, Hold | Pitch | Hook | (kSpins & ~IdleSpin)};
       if (skew == 1) return Pose{BackSpin, Hold | Pitch | Hook | IdleSpin | BackSpining | FolowSpin | FolowSpining};
       break;
-    case 5:
+    case kAnglerReelHeld:
       if (skew == 0) return Pose{IdleSpining, Hold | Pitch | Hook | (kSpins & ~IdleSpining)};
       if (skew == 1) return Pose{BackSpining, Hold | Pitch | Hook | (kSpins & ~BackSpining)};
       break;
-    case 6:
+    case kAnglerLanded:
       return Pose{GetFish, Hold | Pitch | Hook | kSpins};
-    case 7:
+    case kAnglerFailed:
       return Pose{Broken, AllFlags & ~Broken};
     default:
       break;
@@ -73,7 +74,7 @@ void Player::Start() {
   animator = &gameObject();
   World& w = world();
   w.Player.PlayerSkewBack = 0;
-  w.Player.PlayerMovement = 0;
+  w.Player.PlayerMovement = kAnglerIdle;
   w.Player.FishScore = 0;
   w.Player.FishWeighed = 0;
   w.Player.FishNewRecord = 0;
@@ -81,7 +82,7 @@ void Player::Start() {
 
 Routine Player::BackToIdle() {
   co_await WaitForSeconds{1.0};
-  world().Player.PlayerMovement = 0;
+  world().Player.PlayerMovement = kAnglerIdle;
 }
 
 void Player::Update() {
@@ -92,12 +93,12 @@ void Player::Update() {
       .add("Skew : ")
       .add(w.Player.PlayerSkewBack)
       .done();
-  if (state != 7) failing_ = false;
+  if (state != kAnglerFailed) failing_ = false;
   auto pose = [&](Pose p) { flags_.apply(animator, p.on, p.off); };
   if (auto p = poseFor(state, w.Player.PlayerSkewBack)) {
     pose(*p);
-    if (state == 7) {
-      w.GameController.ChangeRodButton = 4;
+    if (state == kAnglerFailed) {
+      w.GameController.ChangeRodButton = kRodNone;
       if (!failing_) {
         failing_ = true;
         if (idleRoutine_) StopCoroutine(idleRoutine_);
@@ -107,7 +108,7 @@ void Player::Update() {
     return;
   }
   // Idle (or a state it does not know): hold the rod stage at "ready to cast".
-  w.GameController.ChangeRodButton = 0;
+  w.GameController.ChangeRodButton = kRodCast;
   pose(Pose{0, AllFlags});
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/catalog.h"
 
@@ -56,7 +57,7 @@ void BarScript::Update() {
 
 void Frame::Describe(ClassBuilder<Frame>& b) { HD_FIELDS(b, Frame, animator, ring) }
 void Frame::Update() {
-  hook_.set(animator, world().HookClick.CheckHook == 0);
+  hook_.set(animator, world().HookClick.CheckHook == kBiteShowing);
   SetActive(ring, BiteShowing(world()));
 }
 
@@ -104,18 +105,18 @@ void Rod::Update() {
   constexpr unsigned kSpins = kIdleSpin | kIdleSpining | kBackSpin | kBackSpining;
   auto apply = [&](unsigned on, unsigned off) { flags_.apply(animator, on, off); };
   switch (state) {
-    case 1:
+    case kAnglerCharging:
       apply(kHold, kBroken);
       return;
-    case 2: {
+    case kAnglerCastOut: {
       const bool fishOn = w.HookClick.FishOn != 0;
       apply(kHold | kPitch | (fishOn ? kFishOn : 0), fishOn ? 0 : kFishOn);
       return;
     }
-    case 3:
+    case kAnglerStrike:
       apply(kHook, kHold | kPitch | kFishOn);
       return;
-    case 4:
+    case kAnglerReeling:
       if (skew == 0) {
         apply(kIdleSpin, kHold | kPitch | kHook | (kSpins & ~kIdleSpin));
         return;
@@ -125,7 +126,7 @@ void Rod::Update() {
         return;
       }
       break;
-    case 5:
+    case kAnglerReelHeld:
       if (skew == 0) {
         apply(kIdleSpining, kSpins & ~kIdleSpining);
         return;
@@ -135,14 +136,14 @@ void Rod::Update() {
         return;
       }
       break;
-    case 6:
+    case kAnglerLanded:
       apply(kGetFish, kSpins);
       return;
     default:
       break;
   }
   const unsigned all = kHold | kPitch | kFishOn | kHook | kSpins | kGetFish;
-  apply(state == 7 ? kBroken : 0, state == 7 ? all : all | kBroken);
+  apply(state == kAnglerFailed ? kBroken : 0, state == kAnglerFailed ? all : all | kBroken);
 }
 
 void Giftbox::Describe(ClassBuilder<Giftbox>& b) { HD_FIELDS(b, Giftbox, animator) }

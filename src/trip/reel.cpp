@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/engine.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 #include "trip/catalog.h"
 #include "trip/game_controller.h"
@@ -129,7 +130,7 @@ void SpinClick::Start() {
   s.fishTime = 0;
   s.lineTime = 1;
   SetActive(SpinImage, true);
-  w.Player.PlayerMovement = 4;
+  w.Player.PlayerMovement = kAnglerReeling;
   s.fishPrefab = 0;
   s.timeAmount = 0;
   s.currentTime = 0;
@@ -142,7 +143,7 @@ void SpinClick::OnPointerDown() {
   w.SpinClick.PointerDown = true;
   if (ClickButton) ClickButton->SetBool("Spin", true);
   SetActive(SpinImage, false);
-  w.Player.PlayerMovement = 5;
+  w.Player.PlayerMovement = kAnglerReelHeld;
 }
 
 void SpinClick::OnPointerUp() {
@@ -150,7 +151,7 @@ void SpinClick::OnPointerUp() {
   if (!(w.SpinClick.Meter > 0)) return;
   if (ClickButton) ClickButton->SetBool("Spin", false);
   w.SpinClick.PointerDown = false;
-  w.Player.PlayerMovement = 4;
+  w.Player.PlayerMovement = kAnglerReeling;
 }
 
 void SpinClick::BackClickButton() { world().Player.PlayerSkewBack = 1; }
@@ -181,15 +182,15 @@ Routine SpinClick::RunStrength(StrengthRef ref) {
 void SpinClick::failureReset(int cause) {
   World& w = world();
   noteFailure(w, cause);
-  w.GameController.ChangeRodButton = 0;
-  w.Player.PlayerMovement = 7;
+  w.GameController.ChangeRodButton = kRodCast;
+  w.Player.PlayerMovement = kAnglerFailed;
   w.LongClickButton.EffectNumber = 0;
   w.LongClickButton.LongBar = 0;
   w.LongClickButton.Spawn = 0;
   w.HookClick.FishOn = 0;
   w.HookClick.FishTimeHook = 1;
   w.HookClick.aa = 0;
-  w.HookClick.CheckHook = 2;
+  w.HookClick.CheckHook = kNoBite;
   w.SpinClick.lineTime = 1;
   fishMemo = w.SpinClick.fishTime;
 }
@@ -272,13 +273,13 @@ void SpinClick::FixedUpdate() {
   text_.at(MeterText, shown_[3], TextOut::fixedKey(s.Meter, 1)).fixed(s.Meter, 1).add(" ").done();
 
   if (s.Meter < 0) {
-    w.Player.PlayerMovement = 6;
+    w.Player.PlayerMovement = kAnglerLanded;
     if (s.fishPrefab == 0) {
       fishMemo = s.fishTime;
       spawnCatch();
       s.fishPrefab = 1;
     }
-    w.GameController.ChangeRodButton = 3;
+    w.GameController.ChangeRodButton = kRodDecision;
   } else if (s.Meter >= kEscape) {
     failureReset(kGotAway);
   }
@@ -308,7 +309,10 @@ void SpinClick::FixedUpdate() {
   s.currentTime -= dt;
   if (s.currentTime <= 0) s.timeAmount += grade == 0 ? 0.5f : 1.0f;
   text_.at(CaseText, shown_[5], TextOut::keyOf(s.CheckCase)).add("เคส : ").add(s.CheckCase).done();
-  text_.at(timeAmountText, shown_[6], TextOut::fixedKey(s.timeAmount, 0)).add("TimeAmount: ").fixed(s.timeAmount, 0).done();
+  text_.at(timeAmountText, shown_[6], TextOut::fixedKey(s.timeAmount, 0))
+      .add("TimeAmount: ")
+      .fixed(s.timeAmount, 0)
+      .done();
   text_.at(currentTimeText, shown_[7], TextOut::fixedKey(s.currentTime, 0))
       .add("CurrentTime : ")
       .fixed(s.currentTime, 0)
@@ -360,8 +364,8 @@ void ReelCoach::OnDisable() {
 
 void ReelCoach::Update() {
   World& w = world();
-  if (coaching_ && (w.GameController.ChangeRodButton == 3 || w.SpinClick.Meter < 0)) coaching_ = false;
-  if (!coaching_ || w.GameController.ChangeRodButton != 2) {
+  if (coaching_ && (w.GameController.ChangeRodButton == kRodDecision || w.SpinClick.Meter < 0)) coaching_ = false;
+  if (!coaching_ || w.GameController.ChangeRodButton != kRodReel) {
     SetActive(hint, false);
     return;
   }

@@ -34,7 +34,7 @@ TEST(ArtTable, ShippedTableGivesEveryThingItsOwnPictureAndAName) {
   }
   // Names the issue of mixed-up pictures was about.
   EXPECT_EQ(t.name("SeaUrchin"), "Sea urchin");
-  EXPECT_EQ(t.name("PickledCucumber"), "Pickled cucumber");
+  EXPECT_EQ(t.name("PickledCucumber"), "Pickles");
   EXPECT_EQ(t.name("Fish1"), "Red fish");
   EXPECT_NE(t.find("Sashimi")->sprite + t.find("Sashimi")->badge, t.find("Sushi")->sprite + t.find("Sushi")->badge);
 }

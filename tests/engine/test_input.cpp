@@ -44,7 +44,8 @@ class InputWatch : public ControllerOf<InputWatch> {
 };
 
 // Later objects are drawn on top. Back spans 100..300 on both axes; the
-// others sit over parts of it.
+// others sit over parts of it. A button smaller than a finger is hit over
+// 80 x 80 around its centre unless it names its own hit area.
 constexpr const char* kButtons = R"({"name": "T", "objects": [
   {"name": "Watch", "controllers": ["InputWatch"]},
   {"name": "Back", "pos": [200, 200], "size": [200, 200], "image": {"shape": "rect"},
@@ -54,7 +55,7 @@ constexpr const char* kButtons = R"({"name": "T", "objects": [
   {"name": "Hidden", "active": false, "pos": [150, 150], "size": [60, 60],
    "button": {"onClick": ["Hidden/Probe.Click"]}, "controllers": ["Probe"]},
   {"name": "Disabled", "pos": [150, 250], "size": [60, 60],
-   "button": {"interactable": false, "onClick": ["Disabled/Probe.Click"]}, "controllers": ["Probe"]},
+   "button": {"interactable": false, "hit": [60, 60], "onClick": ["Disabled/Probe.Click"]}, "controllers": ["Probe"]},
   {"name": "Blocker", "pos": [250, 150], "size": [60, 60], "image": {"shape": "rect", "raycast": true}},
   {"name": "Decor", "pos": [130, 290], "size": [40, 20], "image": {"shape": "rect"}},
   {"name": "Panel", "pos": [600, 200], "size": [200, 200], "children": [
@@ -91,6 +92,8 @@ TEST_P(PointerHits, TopMostUsableButtonGetsDownUpClick) {
       {"plain image does not block", {130, 290}, "Back"},
       {"edge of the back button", {100, 100}, "Back"},
       {"child placed relative to its parent", {650, 200}, "Nested"},
+      {"a small button is hit a finger's width around it", {688, 238}, "Nested"},
+      {"but no further", {692, 200}, nullptr},
       {"the parent itself is no button", {600, 200}, nullptr},
       {"empty screen", {900, 600}, nullptr},
   };

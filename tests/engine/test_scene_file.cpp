@@ -66,7 +66,7 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
        {"scenes/Bad.json", "object \"Boat\" button", "no Crane in the scene"}},
       {"unknown role",
        boat(R"("role": "dialog")"),
-       {"scenes/Bad.json", "object \"Boat\"", "\"role\" is panel, popup or close"}},
+       {"scenes/Bad.json", "object \"Boat\"", "\"role\" is panel, popup, close or figure"}},
       {"unknown object in wiring",
        boat(R"("button": {"onClick": ["Nobody/Crane.Lift"]}, "controllers": ["Crane"])"),
        {"scenes/Bad.json", "object \"Boat\" button", "unknown object \"Nobody\""}},

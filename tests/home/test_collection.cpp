@@ -18,9 +18,10 @@ struct SpeciesCase {
 
 TEST(CollectionBook, LabelsAndPicturesFollowTheRecords) {
   const SpeciesCase cases[] = {
-      {1, 1, 1234, true, "1", "1.23"}, {2, 0, 0, false, "0", "0.00"}, {3, 2, 5000, true, "2", "5.00"},
-      {4, 3, 999, false, "3", "1.00"}, {5, 1, 6, true, "1", "0.01"},  {6, 2, 120340, true, "2", "120.34"},
-      {7, 0, 0, false, "0", "0.00"},
+      {1, 1, 1234, true, "Yes", "1.23"},      {2, 0, 0, false, "Not yet", "0.00"},
+      {3, 2, 5000, true, "Yes, golden ★", "5.00"}, {4, 3, 999, false, "Not yet", "1.00"},
+      {5, 1, 6, true, "Yes", "0.01"},         {6, 2, 120340, true, "Yes, golden ★", "120.34"},
+      {7, 0, 0, false, "Not yet", "0.00"},
   };
   Hub hub({{"FirstHome", 1}});
   World& w = hub.world();
@@ -39,6 +40,7 @@ TEST(CollectionBook, LabelsAndPicturesFollowTheRecords) {
     EXPECT_EQ(hub.text("Fish" + n + "WeightText"), c.weightText) << n;
     EXPECT_EQ(hub.object("Fish" + n).activeSelf(), c.shown) << n;
     EXPECT_EQ(hub.object("FishName" + n).activeSelf(), c.shown) << n;
+    EXPECT_EQ(hub.object("Fish" + n + "Unknown").activeSelf(), !c.shown) << n << ": an empty slot says so";
   }
   EXPECT_EQ(w.Collection.Fish1Weight, 1234);
 
@@ -47,11 +49,11 @@ TEST(CollectionBook, LabelsAndPicturesFollowTheRecords) {
   hub.call("CollectionClose");
   hub.call("CollectionOpen");
   hub.engine().frame();
-  EXPECT_EQ(hub.text("Fish2Text"), "0");
+  EXPECT_EQ(hub.text("Fish2Text"), "Not yet");
   hub.enterHome();
   hub.call("CollectionOpen");
   hub.engine().frame();
-  EXPECT_EQ(hub.text("Fish2Text"), "1");
+  EXPECT_EQ(hub.text("Fish2Text"), "Yes");
 }
 
 TEST(CollectionBook, PagesAndTheInformationTab) {

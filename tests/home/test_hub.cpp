@@ -86,6 +86,115 @@ TEST(HomeCounters, FollowEveryChangeWithinAVisit) {
   }
 }
 
+// The player panel names the festival entry, place and trophy in words: a
+// stored code of 0 reads as nothing yet, never as a number.
+TEST(HomeCounters, ThePlayerPanelSaysTheFestivalRowsInWords) {
+  Hub hub({{"FirstHome", 1}});
+  World& w = hub.world();
+  struct Step {
+    int entry, rank, trophy;
+    const char *entryText, *rankText, *trophyText;
+  };
+  for (const Step& s : {Step{0, 0, 0, "None yet", "None yet", "Not yet"}, Step{3, 2, 0, "Potato", "2nd", "Not yet"},
+                        Step{10, 1, 1, "Bell pepper", "1st", "Won"}, Step{11, 5, 2, "None yet", "None yet", "Not yet"}}) {
+    SCOPED_TRACE(s.entryText);
+    w.HomeController.FestivalVegetableChoose = s.entry;
+    w.DataSave.RankingVegetable = s.rank;
+    w.HomeController.Trophy1 = s.trophy;
+    hub.engine().frame();
+    EXPECT_EQ(hub.text("FestivalVegetableChooseText"), s.entryText);
+    EXPECT_EQ(hub.text("RankingVegetableText"), s.rankText);
+    EXPECT_EQ(hub.text("Trophy1Text"), s.trophyText);
+  }
+}
+
+// Only the craftsman answers as the craftsman: the townsfolk standing on the
+// quay on other days are people, not a second way into his dialog.
+TEST(HomeStart, OnlyTheCraftsmanOpensTheCraftsmansDialog) {
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    Hub hub({{"FirstHome", 1}, {"Endofday", day}});
+    for (GameObject* o : hub.engine().screenOrder())
+      if (IsActive(o) && o->collider && o->tag == "HomePeople") {
+        EXPECT_EQ(o->name, "Craftsman");
+      }
+  }
+}
+
+// With the sound off the volume bars are greyed; with no sound device at all
+// (as here, headless) the panel says so.
+TEST(HomeSettings, SoundOffGreysTheBarsAndNoDeviceIsToldPlainly) {
+  Hub hub({{"FirstHome", 1}});
+  hub.call("SettingOpen");
+  hub.engine().frame();
+  EXPECT_TRUE(hub.shown("NoSoundNote"));
+  const Color on = hub.object("MusicSlider").image->color;
+  for (const bool muted : {true, false}) {
+    SCOPED_TRACE(muted);
+    hub.press("MuteButton");
+    EXPECT_EQ(hub.text("MuteButton"), muted ? "Sound: off" : "Sound: on");
+    for (const char* bar : {"MusicSlider", "EffectsSlider"}) {
+      const Color c = hub.object(bar).image->color;
+      EXPECT_EQ(c == on, !muted) << bar;
+      EXPECT_EQ(c.r == c.g && c.g == c.b, muted) << bar << ": grey while off";
+    }
+  }
+}
+
+// Tab visits the harbour's figures too: the left menu column first, then the
+// harbour and its bottom row in reading order, then the right menu column;
+// Accept on a figure taps it.
+TEST(HomeKeys, TabReachesTheHarboursFiguresInReadingOrder) {
+  Hub hub({{"FirstHome", 1}, {"Endofday", 2}});
+  Engine& e = hub.engine();
+  hub.press("GrowMassageCloseButton");
+  std::vector<std::string> order;
+  for (const GameObject* o : e.focusCandidates()) order.push_back(o->name);
+  auto at = [&](const char* n) {
+    const auto it = std::find(order.begin(), order.end(), n);
+    EXPECT_NE(it, order.end()) << n << " is never visited";
+    return it - order.begin();
+  };
+  const std::vector<const char*> harbour = {"Craftsman", "PeopleHomeGardener", "HomePlayer", "CatPlayer", "Boat",
+                                            "FishCageObject", "StartButton"};
+  for (const char* f : harbour) {
+    SCOPED_TRACE(f);
+    EXPECT_GT(at(f), at("IconPlantButton")) << "after the left column";
+    EXPECT_LT(at(f), at("Menu")) << "before the right column";
+  }
+  EXPECT_LT(at("HomePlayer"), at("CatPlayer")) << "left to right in a row";
+  EXPECT_LT(at("Craftsman"), at("PeopleHomeGardener")) << "top to bottom";
+  EXPECT_LT(at("Menu"), at("PlayerInfoButton")) << "a column top to bottom";
+  // Accept taps the figure in focus.
+  for (int i = 0; i < 40 && !(e.focusTarget() && e.focusTarget()->name == "Craftsman"); ++i) {
+    e.keyDown(Key::Next);
+    e.frame();
+    e.keyUp(Key::Next);
+    e.frame();
+  }
+  ASSERT_NE(e.focusTarget(), nullptr);
+  e.keyDown(Key::Accept);
+  e.frame();
+  e.keyUp(Key::Accept);
+  e.frames(2);
+  EXPECT_TRUE(hub.shown("PopupCraftmanUI"));
+}
+
+// Left on any of its tabs, the farm reopens on its plots alone.
+TEST(HomePanels, TheFarmReopensOnItsPlotsWhateverTabItWasLeftOn) {
+  Hub hub({{"FirstHome", 1}});
+  for (const char* tab : {"HarvestSeedInfo", "HarvestSeedInfo2", "ManageFloor2", "ManageFloor3"}) {
+    SCOPED_TRACE(tab);
+    hub.call("HarvestOpen");
+    hub.call(tab);
+    hub.call("HarvestClose");
+    hub.call("HarvestOpen");
+    EXPECT_TRUE(hub.shown("FarmInfo"));
+    for (const char* page : {"SeedsInfo", "SeedsInfo2", "Floor2Info", "Floor3Info"}) EXPECT_FALSE(hub.shown(page)) << page;
+    hub.call("HarvestClose");
+  }
+}
+
 TEST(HomeStart, GiftedItemsAreSetNotAdded) {
   Hub hub({{"MushroomSeed", 4}, {"OilNumber", 7}});
   hub.call("FirstHomeOk");
@@ -332,7 +441,6 @@ struct TapCase {
 TEST(HarbourTaps, OpenOnlyWhileTheGateIsOpen) {
   const TapCase cases[] = {{"Boat", "SelectButton"},
                            {"Craftsman", "PopupCraftmanUI"},
-                           {"PeopleHome", "PopupCraftmanUI"},
                            {"HomePlayer", "PlayerInfoUI"}};
   for (const TapCase& c : cases)
     for (bool touch : {true, false})
@@ -362,7 +470,6 @@ TEST(HarbourTaps, EachFigureOpensItsPanel) {
     const char* page;  // shown with the panel, or null
   } cases[] = {
       {"HomePlayer", 1, 0, 0, 0, "PlayerInfoUI", nullptr},
-      {"PeopleHome", 1, 0, 0, 0, "PopupCraftmanUI", nullptr},
       {"Craftsman", 1, 0, 0, 0, "PopupCraftmanUI", nullptr},
       {"PeopleHomeGardener", 2, 0, 0, 0, "PlantUI", "PlantPage1"},
       {"PeopleHomeLotery", 3, 0, 0, 0, "LoteryUI", nullptr},

@@ -17,104 +17,12 @@
 #include "services/services.h"
 #include "state/world.h"
 #include "support/engine_harness.h"
+#include "support/hub_states.h"
 
 namespace hd {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A hub state: operations run in order after the scene starts. "Class.Op"
-// names another controller's operation; "@video" starts a rewarded video from
-// the coin shop, "@reward" is the ad service reporting the video watched.
-struct HubState {
-  const char* name;
-  std::vector<const char*> ops;
-  bool newGame = false;  // the welcome steps
-  int day = 0;           // only on this day (0: every weekday)
-};
-
-const std::vector<HubState> kStates = {
-    // The standard panels and their pages.
-    {"plant", {"PlantOpen"}},
-    {"plant page 2", {"PlantOpen", "PlantPageNext2"}},
-    {"shop", {"BuyItemOpen"}},
-    {"shop rods", {"BuyItemOpen", "BuyRod"}},
-    {"shop bait", {"BuyItemOpen", "BuyBait"}},
-    {"shop tanks", {"BuyItemOpen", "BuyTank"}},
-    {"shop hats", {"BuyItemOpen", "BuyHat"}},
-    {"collection", {"CollectionOpen"}},
-    {"collection 2", {"CollectionOpen", "Collection2"}},
-    {"collection 3", {"CollectionOpen", "Collection3"}},
-    {"collection 4", {"CollectionOpen", "Collection4"}},
-    {"collection wiki", {"CollectionOpen", "CollectionWikiOpen"}},
-    {"cook", {"CookOpen"}},
-    {"cook wiki", {"CookOpen", "wikiPage"}},
-    {"cook pantry", {"CookOpen", "IngredientsPage"}},
-    {"cook fish cage", {"CookOpen", "FishCagePage"}},
-    {"harvest", {"HarvestOpen"}},
-    {"harvest seeds", {"HarvestOpen", "HarvestSeedInfo"}},
-    {"harvest seeds 2", {"HarvestOpen", "HarvestSeedInfo2"}},
-    {"harvest floor 2", {"HarvestOpen", "ManageFloor2"}},
-    {"harvest floor 3", {"HarvestOpen", "ManageFloor3"}},
-    {"harvest seed choice", {"HarvestOpen", "HomePlantShop.ClickButtonFarm1"}},
-    {"kitchen", {"KitchenOpen"}},
-    {"delivery", {"DeliveryOpen"}},
-    {"exchange", {"ExchangeOpen"}},
-    {"diving", {"DivingOpen"}},
-    {"digging", {"MiningOpen"}},
-    {"craftsman", {"CraftManOpen"}},
-    {"crafting", {"CraftOpen"}},
-    {"awards", {"AwardOpen"}},
-    {"player", {"PlayerInfoOpen"}},
-    {"calendar", {"CalenderOpen"}},
-    {"settings", {"SettingOpen"}},
-    {"how to play", {"HowtoPlayOpen"}},
-    {"how to play 2", {"HowtoPlayOpen", "HowtoPage2"}},
-    {"how to play 3", {"HowtoPlayOpen", "HowtoPage3"}},
-    {"how to play 4", {"HowtoPlayOpen", "HowtoPage4"}},
-    {"how to play 5", {"HowtoPlayOpen", "HowtoPage5"}},
-    {"cat choice", {"CatChoose"}},
-    {"lottery", {"LoteryOpen"}},
-    // Popups and overlays.
-    {"main menu", {"MainMenuOpen"}},
-    {"not enough", {"CheckMoney"}},
-    {"coin shop", {"BuyMoney"}},
-    {"coin shop bundles", {"BuyMoney", "OpenBuyPage2"}},
-    {"coin shop gems", {"BuyMoney", "OpenBuyPage3"}},
-    {"coin shop free", {"OpenAds"}},
-    {"not enough over a panel", {"HarvestOpen", "CheckMoney"}},
-    {"coin shop over a panel", {"KitchenOpen", "CheckMoney", "BuyMoney"}},
-    {"coin shop closed over a panel", {"CookOpen", "BuyMoney", "CloseBuyMoney"}},
-    {"rate box", {"OpenRateBox"}},
-    {"pictures", {"ScreenshotOpen"}},
-    {"pictures closed", {"ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}},
-    {"rewarded video", {"@video"}},
-    {"rewarded video over a panel", {"CookOpen", "BuyMoney", "@video"}},
-    {"reward", {"@video", "@reward"}},
-    // The welcome steps of a new game.
-    {"welcome", {}, true},
-    {"welcome 1", {"FirstHomeCheck"}, true},
-    {"welcome 2", {"FirstHomeCheck", "FirstHomeCheck2"}, true},
-    {"welcome gift", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk"}, true},
-    {"welcome gift and pictures", {"FirstHomeCheck", "ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}, true},
-    // The festival steps.
-    {"festival 1", {}, false, 7},
-    {"festival 2", {"NextToPopupVegetableFestival2"}, false, 7},
-    {"festival choice", {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose"}, false, 7},
-    {"festival list",
-     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "ChooseVegetableButton"},
-     false,
-     7},
-    {"festival warning",
-     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "CheckVegetableInstall"},
-     false,
-     7},
-    {"festival ready",
-     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "ChooseVegetableButton",
-      "ChooseFestivalPepper", "CheckVegetableInstall"},
-     false,
-     7},
-};
 
 // Every file of the data folder with its contents.
 std::map<std::string, std::string> files(const fs::path& dir) {
@@ -144,26 +52,7 @@ class HubLayers : public ::testing::Test {
     w.prefs.flush();
   }
 
-  void run(const char* op) {
-    Engine& e = game_->engine();
-    const std::string s = op;
-    if (s == "@video") {
-      home()->OpenAds();
-      ASSERT_TRUE(e.press(*e.find("AdsFoodButton")));
-      e.frame();
-      ASSERT_NE(game_->world().services->adScreen().showing, HouseAdKind::None);
-    } else if (s == "@reward") {
-      Admanager::instance(game_->world())->OnRewarded();
-    } else if (auto dot = s.find('.'); dot != std::string::npos) {
-      Controller* c = e.findController(s.substr(0, dot));
-      ASSERT_NE(c, nullptr) << s;
-      const OpInfo* info = c->classInfo().op(s.substr(dot + 1));
-      ASSERT_NE(info, nullptr) << s;
-      e.dispatch([&] { info->call(*c); });
-    } else {
-      e.dispatch([&] { EXPECT_TRUE(home()->Call(s)) << s; });
-    }
-  }
+  void run(const char* op) { ::hd::testing::runHubOp(*game_, op); }
 
   HomeController* home() { return game_->engine().findObjectOfType<HomeController>(); }
 
@@ -231,7 +120,7 @@ class HubLayersByDay : public HubLayers, public ::testing::WithParamInterface<in
 TEST_P(HubLayersByDay, NothingBeneathTheTopMostGroupReactsAndTheGateStaysShut) {
   const int day = GetParam();
   {
-    for (const HubState& s : kStates) {
+    for (const ::hd::testing::HubState& s : ::hd::testing::kHubStates) {
       if (s.day && s.day != day) continue;
       if (s.newGame && day != 1) continue;
       const std::string name = std::string(s.name) + " on day " + std::to_string(day);
@@ -274,6 +163,51 @@ TEST_F(HubLayers, TheWalletsShopStaysLiveAbovePanelsAndClosingItReturnsToThePane
   EXPECT_FALSE(game_->world().HomeController.clickReady);
   ASSERT_TRUE(e.press(*e.find("HarvestUICloseButton")));
   e.frame();
+  EXPECT_FALSE(e.modalOpen());
+  EXPECT_TRUE(game_->world().HomeController.clickReady);
+}
+
+// Back (Esc) in the picture viewer closes only the viewer: from the harbour
+// back to the harbour, from the main menu back to the menu.
+TEST_F(HubLayers, BackInThePictureViewerReturnsToWhereItWasOpened) {
+  start(2, false);
+  Engine& e = game_->engine();
+  ASSERT_TRUE(e.loadScene("Home"));
+  e.frame();
+  for (const bool fromMenu : {false, true}) {
+    SCOPED_TRACE(fromMenu ? "from the menu" : "from the harbour");
+    if (fromMenu) {
+      run("MainMenuOpen");
+      run("ScreenshotOpen");
+    } else {
+      ASSERT_TRUE(e.press(*e.find("GalleryButton")));
+    }
+    e.frame();
+    ASSERT_EQ(e.topModal(), e.find("ScreenshotViewUI"));
+    e.keyDown(Key::Back);
+    e.frame();
+    e.keyUp(Key::Back);
+    e.frames(2);
+    EXPECT_FALSE(IsActive(e.find("ScreenshotViewUI")));
+    EXPECT_EQ(IsActive(e.find("MainMenu")), fromMenu);
+    EXPECT_EQ(game_->world().HomeController.clickReady, !fromMenu);
+    if (fromMenu) run("MainMenuClose");
+    e.frame();
+  }
+}
+
+// A day's tip banner is closed by Back like any other thing on top.
+TEST_F(HubLayers, BackClosesTheTipBanner) {
+  start(2, false);
+  Engine& e = game_->engine();
+  ASSERT_TRUE(e.loadScene("Home"));
+  e.frame();
+  ASSERT_TRUE(IsActive(e.find("PopupGrowMassage")));
+  e.keyDown(Key::Back);
+  e.frame();
+  e.keyUp(Key::Back);
+  e.frames(2);
+  EXPECT_FALSE(IsActive(e.find("PopupGrowMassage")));
   EXPECT_FALSE(e.modalOpen());
   EXPECT_TRUE(game_->world().HomeController.clickReady);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "app/core/game.h"
 #include "engine/scene.h"
@@ -50,7 +51,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
     int objects;
   } cases[] = {
       {"PlantUI", 76},   {"HarvestUI", 213}, {"ExchangeUI", 62}, {"FarmIcons", 15},
-      {"KitchenUI", 72}, {"CookUI", 257},    {"DeliveryUI", 55}, {"KitchenIcons", 27},
+      {"KitchenUI", 73}, {"CookUI", 257},    {"DeliveryUI", 55}, {"KitchenIcons", 27},
   };
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
@@ -58,7 +59,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
   // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
   // with the fourth contestant, the orders' score and an "Empty" note per plot.
-  EXPECT_EQ(all, 1983);
+  EXPECT_EQ(all, 1999);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
@@ -74,7 +75,7 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
       {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
       {"IconSeeds[9]", "+3", {0, 50}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
-      {"IconBuygarnish[5]", "+1 Pickled cucumber", {0, 50}, {260, 44}},
+      {"IconBuygarnish[5]", "+1 Pickles", {0, 50}, {260, 44}},
       {"IconBuygarnish[10]", "+1 Rice", {0, 50}, {260, 44}},
       {"DishIcon[2]", "+1 Sashimi", {-160, 50}, {280, 44}},
       {"DishIcon[5]", "+1 Sushi", {-160, 50}, {280, 44}},
@@ -132,11 +133,11 @@ TEST(BetweenDaysScenes, DrawTheHarbourThingsFromTheArtTable) {
     EXPECT_EQ(o->image->color, a->color);
   }
   // The money counts show the coin beside them, not inside the caption's text.
-  for (const char* scene : {"Endday", "EndFestival"}) {
+  for (const auto& [scene, words] : {std::pair{"Endday", "Earned"}, std::pair{"EndFestival", "Money"}}) {
     const auto s = game.engine().buildScene(scene);
     ASSERT_NE(s, nullptr);
     const Label& caption = *s->find("MoneyCaption")->label;
-    EXPECT_EQ(caption.text(), "Money") << scene;
+    EXPECT_EQ(caption.text(), words) << scene;
     EXPECT_EQ(caption.picture, art.find("Money")->sprite) << scene;
   }
 }

@@ -60,21 +60,22 @@ TEST_F(KitchenTest, PantryGoodsCostOneHundredEach) {
   struct Good {
     const char* op;
     const char* counter;
-    int icon;  // -1: none
+    int icon;           // -1: none
+    const char* stock;  // the card's count of what the player has
   };
   const Good goods[] = {
-      {"BuyWasabi", "WasabiNumber", 0},
-      {"BuyOil", "OilNumber", 1},
-      {"BuySauce", "SauceNumber", 2},
-      {"BuyFlour", "FlourNumber", 3},
-      {"BuyButter", "ButterNumber", 4},
-      {"BuyPickledCumber", "PickledcucumberNumber", 5},
-      {"BuyMilk", "MilkNumber", 6},
-      {"BuyHoney", "HoneyNumber", 7},
-      {"BuyChiliSauce", "ChiliSauceNumber", 8},
-      {"BuyMayonnaise", "MayonnaiseNumber", 9},
-      {"BuyRice", "RiceNumber", 10},
-      {"BuyEgg", "EggNumber", -1},
+      {"BuyWasabi", "WasabiNumber", 0, "WasabistockText"},
+      {"BuyOil", "OilNumber", 1, "OilstockText"},
+      {"BuySauce", "SauceNumber", 2, "SaucestockText"},
+      {"BuyFlour", "FlourNumber", 3, "FlourstockText"},
+      {"BuyButter", "ButterNumber", 4, "ButterstockText"},
+      {"BuyPickledCumber", "PickledcucumberNumber", 5, "PickledCucumberstockText"},
+      {"BuyMilk", "MilkNumber", 6, "MilkstockText"},
+      {"BuyHoney", "HoneyNumber", 7, "HoneystockText"},
+      {"BuyChiliSauce", "ChiliSauceNumber", 8, "ChiliSaucestockText"},
+      {"BuyMayonnaise", "MayonnaiseNumber", 9, "MayonnaisestockText"},
+      {"BuyRice", "RiceNumber", 10, "RiceStockText"},
+      {"BuyEgg", "EggNumber", -1, "EggStockText"},
   };
   for (const Good& g : goods) {
     SCOPED_TRACE(g.op);
@@ -83,6 +84,8 @@ TEST_F(KitchenTest, PantryGoodsCostOneHundredEach) {
     press(std::string(g.op) + "Button");
     EXPECT_EQ(money(), 0);
     EXPECT_EQ(saved(g.counter), 1);
+    frames(1);
+    EXPECT_EQ(text(g.stock), "1") << "the card counts what was bought";
     EXPECT_TRUE(shown("KitchenIconDelMoney[0]"));
     for (int i = 0; i <= 10; ++i) EXPECT_EQ(shown("IconBuygarnish[" + std::to_string(i) + "]"), i == g.icon) << i;
     press(std::string(g.op) + "Button");
@@ -271,6 +274,8 @@ class DeliveryTest : public KitchenTest {
 };
 
 TEST_F(DeliveryTest, EachOrderTakesOneDishAndPaysAfterThreeSeconds) {
+  for (const Delivery& d : kDeliveries)
+    EXPECT_FALSE(shown("Delivery" + std::to_string(d.n) + "OkButton")) << "no mark before a delivery is done";
   for (const Delivery& d : kDeliveries) {
     SCOPED_TRACE(d.op);
     const std::string n = std::to_string(d.n);

@@ -38,6 +38,7 @@ TEST(HeadlessScreenshotTest, ConsoleWritesPicturesWithoutADisplay) {
   std::string tmpl = (fs::temp_directory_path() / "hd-console-shot-XXXXXX").string();
   ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
   const fs::path dir = tmpl;
+  fs::create_directories(dir / "also");
   struct Case {
     std::string script;
     int status;
@@ -47,6 +48,17 @@ TEST(HeadlessScreenshotTest, ConsoleWritesPicturesWithoutADisplay) {
       {"load Home\nframes 1\nscreenshot \"" + (dir / "with space.png").string() + "\"\n", 0, "with space.png"},
       {"load Main\nscreenshot\n", 2, nullptr},
       {"load Main\nscreenshot " + (dir / "no-such-dir" / "x.png").string() + "\n", 1, nullptr},
+      // A phone's size, and every later picture drawn again at one.
+      {"load Main\nscreenshot " + (dir / "phone.png").string() + " 844 390\n", 0, "phone.png"},
+      {"load Main\nscreenshot " + (dir / "odd.png").string() + " 844 tall\n", 2, nullptr},
+      {"screenshotalso 844 390 " + dir.string() + "/also\nload Main\nscreenshot " + (dir / "both.png").string() + "\n",
+       0, "also/both.png"},
+      {"screenshotalso 844 390 " + dir.string() + "/none\nload Main\nscreenshot " + (dir / "one.png").string() + "\n",
+       1, "one.png"},
+      {"screenshotalso 844 390 " + dir.string() + "\nload Main\nscreenshot " + (dir / "sub" / "x.png").string() +
+           "\n",
+       1, nullptr},
+      {"screenshotalso 0 390 " + dir.string() + "\n", 2, nullptr},
   };
   for (const Case& c : cases) {
     RunResult r = runScript(dir, c.script);

@@ -249,7 +249,8 @@ TEST(LayersDrawn, EscapeClosesTheTopMostOpenThingFirst) {
   game.world().prefs.setInt("FirstHome", 1);
   ASSERT_TRUE(e.loadScene("Home"));
   e.frame();
-  EXPECT_EQ(topCloseButton(e), nullptr);
+  // On the harbour the day's tip banner is the top thing Escape closes.
+  EXPECT_EQ(topCloseButton(e), e.find("HomeMassageCloseButton"));
   auto* home = e.findObjectOfType<HomeController>();
   home->Call("CookOpen");
   home->Call("BuyMoney");

@@ -8,6 +8,7 @@
 #include "app/core/game.h"
 #include "engine/engine.h"
 #include "home/home_controller.h"
+#include "state/trip_states.h"
 #include "state/world.h"
 
 namespace hd {
@@ -503,13 +504,13 @@ void Autoplay::fish() {
   int held = 0, casts = 0;
   for (int f = 0; f < kTripFrames && inScene("Game"); ++f) {
     const int stage = w.GameController.ChangeRodButton;
-    if (stage != 2 && reeling) {
+    if (stage != kRodReel && reeling) {
       hold(*reel, false);
       reeling = false;
     }
     switch (stage) {
-      case 0:
-        if (!cast->activeInHierarchy() || w.Player.PlayerMovement > 1) break;
+      case kRodCast:
+        if (!cast->activeInHierarchy() || w.Player.PlayerMovement > kAnglerCharging) break;
         if (!casting) {
           hold(*cast, true);
           casting = true;
@@ -522,10 +523,10 @@ void Autoplay::fish() {
           casting = false;
         }
         break;
-      case 1:
-        if (w.HookClick.FishOn == 1 && w.HookClick.CheckHook == 0) e.press(*hook);
+      case kRodHook:
+        if (w.HookClick.FishOn == 1 && w.HookClick.CheckHook == kBiteShowing) e.press(*hook);
         break;
-      case 2: {
+      case kRodReel: {
         const bool want = w.SpinClick.fishTime > w.SpinClick.hookTime;
         if (want != reeling && reel->activeInHierarchy()) {
           hold(*reel, want);

@@ -46,6 +46,28 @@ bool OffscreenCapture::saveScreen(const std::filesystem::path& file, std::string
   return r->savePng(file, error);
 }
 
+OffscreenRenderer* OffscreenCapture::sized(int width, int height, std::string* error) {
+  if (width == kRefWidth && height == kRefHeight) return screen(error);
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    if (error) *error = "screen size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
+    return nullptr;
+  }
+  if (!sized_ || sized_->width() != width || sized_->height() != height)
+    sized_ = std::make_unique<OffscreenRenderer>(width, height, game_.engine().config().assetsDir, &game_.world().log);
+  if (!sized_->ok()) {
+    if (error) *error = sized_->error();
+    return nullptr;
+  }
+  return sized_.get();
+}
+
+bool OffscreenCapture::saveScreen(const std::filesystem::path& file, int width, int height, std::string* error) {
+  OffscreenRenderer* r = sized(width, height, error);
+  if (!r) return false;
+  r->draw(game_.engine(), game_.world().settings.debug_overlay);
+  return r->savePng(file, error);
+}
+
 bool OffscreenCapture::smallTexts(std::vector<std::string>& out, std::string* error) {
   OffscreenRenderer* r = screen(error);
   if (!r) return false;

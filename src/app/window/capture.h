@@ -20,8 +20,10 @@ class OffscreenCapture {
   OffscreenCapture(const OffscreenCapture&) = delete;
   OffscreenCapture& operator=(const OffscreenCapture&) = delete;
 
-  // Draws the current scene into a 1280 x 720 PNG file now.
+  // Draws the current scene into a PNG file now: 1280 x 720, or width x
+  // height (a phone's screen, the picture letterboxed as a window shows it).
   bool saveScreen(const std::filesystem::path& file, std::string* error);
+  bool saveScreen(const std::filesystem::path& file, int width, int height, std::string* error);
   // Draws the current scene now; the labels drawn shrunk to fit their box or
   // below the readable size, as "NAME SIZE OWN-SIZE" lines.
   bool smallTexts(std::vector<std::string>& out, std::string* error);
@@ -33,9 +35,11 @@ class OffscreenCapture {
 
  private:
   OffscreenRenderer* screen(std::string* error);
+  OffscreenRenderer* sized(int width, int height, std::string* error);
 
   Game& game_;
   std::unique_ptr<OffscreenRenderer> screen_;
+  std::unique_ptr<OffscreenRenderer> sized_;  // the last other size asked for
   std::vector<std::filesystem::path> pending_;
 };
 

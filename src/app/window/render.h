@@ -25,10 +25,6 @@ class ParticleEmitter;
 
 constexpr int kRefWidth = 1280;
 constexpr int kRefHeight = 720;
-// The smallest letters a player is asked to read, in 1280 x 720 pixels: below
-// 14 px DejaVu Sans's lower case is under 7 px tall, hard to read on a laptop
-// screen at arm's length.
-constexpr float kMinTextSize = 14;
 
 // The three font files the game draws with.
 struct FontFiles {

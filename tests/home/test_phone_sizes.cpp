@@ -1,0 +1,201 @@
+// Sized for a phone: on every screen state the texts are big enough to read,
+// every target is big enough for a finger, and no two targets crowd each
+// other (at 1280 x 720 design pixels; an 844 x 390 phone shows 0.54 of that).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/game.h"
+#include "engine/engine.h"
+#include "state/world.h"
+#include "support/hub_states.h"
+#include "support/temp_dir.h"
+
+namespace hd {
+namespace {
+
+struct Target {
+  const GameObject* o;
+  float l, t, r, b;
+};
+
+// What the player can press now: the live buttons of the top-most group and,
+// with nothing open, the harbour's tagged figures.
+std::vector<Target> targets(Engine& e, bool harbour) {
+  std::vector<Target> out;
+  for (GameObject* o : e.screenOrder()) {
+    if (!IsActive(o) || !e.reachable(*o)) continue;
+    if (o->button) {
+      const Vec2 c = o->worldPos(), h = o->hitSize() * 0.5f;
+      if (o->size.x <= 0 || o->size.y <= 0) continue;
+      out.push_back({o, c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y});
+    } else if (harbour && o->collider && !o->tag.empty() && !e.modalOpen()) {
+      const Vec2 c = o->worldPos() + o->collider->offset, h = o->collider->size * 0.5f;
+      out.push_back({o, c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y});
+    }
+  }
+  return out;
+}
+
+std::string hex(Color c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  return buf;
+}
+
+double luminance(Color c) {
+  auto lin = [](std::uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(Color a, Color b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The plain shape a label is drawn on: its own or the nearest holder's,
+// when that is opaque enough to decide the colour behind the letters.
+const Image* backing(const GameObject& o) {
+  for (const GameObject* a = &o; a; a = a->parent())
+    if (a->image && a->image->shape != Shape::None && a->image->sprite.empty()) {
+      if (a->image->color.a < 200) return nullptr;
+      return &*a->image;
+    }
+  return nullptr;
+}
+
+// One line per fault, each fault told once with the first state it showed in.
+struct SizeAudit {
+  std::map<std::string, std::string> faults;
+
+  void add(const std::string& key, const std::string& where, const std::string& what) {
+    faults.emplace(key, where + ": " + what);
+  }
+
+  void screen(Engine& e, const std::string& where, bool harbour) {
+    for (GameObject* o : e.screenOrder()) {
+      if (!IsActive(o) || !o->label || o->label->debug || o->label->text().empty()) continue;
+      if (o->label->fontSize < kMinTextSize) {
+        std::ostringstream s;
+        s << "text " << o->name << " \"" << o->label->text() << "\" at " << o->label->fontSize << " px";
+        add("text " + o->name, where, s.str());
+      }
+      if (const Image* back = backing(*o); back && o->label->color.a > 200) {
+        const double c = contrast(o->label->color, back->color);
+        if (c < 4.5) {
+          std::ostringstream s;
+          s << "text " << o->name << " \"" << o->label->text() << "\" contrast " << std::round(c * 100) / 100
+            << ":1 on its background (" << hex(o->label->color) << " on " << hex(back->color) << ")";
+          add("contrast " + o->name, where, s.str());
+        }
+      }
+    }
+    const std::vector<Target> ts = targets(e, harbour);
+    for (const Target& t : ts) {
+      if (t.r - t.l < kMinHit.x - 0.5f || t.b - t.t < kMinHit.y - 0.5f) {
+        std::ostringstream s;
+        s << "target " << t.o->name << " hit area " << t.r - t.l << " x " << t.b - t.t;
+        add("hit " + t.o->name, where, s.str());
+      }
+    }
+    for (std::size_t i = 0; i < ts.size(); ++i)
+      for (std::size_t j = i + 1; j < ts.size(); ++j) {
+        const Target &a = ts[i], &b = ts[j];
+        // Pieces of one harbour thing (a house and the stove on it) are one target.
+        if (!a.o->button && !b.o->button && a.o->tag == b.o->tag) continue;
+        // A tap-anywhere backdrop (skip the count-up) lies beneath the button it holds.
+        auto holds = [](const Target& out, const Target& in) {
+          return out.l <= in.l && out.t <= in.t && out.r >= in.r && out.b >= in.b &&
+                 out.o->screenIndex() < in.o->screenIndex();
+        };
+        if (holds(a, b) || holds(b, a)) continue;
+        const float g = kTargetGap - 0.5f;
+        if (a.l < b.r + g && b.l < a.r + g && a.t < b.b + g && b.t < a.b + g) {
+          std::string x = a.o->name, y = b.o->name;
+          if (y < x) std::swap(x, y);
+          add("near " + x + " " + y, where, "targets " + x + " and " + y + " overlap or lie closer than 8 px");
+        }
+      }
+  }
+
+  std::string report() const {
+    std::string out;
+    for (const auto& [key, line] : faults) out += line + "\n";
+    return out;
+  }
+};
+
+TEST(PhoneSizes, EveryHubStateHasReadableTextsAndFingerSizedTargets) {
+  ::hd::testing::TempDir dir;
+  GameOptions opts;
+  opts.dataDir = dir.path();
+  opts.settings.ads.video_seconds = 600;
+  Game game(opts);
+  Engine& e = game.engine();
+  SizeAudit audit;
+  for (int day = 1; day <= 7; ++day) {
+    {
+      SCOPED_TRACE("harbour on day " + std::to_string(day));
+      game.world().prefs.setInt("Endofday", day);
+      game.world().prefs.setInt("FirstHome", 1);
+      ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
+      e.frames(2);
+      audit.screen(e, "harbour on day " + std::to_string(day), true);
+    }
+    for (const ::hd::testing::HubState& s : ::hd::testing::kHubStates) {
+      if ((s.day && s.day != day) || (s.newGame && day != 1)) continue;
+      const std::string name = std::string(s.name) + " on day " + std::to_string(day);
+      SCOPED_TRACE(name);
+      if (game.world().services->houseAds()) game.world().services->houseAds()->closeShown();
+      game.world().prefs.setInt("Endofday", day);
+      game.world().prefs.setInt("FirstHome", s.newGame ? 0 : 1);
+      ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
+      e.frame();
+      for (const char* op : s.ops) ::hd::testing::runHubOp(game, op);
+      e.frames(2);
+      audit.screen(e, name, true);
+    }
+  }
+  EXPECT_EQ(audit.report(), "");
+}
+
+// The other scenes as they open, and each of their panels open on its own.
+TEST(PhoneSizes, EveryOtherSceneAndItsPanelsHaveReadableTextsAndFingerSizedTargets) {
+  ::hd::testing::TempDir dir;
+  GameOptions opts;
+  opts.dataDir = dir.path();
+  Game game(opts);
+  Engine& e = game.engine();
+  game.world().prefs.setInt("FirstHome", 1);
+  game.world().prefs.setInt("Endofday", 2);
+  SizeAudit audit;
+  for (const char* scene : {"Main", "Load", "Game", "Endday", "Sleep", "EndFestival"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(e.loadScene(scene)) << e.lastError();
+    e.frames(2);
+    audit.screen(e, scene, false);
+    std::vector<std::string> panels;
+    for (GameObject* o : e.screenOrder())
+      if (o->modal) panels.push_back(o->name);
+    for (const std::string& name : panels) {
+      ASSERT_TRUE(e.loadScene(scene));
+      e.frame();
+      GameObject* panel = e.find(name);
+      for (GameObject* a = panel; a; a = a->parent()) a->SetActive(true);
+      audit.screen(e, std::string(scene) + " " + name, false);
+    }
+  }
+  EXPECT_EQ(audit.report(), "");
+}
+
+}  // namespace
+}  // namespace hd

@@ -1,0 +1,136 @@
+#pragma once
+// The hub's screen states: every panel and page, popup, overlay, welcome and
+// festival step, each reached by operations run after the home scene starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/game.h"
+#include "engine/engine.h"
+#include "home/home_controller.h"
+#include "services/admanager.h"
+#include "services/local_services.h"
+#include "services/services.h"
+#include "state/world.h"
+
+namespace hd::testing {
+
+// A hub state: operations run in order after the scene starts. "Class.Op"
+// names another controller's operation; "@video" starts a rewarded video from
+// the coin shop, "@reward" is the ad service reporting the video watched.
+struct HubState {
+  const char* name;
+  std::vector<const char*> ops;
+  bool newGame = false;  // the welcome steps
+  int day = 0;           // only on this day (0: every weekday)
+};
+
+inline const std::vector<HubState> kHubStates = {
+    // The standard panels and their pages.
+    {"plant", {"PlantOpen"}},
+    {"plant page 2", {"PlantOpen", "PlantPageNext2"}},
+    {"shop", {"BuyItemOpen"}},
+    {"shop rods", {"BuyItemOpen", "BuyRod"}},
+    {"shop bait", {"BuyItemOpen", "BuyBait"}},
+    {"shop tanks", {"BuyItemOpen", "BuyTank"}},
+    {"shop hats", {"BuyItemOpen", "BuyHat"}},
+    {"collection", {"CollectionOpen"}},
+    {"collection 2", {"CollectionOpen", "Collection2"}},
+    {"collection 3", {"CollectionOpen", "Collection3"}},
+    {"collection 4", {"CollectionOpen", "Collection4"}},
+    {"collection wiki", {"CollectionOpen", "CollectionWikiOpen"}},
+    {"cook", {"CookOpen"}},
+    {"cook wiki", {"CookOpen", "wikiPage"}},
+    {"cook pantry", {"CookOpen", "IngredientsPage"}},
+    {"cook fish cage", {"CookOpen", "FishCagePage"}},
+    {"harvest", {"HarvestOpen"}},
+    {"harvest seeds", {"HarvestOpen", "HarvestSeedInfo"}},
+    {"harvest seeds 2", {"HarvestOpen", "HarvestSeedInfo2"}},
+    {"harvest floor 2", {"HarvestOpen", "ManageFloor2"}},
+    {"harvest floor 3", {"HarvestOpen", "ManageFloor3"}},
+    {"harvest seed choice", {"HarvestOpen", "HomePlantShop.ClickButtonFarm1"}},
+    {"kitchen", {"KitchenOpen"}},
+    {"delivery", {"DeliveryOpen"}},
+    {"exchange", {"ExchangeOpen"}},
+    {"diving", {"DivingOpen"}},
+    {"digging", {"MiningOpen"}},
+    {"craftsman", {"CraftManOpen"}},
+    {"crafting", {"CraftOpen"}},
+    {"awards", {"AwardOpen"}},
+    {"player", {"PlayerInfoOpen"}},
+    {"calendar", {"CalenderOpen"}},
+    {"settings", {"SettingOpen"}},
+    {"how to play", {"HowtoPlayOpen"}},
+    {"how to play 2", {"HowtoPlayOpen", "HowtoPage2"}},
+    {"how to play 3", {"HowtoPlayOpen", "HowtoPage3"}},
+    {"how to play 4", {"HowtoPlayOpen", "HowtoPage4"}},
+    {"how to play 5", {"HowtoPlayOpen", "HowtoPage5"}},
+    {"cat choice", {"CatChoose"}},
+    {"lottery", {"LoteryOpen"}},
+    // Popups and overlays.
+    {"main menu", {"MainMenuOpen"}},
+    {"not enough", {"CheckMoney"}},
+    {"coin shop", {"BuyMoney"}},
+    {"coin shop bundles", {"BuyMoney", "OpenBuyPage2"}},
+    {"coin shop gems", {"BuyMoney", "OpenBuyPage3"}},
+    {"coin shop free", {"OpenAds"}},
+    {"not enough over a panel", {"HarvestOpen", "CheckMoney"}},
+    {"coin shop over a panel", {"KitchenOpen", "CheckMoney", "BuyMoney"}},
+    {"coin shop closed over a panel", {"CookOpen", "BuyMoney", "CloseBuyMoney"}},
+    {"rate box", {"OpenRateBox"}},
+    {"pictures", {"ScreenshotOpen"}},
+    {"pictures from the menu", {"MainMenuOpen", "ScreenshotOpen"}},
+    {"pictures closed back to the menu", {"MainMenuOpen", "ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}},
+    {"rewarded video", {"@video"}},
+    {"rewarded video over a panel", {"CookOpen", "BuyMoney", "@video"}},
+    {"reward", {"@video", "@reward"}},
+    // The welcome steps of a new game.
+    {"welcome", {}, true},
+    {"welcome 1", {"FirstHomeCheck"}, true},
+    {"welcome 2", {"FirstHomeCheck", "FirstHomeCheck2"}, true},
+    {"welcome gift", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk"}, true},
+    {"welcome gift and pictures", {"FirstHomeCheck", "ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}, true},
+    // The festival steps.
+    {"festival 1", {}, false, 7},
+    {"festival 2", {"NextToPopupVegetableFestival2"}, false, 7},
+    {"festival choice", {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose"}, false, 7},
+    {"festival list",
+     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "ChooseVegetableButton"},
+     false,
+     7},
+    {"festival warning",
+     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "CheckVegetableInstall"},
+     false,
+     7},
+    {"festival ready",
+     {"NextToPopupVegetableFestival2", "NextToPopupVegetableFestival3Choose", "ChooseVegetableButton",
+      "ChooseFestivalPepper", "CheckVegetableInstall"},
+     false,
+     7},
+};
+
+// Runs one operation of a state's list.
+inline void runHubOp(Game& game, const char* op) {
+  Engine& e = game.engine();
+  auto* home = e.findObjectOfType<HomeController>();
+  const std::string s = op;
+  if (s == "@video") {
+    home->OpenAds();
+    ASSERT_TRUE(e.press(*e.find("AdsFoodButton")));
+    e.frame();
+    ASSERT_NE(game.world().services->adScreen().showing, HouseAdKind::None);
+  } else if (s == "@reward") {
+    Admanager::instance(game.world())->OnRewarded();
+  } else if (auto dot = s.find('.'); dot != std::string::npos) {
+    Controller* c = e.findController(s.substr(0, dot));
+    ASSERT_NE(c, nullptr) << s;
+    const OpInfo* info = c->classInfo().op(s.substr(dot + 1));
+    ASSERT_NE(info, nullptr) << s;
+    e.dispatch([&] { info->call(*c); });
+  } else {
+    e.dispatch([&] { EXPECT_TRUE(home->Call(s)) << s; });
+  }
+}
+
+}  // namespace hd::testing
