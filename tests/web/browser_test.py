@@ -365,7 +365,7 @@ def main():
                 "expect HomeController.clickReady == true")["status"] == 0)
             page.tap(1090, 670)
             page.wait_for("the fishing grounds", lambda: page.run("expect active Go100mButton == true")["status"] == 0)
-            page.tap(880, 670)
+            page.tap(770, 680)  # Near ground
             page.wait_for("the trip", lambda: page.run("scene")["output"].strip() in ("scene = Load", "scene = Game"))
             assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
             # The store goes to IndexedDB within a second of the write.
