@@ -365,7 +365,7 @@ def main():
                 "expect HomeController.clickReady == true")["status"] == 0)
             page.tap(1090, 670)
             page.wait_for("the fishing grounds", lambda: page.run("expect active Go100mButton == true")["status"] == 0)
-            page.tap(880, 670)
+            page.tap(770, 680)  # Near ground
             page.wait_for("the trip", lambda: page.run("scene")["output"].strip() in ("scene = Load", "scene = Game"))
             assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
             # The store goes to IndexedDB within a second of the write.
@@ -439,15 +439,20 @@ def main():
             page.wait_ready()
             timings["warm"] = page.eval("window.harbourDays.startMs")
             page.run("load Home\nframes 2")
+            # The trip was still out when the page went: the restart brings it in to the day's end first.
+            if page.run("scene")["output"].strip() == "scene = Endday":
+                r = page.run("frames 30\npress PopupNextButton\nframes 70\npress SkipCountButton\nframes 1\n"
+                             "press SkipCountButton\npress NextDayButton\nuntil scene == Home 10\nframes 2")
+                assert r["status"] == 0, r["output"]
             assert page.run("expect prefs Money == 500")["status"] == 0, page.run("prefs Money")
-            assert page.run("expect active FirstHomeUI == false")["status"] == 0, "the gift is offered again"
             assert page.run("expect prefs FirstHome == 1")["status"] == 0, page.run("prefs FirstHome")
+            assert page.run("expect active FirstHomeUI == false")["status"] == 0, "the gift is offered again"
 
         def screenshot_download():
             page.eval("window.hdOffered = []; Module.hdOfferDownload = (p) => hdOffered.push(p); true")
             page.wait_for("the harbour to take taps", lambda: page.run(
                 "expect HomeController.clickReady == true")["status"] == 0)
-            page.tap(46, 680)  # the camera button
+            page.tap(140, 680)  # the camera button
             page.wait_for("a download", lambda: page.eval("hdOffered.length") == 1)
             path = page.eval("hdOffered[0]")
             name = path.rsplit("/", 1)[-1]
@@ -567,19 +572,15 @@ def main():
 
         def silent_at_zero():
             # Music and effects at 0 in the settings: the audio runs and carries nothing.
-            QuietHandler.settings = json.dumps({"audio": {"music": 0, "effects": 0}})
             try:
-                page.reload()
-                page.wait_ready()
+                apply_settings(page, json.dumps({"audio": {"music": 0, "effects": 0}}))
                 page.tap(640, 330)  # Start: a tap's cue, the harbour's loop
                 page.wait_for("the harbour", lambda: page.run("scene")["output"].strip() == "scene = Home")
                 time.sleep(1)
                 state, peak = page.eval(AUDIO_PROBE)
                 assert state == "running" and peak == 0, f"audio {state}, loudest sample {peak}"
             finally:
-                QuietHandler.settings = None
-            page.reload()
-            page.wait_ready()
+                apply_settings(page, None)
 
         check("start times at 1x, 4x and 6x CPU throttling", throttled_starts)
         check("silent with music and effects at 0", silent_at_zero)

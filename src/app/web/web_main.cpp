@@ -87,7 +87,7 @@ class WebApp {
     accumulator_ += std::clamp(nowMs - lastMs_, 0.0, kMaxCatchUpMs) / 1000.0;
     lastMs_ = nowMs;
     if (!window_->pumpEvents()) {
-      if (!held_) saveScene();
+      if (!held_) game_->save();
       game_->flushAndWait();
       syncNow(true);
       js_ended("The game has ended.");
@@ -126,7 +126,7 @@ class WebApp {
   // everything goes to IndexedDB now.
   void hidden() {
     if (!game_ || held_) return;
-    saveScene();
+    game_->save();  // the current scene's save set, as every frame end
     game_->flushAndWait();
     noteWrites();
     syncNow(true);
@@ -134,7 +134,7 @@ class WebApp {
 
   // The page could not keep the store (empty: it can again).
   void saveProblem(std::string reason) {
-    if (!game_) return;
+    if (!game_ || held_) return;  // a console's game keeps nothing anyway
     // The game's own banner shows it, beside any trouble on the disk below.
     SaveProblems& problems = game_->world().saveProblems;
     if (reason == problems.reason(SaveChannel::Browser)) return;
@@ -180,13 +180,6 @@ class WebApp {
     accumulator_ = 0;
     titleSeen_ = false;
     return true;
-  }
-
-  // The harbour's own save (what leaving the harbour writes).
-  void saveScene() {
-    Controller* home = game_->engine().findController("HomeController");
-    if (!home) return;
-    if (const OpInfo* op = home->classInfo().op("SaveData")) op->call(*home);
   }
 
   void noteWrites() {
