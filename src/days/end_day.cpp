@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "home/decor.h"
+#include "state/fish_records.h"
 #include "state/store_keys.h"
 #include "state/trip_states.h"
 #include "state/world.h"
@@ -24,11 +25,11 @@ constexpr const char* kGreetings[] = {
 
 constexpr const char* kRatingFlags[4] = {"Bad", "Normal", "Good", "Bast"};
 
-// The trip's kept fish per species 1..7.
-std::array<int*, 7> tripTallies(World& w) {
-  auto& g = w.GameController;
-  return {&g.FishEndday1, &g.FishEndday2, &g.FishEndday3, &g.FishEndday4,
-          &g.FishEndday5, &g.FishEndday6, &g.FishEndday7};
+// The trip's kept fish, in species order.
+std::array<int*, kFishCount> tripTallies(World& w) {
+  std::array<int*, kFishCount> t{};
+  for (int s = 1; s <= kFishCount; ++s) t[static_cast<std::size_t>(s - 1)] = &fishEndday(w, s);
+  return t;
 }
 
 }  // namespace
@@ -71,13 +72,14 @@ int EndDayScript::BestFishPicture(const int (&t)[7]) {
 void EndDayScript::Start() {
   World& w = world();
   auto& day = w.EndDayScript;
-  int t[7];
+  int t[kFishCount];
   const auto tally = tripTallies(w);
-  for (int i = 0; i < 7; ++i) t[i] = *tally[i];
-  GameObject* const fishText[7] = {FishEndday1Text, FishEndday2Text, FishEndday3Text, FishEndday4Text,
-                                   FishEndday5Text, FishEndday6Text, FishEndday7Text};
+  for (std::size_t i = 0; i < tally.size(); ++i) t[i] = *tally[i];
+  GameObject* const fishText[] = {FishEndday1Text, FishEndday2Text, FishEndday3Text, FishEndday4Text,
+                                  FishEndday5Text, FishEndday6Text, FishEndday7Text};
+  static_assert(std::size(fishText) == kFishCount, "one count label a species");
   char buf[16];
-  for (int i = 0; i < 7; ++i) SetText(fishText[i], formatInt(buf, t[i]));
+  for (std::size_t i = 0; i < std::size(fishText); ++i) SetText(fishText[i], formatInt(buf, t[i]));
   SetText(YearText, formatInt(buf, w.HomeController.Year));
   SetText(EndofDayText, formatInt(buf, w.HomeController.Endofday));
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "state/fish_records.h"
 #include "state/store_keys.h"
 #include "state/world.h"
 
@@ -17,17 +18,18 @@ struct Species {
   ObjectRef C::*numberText;
   ObjectRef C::*weightText;
   float C::*showWeight;
-  int CollectionRecord::*number;
-  int CollectionRecord::*weight;
 };
-#define HD_SPECIES(n)                                                                                  \
-  Species {                                                                                            \
-    &C::Fish##n, &C::FishName##n, &C::Fish##n##Unknown, &C::Fish##n##Text, &C::Fish##n##WeightText, &C::Fish##n##ShowWeight, \
-        &CollectionRecord::Fish##n##Number, &CollectionRecord::Fish##n##Weight                         \
+// The book's page objects of each species, in species order; what the world
+// keeps of each comes from its row of kFishRecords.
+#define HD_SPECIES(n)                                                                               \
+  Species {                                                                                         \
+    &C::Fish##n, &C::FishName##n, &C::Fish##n##Unknown, &C::Fish##n##Text, &C::Fish##n##WeightText, \
+        &C::Fish##n##ShowWeight                                                                     \
   }
-constexpr Species kSpecies[7] = {HD_SPECIES(1), HD_SPECIES(2), HD_SPECIES(3), HD_SPECIES(4),
-                                 HD_SPECIES(5), HD_SPECIES(6), HD_SPECIES(7)};
+constexpr Species kSpecies[] = {HD_SPECIES(1), HD_SPECIES(2), HD_SPECIES(3), HD_SPECIES(4),
+                                HD_SPECIES(5), HD_SPECIES(6), HD_SPECIES(7)};
 #undef HD_SPECIES
+static_assert(std::size(kSpecies) == kFishRecords.size(), "a page entry for every species");
 
 }  // namespace
 
@@ -46,9 +48,11 @@ void Collection::Start() {
   World& w = world();
   storeReadAll(w, keys::kCollectionReads);
   char buf[32];
-  for (const Species& s : kSpecies) {
-    const int number = w.Collection.*s.number;
-    this->*s.showWeight = static_cast<float>(w.Collection.*s.weight) / 1000.0f;
+  for (std::size_t i = 0; i < std::size(kSpecies); ++i) {
+    const Species& s = kSpecies[i];
+    const FishRecord& record = kFishRecords[i];
+    const int number = w.Collection.*record.level;
+    this->*s.showWeight = static_cast<float>(w.Collection.*record.weight) / 1000.0f;
     // The stored code in words: 1 a catch of the kind, 2 its golden star variant.
     SetText(this->*s.numberText, number == 2 ? "Yes, golden ★" : number == 1 ? "Yes" : "Not yet");
     std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(this->*s.showWeight));

@@ -40,25 +40,6 @@ constexpr std::array<WeightRow, kSpecies> kWeights{{
 
 constexpr int gradeColumn(int grade) { return grade == 0 ? 0 : grade <= 4 ? 1 : grade - 3; }
 
-using Field = int CollectionRecord::*;
-constexpr std::array<Field, kSpecies> kLevel{&CollectionRecord::Fish1Number, &CollectionRecord::Fish2Number,
-                                             &CollectionRecord::Fish3Number, &CollectionRecord::Fish4Number,
-                                             &CollectionRecord::Fish5Number, &CollectionRecord::Fish6Number,
-                                             &CollectionRecord::Fish7Number};
-constexpr std::array<Field, kSpecies> kWeight{&CollectionRecord::Fish1Weight, &CollectionRecord::Fish2Weight,
-                                              &CollectionRecord::Fish3Weight, &CollectionRecord::Fish4Weight,
-                                              &CollectionRecord::Fish5Weight, &CollectionRecord::Fish6Weight,
-                                              &CollectionRecord::Fish7Weight};
-using EnddayField = int GameControllerRecord::*;
-constexpr std::array<EnddayField, kSpecies> kEndday{
-    &GameControllerRecord::FishEndday1, &GameControllerRecord::FishEndday2, &GameControllerRecord::FishEndday3,
-    &GameControllerRecord::FishEndday4, &GameControllerRecord::FishEndday5, &GameControllerRecord::FishEndday6,
-    &GameControllerRecord::FishEndday7};
-constexpr std::array<std::string_view, kSpecies> kLevelKeys{"Fish1Number", "Fish2Number", "Fish3Number", "Fish4Number",
-                                                            "Fish5Number", "Fish6Number", "Fish7Number"};
-constexpr std::array<std::string_view, kSpecies> kWeightKeys{"Fish1Weight", "Fish2Weight", "Fish3Weight", "Fish4Weight",
-                                                             "Fish5Weight", "Fish6Weight", "Fish7Weight"};
-
 std::size_t speciesIndex(int species) {
   return static_cast<std::size_t>(species >= 1 && species <= kSpecies ? species - 1 : 0);
 }
@@ -77,12 +58,6 @@ std::optional<WeightRange> weightRange(int x, int grade, int rod) {
   }
   return r;
 }
-
-int& speciesLevel(World& w, int species) { return w.Collection.*kLevel[speciesIndex(species)]; }
-int& speciesWeight(World& w, int species) { return w.Collection.*kWeight[speciesIndex(species)]; }
-int& speciesEndday(World& w, int species) { return w.GameController.*kEndday[speciesIndex(species)]; }
-std::string_view speciesLevelKey(int species) { return kLevelKeys[speciesIndex(species)]; }
-std::string_view speciesWeightKey(int species) { return kWeightKeys[speciesIndex(species)]; }
 
 std::string_view failureText(int cause) {
   switch (cause) {

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string_view>
 
+#include "state/fish_records.h"
 #include "state/trip_states.h"
 #include "state/world.h"
 
 namespace hd {
 
 constexpr int kCatchKinds = 12;
-constexpr int kSpecies = 7;
+constexpr int kSpecies = kFishCount;
 
 struct CatchKind {
   std::string_view name;
@@ -34,13 +35,6 @@ struct WeightRange {
 // The weight range of a fish kind at a bite grade with rod 0 or 1; nullopt for
 // trash, an unknown kind, a grade outside 0..7 or an unknown rod.
 std::optional<WeightRange> weightRange(int x, int grade, int rod);
-
-// Collection record fields and their store keys, by species 1..7.
-int& speciesLevel(World& w, int species);
-int& speciesWeight(World& w, int species);
-int& speciesEndday(World& w, int species);
-std::string_view speciesLevelKey(int species);
-std::string_view speciesWeightKey(int species);
 
 // A fish is tugging at the bait at the float (the strike window). CheckHook
 // alone reads 0 before the first bite of a process too.

@@ -245,7 +245,7 @@ void GameController::Keep() {
   }
   const int x = w.SpinClick.x;
   if (isFishKind(x)) {
-    AddTo(speciesEndday(w, catchKind(x).species), 1);
+    AddTo(fishEndday(w, catchKind(x).species), 1);
     AddTo(w.DataSave.FishNumber1, 1);
     AddTo(w.DataSave.FishCaught, 1);
     SetActive(IconFish1, true);

@@ -142,14 +142,14 @@ void Player::DescribeCatch() {
   w.Player.FishScore = (weight / 10) * kind.scoreFactor;
   w.Player.FishWeight = weight;
   const int level = range->star ? 2 : 1;
-  if (speciesLevel(w, kind.species) < level) {
-    speciesLevel(w, kind.species) = level;
-    storeWrite(w, speciesLevelKey(kind.species));
+  if (fishLevel(w, kind.species) < level) {
+    fishLevel(w, kind.species) = level;
+    storeWrite(w, fishLevelKey(kind.species));
   }
-  if (speciesWeight(w, kind.species) < weight) {
+  if (fishWeight(w, kind.species) < weight) {
     w.Player.FishNewRecord = 1;
-    speciesWeight(w, kind.species) = weight;
-    storeWrite(w, speciesWeightKey(kind.species));
+    fishWeight(w, kind.species) = weight;
+    storeWrite(w, fishWeightKey(kind.species));
   }
 }
 

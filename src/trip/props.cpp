@@ -14,7 +14,7 @@ namespace hd {
 template <int N>
 void FishBadge<N>::Update() {
   GameObject& o = this->gameObject();
-  const int level = speciesLevel(this->world(), N);
+  const int level = fishLevel(this->world(), N);
   if (level == 1) {
     bronze_.set(&o, true);
   } else if (level == 2) {

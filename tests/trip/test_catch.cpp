@@ -91,10 +91,10 @@ TEST(CatchWeight, WeightRangesScoresAndRecordLevels) {
     EXPECT_EQ(w.Player.FishWeight, c.grams);
     EXPECT_EQ(w.Player.GetTypefish, c.grams);
     EXPECT_EQ(w.Player.FishScore, c.score);
-    EXPECT_EQ(speciesLevel(w, species), c.level);
+    EXPECT_EQ(fishLevel(w, species), c.level);
     // Written at once, before any decision.
-    EXPECT_EQ(w.prefs.getInt(speciesLevelKey(species), -1), c.level);
-    EXPECT_EQ(w.prefs.getInt(speciesWeightKey(species), -1), c.grams);
+    EXPECT_EQ(w.prefs.getInt(fishLevelKey(species), -1), c.level);
+    EXPECT_EQ(w.prefs.getInt(fishWeightKey(species), -1), c.grams);
   }
 }
 
