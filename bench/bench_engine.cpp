@@ -81,6 +81,19 @@ void BM_StillFrame1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_StillFrame1000Objects)->Unit(benchmark::kMicrosecond);
 
+// A game with a file store, on the harbour after its first frame; null
+// (with the benchmark skipped) when that cannot be had.
+hd::HomeController* harbourWithFileStore(benchmark::State& state, hd::Game& game) {
+  if (!game.engine().loadScene("Home")) {
+    state.SkipWithError(game.engine().lastError().c_str());
+    return nullptr;
+  }
+  game.engine().frame();
+  auto* home = game.engine().findObjectOfType<hd::HomeController>();
+  if (!home) state.SkipWithError("no HomeController");
+  return home;
+}
+
 // The home save (25 keys, then the 131-key block) and the end-of-frame
 // flush to a file store, fsync included.
 void BM_HomeSaveAndFlush(benchmark::State& state) {
@@ -88,16 +101,8 @@ void BM_HomeSaveAndFlush(benchmark::State& state) {
   hd::GameOptions opts;
   opts.dataDir = dir.path / "data";
   hd::Game game(opts);
-  if (!game.engine().loadScene("Home")) {
-    state.SkipWithError(game.engine().lastError().c_str());
-    return;
-  }
-  game.engine().frame();
-  auto* home = game.engine().findObjectOfType<hd::HomeController>();
-  if (!home) {
-    state.SkipWithError("no HomeController");
-    return;
-  }
+  hd::HomeController* home = harbourWithFileStore(state, game);
+  if (!home) return;
   int money = 0;
   for (auto _ : state) {
     game.world().HomeController.Money = ++money;  // something to write
@@ -116,16 +121,8 @@ void BM_HomeSaveHandOff(benchmark::State& state) {
   hd::GameOptions opts;
   opts.dataDir = dir.path / "data";
   hd::Game game(opts);
-  if (!game.engine().loadScene("Home")) {
-    state.SkipWithError(game.engine().lastError().c_str());
-    return;
-  }
-  game.engine().frame();
-  auto* home = game.engine().findObjectOfType<hd::HomeController>();
-  if (!home) {
-    state.SkipWithError("no HomeController");
-    return;
-  }
+  hd::HomeController* home = harbourWithFileStore(state, game);
+  if (!home) return;
   using Clock = std::chrono::steady_clock;
   int money = 0;
   std::vector<double> took;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/utf8.h"
+
 namespace hd {
 
 namespace {
@@ -16,34 +18,11 @@ bool mayNeedEscape(std::string_view s) {
   return false;
 }
 
-// Length of the strict UTF-8 sequence at s[i] (no overlongs, surrogates or
-// code points past U+10FFFF); 0 when the bytes there are not one.
-std::size_t sequenceAt(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t len = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  const auto c1 = static_cast<unsigned char>(s[i + 1]);
-  if (c1 < lo || c1 > hi) return 0;
-  for (std::size_t k = 2; k < len; ++k) {
-    const auto ck = static_cast<unsigned char>(s[i + k]);
-    if (ck < 0x80 || ck > 0xBF) return 0;
-  }
-  // U+0080..U+009F are the 8-bit terminal controls (CSI among them).
-  if (c == 0xC2 && c1 <= 0x9F) return 0;
+// A valid multi-byte sequence at s[i] kept as it is; 0 for a stray byte, and
+// for U+0080..U+009F, the 8-bit terminal controls (CSI among them).
+std::size_t keptSequenceAt(std::string_view s, std::size_t i) {
+  const std::size_t len = utf8SequenceAt(s, i);
+  if (len == 2 && static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F) return 0;
   return len;
 }
 }  // namespace
@@ -60,7 +39,7 @@ std::string escapeControl(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      if (const std::size_t len = sequenceAt(s, i)) {
+      if (const std::size_t len = keptSequenceAt(s, i)) {
         out.append(s, i, len);
         i += len;
       } else {

@@ -22,6 +22,7 @@
 
 #include "engine/log.h"
 #include "engine/outside_file.h"
+#include "engine/utf8.h"
 
 // The browser build has no threads: there the store is written in save().
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -66,44 +67,6 @@ std::string playerReason(int err) {
     default:
       return "the save file cannot be written (" + errnoText(err) + ")";
   }
-}
-
-// Strict UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF): the same
-// rules the JSON parser applies on load, so a key we write can always be read.
-bool validUtf8(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    const auto c1 = static_cast<unsigned char>(s[i + 1]);
-    if (c1 < lo || c1 > hi) return false;
-    for (std::size_t k = 2; k < len; ++k) {
-      const auto ck = static_cast<unsigned char>(s[i + k]);
-      if (ck < 0x80 || ck > 0xBF) return false;
-    }
-    i += len;
-  }
-  return true;
 }
 
 // Hand-assembled because flush runs every frame with writes; nlohmann only
@@ -295,9 +258,9 @@ namespace {
 // What one write of the store came to. Texts, not log lines: the writer
 // thread does not touch the log; the main thread reports them.
 struct WriteOutcome {
-  std::string error;        // empty: prefs.json holds the snapshot
-  std::string backupError;  // empty: the previous file is kept as the backup
-  int err = 0;               // the system's error behind `error`
+  std::string error;          // empty: prefs.json holds the snapshot
+  std::string backupError;    // empty: the previous file is kept as the backup
+  int err = 0;                // the system's error behind `error`
   std::uint64_t written = 0;  // writes the writer has made, this one included
 };
 

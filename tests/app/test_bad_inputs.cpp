@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "services/test_server.h"
+#include "support/hostile_json.h"
 #include "support/temp_dir.h"
 
 namespace hd {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::deepArray;
+using testing::doublingStyles;
+using testing::nestedChildren;
 
 // A folder laid out as one run sees it: data/ (the store), assets/ (a copy
 // of the game's), config.json (given with --config when there is one).
@@ -63,25 +67,6 @@ Prepare both(Prepare a, Prepare b) {
     a(root);
     b(root);
   };
-}
-
-std::string deepArray(int depth) {
-  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
-}
-
-std::string nestedChildren(int depth) {
-  std::string s;
-  for (int i = 0; i < depth; ++i) s += R"({"name": "n)" + std::to_string(i) + R"(", "children": [)";
-  for (int i = 0; i < depth; ++i) s += "]}";
-  return R"({"objects": [)" + s + "]}";
-}
-
-std::string doublingStyles() {
-  std::string styles = R"("s0": {"size": [1, 1]})";
-  for (int i = 1; i <= 30; ++i)
-    styles += ", \"s" + std::to_string(i) + "\": {\"style\": [\"s" + std::to_string(i - 1) + "\", \"s" +
-              std::to_string(i - 1) + "\"]}";
-  return R"({"styles": {)" + styles + R"(}, "objects": [{"name": "Net", "style": "s30"}]})";
 }
 
 struct GameRun {

@@ -11,28 +11,15 @@
 
 #include "engine/scene.h"
 #include "support/engine_harness.h"
+#include "support/hostile_json.h"
 
 namespace hd {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::doublingStyles;
 using testing::EngineHarness;
-
-std::string nestedChildren(int depth) {
-  std::string s;
-  for (int i = 0; i < depth; ++i) s += R"({"name": "n)" + std::to_string(i) + R"(", "children": [)";
-  for (int i = 0; i < depth; ++i) s += "]}";
-  return R"({"objects": [)" + s + "]}";
-}
-
-// Thirty styles, each naming the one before it twice: 2^30 uses if expanded.
-std::string doublingStyles() {
-  std::string styles = R"("s0": {"size": [1, 1]})";
-  for (int i = 1; i <= 30; ++i)
-    styles += R"(, "s)" + std::to_string(i) + R"(": {"style": ["s)" + std::to_string(i - 1) + R"(", "s)" +
-              std::to_string(i - 1) + R"("]})";
-  return R"({"styles": {)" + styles + R"(}, "objects": [{"name": "Net", "style": "s30"}]})";
-}
+using testing::nestedChildren;
 
 struct HostileScene {
   const char* what;

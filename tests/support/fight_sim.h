@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/ref.h"
 #include "state/world.h"
+#include "support/fight_start.h"
 #include "trip/outcome.h"
 #include "trip/reel.h"
 
@@ -126,15 +127,7 @@ class FightBench {
     // The trip's clock is not what is measured here.
     timer_->timeValue = 300;
     // The strike, as the hook button prepares every fight.
-    w.HookClick.xx = grade;
-    w.SpinClick.Meter = static_cast<float>(5 + 5 * unit(fish));
-    w.SpinClick.timeAmount = 0;
-    w.SpinClick.currentTime = 0;
-    w.SpinClick.hookTime = 1;
-    w.SpinClick.PointerDown = false;
-    w.SpinClick.lineTime = 1;
-    w.Player.PlayerMovement = 3;
-    w.GameController.ChangeRodButton = 2;
+    testing::prepareFight(w, grade, static_cast<float>(5 + 5 * unit(fish)));
     e.frame();
 
     const int delayFrames = static_cast<int>(p.reaction / frame + 0.5);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "support/fight_start.h"
 #include "support/trip.h"
 #include "trip/feedback.h"
 #include "trip/reel.h"
@@ -15,16 +16,7 @@ namespace {
 
 // Puts the trip straight into a fight, prepared as the strike prepares it.
 void enterFight(Trip& t, int grade, float meter) {
-  World& w = t.world();
-  w.HookClick.xx = grade;
-  w.SpinClick.Meter = meter;
-  w.SpinClick.timeAmount = 0;
-  w.SpinClick.currentTime = 0;
-  w.SpinClick.hookTime = 1;
-  w.SpinClick.PointerDown = false;
-  w.SpinClick.lineTime = 1;
-  w.Player.PlayerMovement = 3;
-  w.GameController.ChangeRodButton = 2;
+  prepareFight(t.world(), grade, meter);
   t.engine().frame();
 }
 
