@@ -17,7 +17,7 @@ void showSaveBanner(Engine& engine, std::string_view text) {
     GameObject& root = engine.createObject(std::string(kSaveBannerName));
     // Just below the scenes' top bars, where the wallet and the day stay readable.
     constexpr Vec2 kAt{640, 100};
-    root.size = {1160, 48};
+    root.size = {960, 48};  // between the gift on the left and the menu column on the right
     root.setWorldPos(kAt);
     root.layer = Layer::System;
     root.image = Image{};
@@ -25,7 +25,7 @@ void showSaveBanner(Engine& engine, std::string_view text) {
     root.image->shape = Shape::Rounded;
     root.image->raycastTarget = false;
     GameObject& line = root.scene()->addChild(root, std::make_unique<GameObject>(std::string(kSaveBannerName) + "Text"));
-    line.size = {1130, 44};
+    line.size = {940, 44};
     line.setWorldPos(kAt);
     line.label = Label{};
     line.label->fontSize = 24;
