@@ -75,11 +75,11 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
       {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
       {"IconSeeds[9]", "+3", {0, 50}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
-      {"IconBuygarnish[5]", "+1 Pickles", {0, 50}, {260, 44}},
-      {"IconBuygarnish[10]", "+1 Rice", {0, 50}, {260, 44}},
-      {"DishIcon[2]", "+1 Sashimi", {-160, 50}, {280, 44}},
-      {"DishIcon[5]", "+1 Sushi", {-160, 50}, {280, 44}},
-      {"KitchenIconAddFood[5]", "+30", {160, 50}, {150, 44}, "Food"},
+      {"IconBuygarnish[5]", "+1 Pickles", {0, 160}, {260, 44}},
+      {"IconBuygarnish[10]", "+1 Rice", {0, 160}, {260, 44}},
+      {"DishIcon[2]", "+1 Sashimi", {-160, 60}, {280, 36}},
+      {"DishIcon[5]", "+1 Sushi", {-160, 60}, {280, 36}},
+      {"KitchenIconAddFood[5]", "+30", {160, 60}, {150, 36}, "Food"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
