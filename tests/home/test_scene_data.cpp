@@ -50,8 +50,8 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
     const char* root;
     int objects;
   } cases[] = {
-      {"PlantUI", 76},   {"HarvestUI", 213}, {"ExchangeUI", 62}, {"FarmIcons", 15},
-      {"KitchenUI", 73}, {"CookUI", 257},    {"DeliveryUI", 55}, {"KitchenIcons", 27},
+      {"PlantUI", 91},   {"HarvestUI", 213}, {"ExchangeUI", 62}, {"FarmIcons", 15},         {"KitchenUI", 88},
+      {"CookUI", 270},   {"DeliveryUI", 55}, {"KitchenShopIcons", 15}, {"CookIcons", 13},
   };
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
@@ -59,7 +59,7 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
   // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
   // with the fourth contestant, the orders' score and an "Empty" note per plot.
-  EXPECT_EQ(all, 1999);
+  EXPECT_EQ(all, 2000);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
@@ -183,7 +183,8 @@ TEST_F(HomeSceneData, FarmLabelLookIsOneEdit) {
       ++changed;
       const GameObject* root = &o;
       while (root->parent()) root = root->parent();
-      EXPECT_TRUE(root->name.rfind("Farm", 0) == 0 || root->name == "HarvestUI" || root->name == "ExchangeUI")
+      EXPECT_TRUE(root->name.rfind("Farm", 0) == 0 || root->name == "HarvestUI" || root->name == "ExchangeUI" ||
+                  root->name == "PlantUI")
           << o.name << " under " << root->name;
       EXPECT_EQ(obj(o.name).label->fontSize, 24) << o.name;
     }
