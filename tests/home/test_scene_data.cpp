@@ -73,7 +73,7 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
       {"IconFarm1[0]", "+3", {0, -200}, {150, 44}, "Mushroom"},
       {"IconFarm2[6]", "+4", {0, -200}, {150, 44}, "Bellpepper"},
       {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
-      {"IconSeeds[9]", "+3", {0, 50}, {150, 44}, "BroccoliSeed"},
+      {"IconSeeds[9]", "+3", {420, 76}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
       {"IconBuygarnish[5]", "+1 Pickles", {0, 160}, {260, 44}},
       {"IconBuygarnish[10]", "+1 Rice", {0, 160}, {260, 44}},
