@@ -174,7 +174,10 @@ TEST(TextContrast, EveryOtherSceneTextStandsOutFromWhatIsDrawnBehindIt) {
   SetActive(e.find("FirstGameUI"), false);
   e.frames(600);
   SetText(e.find("TripMessage"), "Missed the bite");
-  for (const char* note : {"IconFish1", "TripMessage", "PerfectCast", "ChangeLureButton", "CantChangeLure"}) {
+  // The controls of each stage of a catch, one stage at a time, and the passing notes.
+  SetActive(e.find("HoldRod"), false);
+  for (const char* note : {"HoldRod", "HookRod", "FishingRod", "IconFish1", "TripMessage", "PerfectCast",
+                           "ChangeLureButton", "CantChangeLure"}) {
     SetActive(e.find(note), true);
     audit.screen(e, std::string("trip note ") + note);
     SetActive(e.find(note), false);
