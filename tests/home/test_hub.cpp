@@ -476,6 +476,8 @@ TEST(HarbourTaps, EachFigureOpensItsPanel) {
       {"PeopleHomeCook", 4, 0, 0, 0, "KitchenUI", nullptr},
       {"PeopleExchange", 5, 0, 0, 0, "ExchangeUI", nullptr},
       {"BirdDelivery", 6, 0, 0, 0, "DeliveryUI", nullptr},
+      {"BirdDeliveryPage1", 6, 0, 0, 0, "DeliveryUI", nullptr},  // the orders it carries
+      {"FestivalMake", 6, 0, 1, 0, "CalenderUI", nullptr},       // the festival's day
       {"FarmBase", 1, 1, 0, 0, "HarvestUI", "FarmInfo"},
       {"KitchenBase", 1, 0, 1, 0, "CookUI", "CookPage1"},
       {"FishCageObject", 1, 0, 0, 0, "CookUI", "FishcagePage1"},
@@ -560,7 +562,8 @@ TEST(HarbourTaps, EveryMemberIsRegisteredWithItsFields) {
                  {"LoteryClick", "PopupLotery", "Loterycollider"},
                  {"PlayerInfo", "PopupPlayerInfo", "PlayerInfocollider"},
                  {"StartEngineClick", "PopupStartEngine", "StartEnginecollider"},
-                 {"DivingClick", "PopupDiving", "Divingcollider"}};
+                 {"DivingClick", "PopupDiving", "Divingcollider"},
+                 {"FestivalTentClick", "PopupFestivalTent", "FestivalTentcollider"}};
   for (const auto& m : members) {
     const ClassInfo* info = hub.engine().registry().find(m.cls);
     ASSERT_NE(info, nullptr) << m.cls;
