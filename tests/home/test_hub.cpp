@@ -180,6 +180,29 @@ TEST(HomeKeys, TabReachesTheHarboursFiguresInReadingOrder) {
   EXPECT_TRUE(hub.shown("PopupCraftmanUI"));
 }
 
+// The ring left on the shop cart moves on with the game: Go fishing gives
+// way to the grounds, and the ring goes to the first of them.
+TEST(HomeKeys, TheRingGoesToTheNextStepWhenTheLastOneGoes) {
+  Hub hub({{"FirstHome", 1}});
+  Engine& e = hub.engine();
+  hub.press("HomeMassageCloseButton");
+  for (int i = 0; i < 40 && !(e.focusTarget() && e.focusTarget()->name == "ShopButton"); ++i) {
+    e.keyDown(Key::Next);
+    e.frame();
+    e.keyUp(Key::Next);
+    e.frame();
+  }
+  ASSERT_NE(e.focusTarget(), nullptr);
+  ASSERT_EQ(e.focusTarget()->name, "ShopButton");
+  e.keyDown(Key::Main);  // Go fishing
+  e.frame();
+  e.keyUp(Key::Main);
+  e.frames(2);
+  ASSERT_TRUE(hub.shown("SelectButton"));
+  ASSERT_NE(e.focusTarget(), nullptr);
+  EXPECT_EQ(e.focusTarget()->name, "Go100mButton");
+}
+
 // Left on any of its tabs, the farm reopens on its plots alone.
 TEST(HomePanels, TheFarmReopensOnItsPlotsWhateverTabItWasLeftOn) {
   Hub hub({{"FirstHome", 1}});
