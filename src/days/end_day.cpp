@@ -50,7 +50,7 @@ void EndDayScript::Describe(ClassBuilder<EndDayScript>& b) {
             NextDayButton, FestivalMake, SliderSumScore, ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText,
             YearText, ShowMoneyText, PeopleEnddayText, FishEndday1Text, FishEndday2Text, FishEndday3Text,
             FishEndday4Text, FishEndday5Text, FishEndday6Text, FishEndday7Text, Getfish, Tank, RodBoat, Kitchen, Engine,
-            SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase)
+            SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, ScoreTarget, MoneyTarget)
   HD_OPS(b, EndDayScript, Next, SkipCount)
 }
 
@@ -141,6 +141,8 @@ void EndDayScript::Update() {
     CheckMoney = 1;
   }
   if (CheckMoney == 1 && moneyCount_.step(ShowMoney, day.TotolMoney, dt, ShowMoneyText)) SetActive(NextDayButton, true);
+  SetActive(ScoreTarget, ShowScore < static_cast<float>(day.TotolScore));
+  SetActive(MoneyTarget, ShowMoney < static_cast<float>(day.TotolMoney));
 }
 
 // ---- PlayerEndday
