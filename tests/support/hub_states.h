@@ -98,7 +98,7 @@ inline const std::vector<HubState> kHubStates = {
     {"welcome 1", {"FirstHomeCheck"}, true},
     {"welcome 2", {"FirstHomeCheck", "FirstHomeCheck2"}, true},
     {"welcome gift", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk"}, true},
-    {"welcome gift taken", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk", "FirstHomeOk"}, true},
+    {"welcome gift taken", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk", "FirstHomeOk", "PlayerInfoOpen"}, true},
     {"welcome gift and pictures", {"FirstHomeCheck", "ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}, true},
     // The festival steps.
     {"festival 1", {}, false, 7},
