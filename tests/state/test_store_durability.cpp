@@ -111,7 +111,7 @@ TEST(StoreDurability, KilledWhileSavingNeverLeavesADamagedStore) {
     Game next(opts);
     const World& w = next.world();
     std::string logText;
-    for (const auto& l : w.log.all()) logText += l + "\n";
+    for (std::string_view l : w.log.all()) (logText += l) += "\n";
     EXPECT_FALSE(w.log.contains("damaged")) << logText;
     EXPECT_FALSE(w.log.contains("restored"));
     ASSERT_TRUE(w.prefs.has("Money"));
