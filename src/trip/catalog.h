@@ -1,6 +1,6 @@
 #pragma once
-// What can be on the line: the twelve catch kinds, the angler's weight table
-// and the per-species record fields.
+// What can be on the line: the catch kinds (every fish of the fish table and
+// the trash), their weights and the per-species record fields.
 #include <optional>
 #include <string_view>
 
@@ -10,12 +10,13 @@
 
 namespace hd {
 
-constexpr int kCatchKinds = 12;
-constexpr int kSpecies = kFishCount;
+// The trash kinds fill the catch kinds the fish leave free.
+constexpr int kTrashKinds = 5;
+constexpr int kCatchKinds = kFishCount + kTrashKinds;
 
 struct CatchKind {
   std::string_view name;
-  int species;    // 1..7, 0 for trash
+  int species;    // fish number, 0 for trash
   int starGrade;  // bite grade that earns the star name, -1 for trash
   int scoreFactor;
   std::string_view art;  // its picture and name in words in the art table
@@ -24,13 +25,11 @@ struct CatchKind {
 // Indexed by SpinClick.x.
 const CatchKind& catchKind(int x);
 inline bool validCatchKind(int x) { return x >= 0 && x < kCatchKinds; }
-inline bool isTrashKind(int x) { return x >= 5 && x <= 9; }
-inline bool isFishKind(int x) { return validCatchKind(x) && !isTrashKind(x); }
-
-struct WeightRange {
-  int lo, hi;  // grams, hi excluded
-  bool star;   // record level 2
-};
+inline bool isTrashKind(int x) { return validCatchKind(x) && catchKind(x).species == 0; }
+inline bool isFishKind(int x) { return validCatchKind(x) && catchKind(x).species != 0; }
+// The deep fish, which only the hardest bites draw: the kinds after the last
+// trash kind, first to last.
+int firstDeepKind();
 
 // The weight range of a fish kind at a bite grade with rod 0 or 1; nullopt for
 // trash, an unknown kind, a grade outside 0..7 or an unknown rod.

@@ -220,7 +220,7 @@ bool SpinClick::DrawCatch(World& w, int grade) {
     case 6:
     case 7:
       s.y = between(0, 1);
-      s.x = s.y == 1 ? between(10, 11) : between(1, 4);
+      s.x = s.y == 1 ? between(firstDeepKind(), kCatchKinds - 1) : between(1, 4);
       return true;
     default:
       return false;
