@@ -57,7 +57,22 @@ TEST(StoreKeys, TableMatchesTheGoldenFile) {
   std::ifstream in(golden);
   ASSERT_TRUE(in) << golden << " is missing; HD_UPDATE_GOLDEN=1 writes it";
   const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(now, before) << "the store's keys changed; if meant, HD_UPDATE_GOLDEN=1 rewrites " << golden;
+  if (now == before) return;
+  // Name the lines that differ rather than print both tables.
+  const auto lines = [](const std::string& text) {
+    std::set<std::string> out;
+    std::istringstream is(text);
+    for (std::string l; std::getline(is, l);) out.insert(l);
+    return out;
+  };
+  const std::set<std::string> was = lines(before), is = lines(now);
+  std::string changes;
+  for (const std::string& l : was)
+    if (!is.count(l)) changes += "\n  - " + l;
+  for (const std::string& l : is)
+    if (!was.count(l)) changes += "\n  + " + l;
+  ADD_FAILURE() << "the store's keys changed (if meant, HD_UPDATE_GOLDEN=1 rewrites " << golden << "):"
+                << (changes.empty() ? std::string("\n  the same lines in another order") : changes);
 }
 
 // Every key is written somewhere and read back somewhere: a key only written
