@@ -166,13 +166,18 @@ TEST(StoreRead, MissingKeyKeepsTheField) {
   EXPECT_EQ(w.prefs.writeCount(), writes);
 }
 
+// The home scene after its first frame; null when it did not load.
+HomeController* enterHome(Game& game) {
+  if (!game.engine().loadScene("Home")) return nullptr;
+  game.engine().frame();
+  return game.engine().findObjectOfType<HomeController>();
+}
+
 // The home save writes its save set, the fish records' levels among them,
 // and nothing else.
 TEST(SavePoints, HomeSaveWritesItsSetAndNothingElse) {
   Game game;
-  ASSERT_TRUE(game.engine().loadScene("Home"));
-  game.engine().frame();
-  auto* home = game.engine().findObjectOfType<HomeController>();
+  HomeController* home = enterHome(game);
   ASSERT_NE(home, nullptr);
   World& w = game.world();
   w.HomeController.Money = 321;
@@ -199,9 +204,7 @@ TEST(SavePoints, HomeSaveWritesItsSetAndNothingElse) {
 // given a value of its own, goes out and comes back in a new process.
 TEST(SavePoints, TheHarbourRoundTripsEveryKeyItReads) {
   Game first;
-  ASSERT_TRUE(first.engine().loadScene("Home"));
-  first.engine().frame();
-  auto* home = first.engine().findObjectOfType<HomeController>();
+  HomeController* home = enterHome(first);
   ASSERT_NE(home, nullptr);
   // Values the start keeps as they are: a calendar inside its ranges, flags
   // that skip the welcome panel, distinct counts for the rest.
@@ -221,9 +224,7 @@ TEST(SavePoints, TheHarbourRoundTripsEveryKeyItReads) {
 
   Game second;
   for (const auto& [k, v] : first.world().prefs.values()) second.world().prefs.setInt(k, v);
-  ASSERT_TRUE(second.engine().loadScene("Home"));
-  second.engine().frame();
-  auto* again = second.engine().findObjectOfType<HomeController>();
+  HomeController* again = enterHome(second);
   ASSERT_NE(again, nullptr);
   for (const auto& [key, value] : given) {
     const int* slot = storeSlot(second.world(), key, again);
