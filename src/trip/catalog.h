@@ -46,12 +46,30 @@ inline bool BiteShowing(const World& w) {
 enum FailCause : int { kNoFailure = 0, kMissedBite = 1, kGotAway = 2, kLineBroke = 3 };
 // The player-facing message for a failure cause; empty for none.
 std::string_view failureText(int cause);
+// The rod back to casting with the angler in `angler` (idle after a decision,
+// failed after a lost fish) and the cast's hold let go.
+inline void backToCasting(World& w, int angler) {
+  w.GameController.ChangeRodButton = kRodCast;
+  w.Player.PlayerMovement = angler;
+  w.LongClickButton.EffectNumber = 0;
+  w.LongClickButton.LongBar = 0;
+  w.LongClickButton.Spawn = 0;
+}
 // Records one failure: a repeat while the angler is still in the failure state is
 // the same failure (the fight keeps stepping until its controls hide).
 inline void noteFailure(World& w, int cause) {
   if (w.Player.PlayerMovement == kAnglerFailed) return;
   w.Player.FailCause = cause;
   AddTo(w.Player.Failures, 1);
+}
+// A cast lost (`cause`): the failure noted, the angler failed, the hook clear.
+inline void failCast(World& w, int cause) {
+  noteFailure(w, cause);
+  backToCasting(w, kAnglerFailed);
+  w.HookClick.FishOn = 0;
+  w.HookClick.FishTimeHook = 1;
+  w.HookClick.aa = 0;
+  w.HookClick.CheckHook = kNoBite;
 }
 
 }  // namespace hd

@@ -181,16 +181,7 @@ Routine SpinClick::RunStrength(StrengthRef ref) {
 
 void SpinClick::failureReset(int cause) {
   World& w = world();
-  noteFailure(w, cause);
-  w.GameController.ChangeRodButton = kRodCast;
-  w.Player.PlayerMovement = kAnglerFailed;
-  w.LongClickButton.EffectNumber = 0;
-  w.LongClickButton.LongBar = 0;
-  w.LongClickButton.Spawn = 0;
-  w.HookClick.FishOn = 0;
-  w.HookClick.FishTimeHook = 1;
-  w.HookClick.aa = 0;
-  w.HookClick.CheckHook = kNoBite;
+  failCast(w, cause);
   w.SpinClick.lineTime = 1;
   fishMemo = w.SpinClick.fishTime;
 }
