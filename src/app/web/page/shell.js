@@ -214,11 +214,19 @@
 
   var Module = {
     canvas: $("canvas"),
+    // The game decodes its own pictures: the browser need not decode every
+    // packed PNG before the start (no one would use its copies).
+    noImageDecoding: true,
+    noAudioDecoding: true,
     hdMaxDensity: density > 0 ? density : 2,
     hdSyncStore: saveStore,
     hdFatal: fatal,
     hdEnded: ended,
     hdOfferDownload: offerDownload,
+    // The start's steps, for the performance page: the code compiled and
+    // the files in place, the game set up, its first title frame drawn.
+    onRuntimeInitialized: () => { window.harbourDays.runtimeMs = performance.now(); },
+    hdSetUp: () => { window.harbourDays.setUpMs = performance.now(); },
     hdTitleDrawn: () => {
       // From navigation to the first drawn title frame, for the performance page.
       window.harbourDays.startMs = performance.now();
