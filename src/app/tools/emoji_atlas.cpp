@@ -60,7 +60,14 @@ int main(int argc, char** argv) {
     std::cerr << "hd-emoji-atlas: cannot open " << fonts->emoji << "\n";
     return 1;
   }
-  const std::vector<std::string> texts = hd::emojiTextsInAssets(argv[1], *face);
+  std::vector<std::string> texts = hd::emojiTextsInAssets(argv[1], *face);
+  // The title's pictures first, in the first strips: the start decodes only those.
+  std::ifstream titleFile(std::filesystem::path(argv[1]) / "scenes" / "Main.json", std::ios::binary);
+  std::stringstream title;
+  title << titleFile.rdbuf();
+  const std::vector<std::string> first = hd::emojiTextsIn(title.str(), *face);
+  std::stable_partition(texts.begin(), texts.end(),
+                        [&](const std::string& t) { return std::find(first.begin(), first.end(), t) != first.end(); });
   if (texts.empty()) {
     std::cerr << "hd-emoji-atlas: no emoji found below " << argv[1] << "\n";
     return 1;

@@ -115,7 +115,12 @@ class AtlasEmoji : public EmojiFace {
     if (i >= files_.size()) return nullptr;
     if (!tried_[i]) {
       tried_[i] = true;
-      SDL_Surface* raw = IMG_Load(files_[i].c_str());
+      // Read whole, then decoded from memory: the decoder's many small reads
+      // are calls into the page's file system in the browser.
+      std::size_t size = 0;
+      void* bytes = SDL_LoadFile(files_[i].c_str(), &size);
+      SDL_Surface* raw = bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1) : nullptr;
+      SDL_free(bytes);
       if (!raw && log_) log_->error("emoji atlas " + files_[i].string() + ": " + IMG_GetError());
       sheets_[i] = toArgb(raw);
       if (sheets_[i]) SDL_SetSurfaceBlendMode(sheets_[i], SDL_BLENDMODE_NONE);

@@ -308,7 +308,19 @@ TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
   auto key = std::pair{static_cast<int>(kind), pixelSize};
   if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
   const std::filesystem::path& file = kind == FontKind::Sans ? fonts_.sans : fonts_.thai;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+  // Each face is read once and every size opened from memory: glyphs are
+  // then loaded without file reads (calls into the page's file system in the browser).
+  std::string& bytes = fontBytes_[file.string()];
+  if (bytes.empty()) {
+    std::size_t size = 0;
+    if (void* p = SDL_LoadFile(file.c_str(), &size)) {
+      bytes.assign(static_cast<const char*>(p), size);
+      SDL_free(p);
+    }
+  }
+  TTF_Font* f = bytes.empty()
+                    ? nullptr
+                    : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
   if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fontCache_[key] = f;
@@ -979,17 +991,29 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
   // The part of the screen the open modal hides for certain: its opaque card
   // less the corners. Pictures wholly inside it need not be drawn beneath.
   // A card that scales or fades hides nothing for certain.
+  // A see-through modal (a full-screen catcher of taps) hides what its first
+  // opaque card child hides.
   SDL_FRect cover{0, 0, 0, 0};
-  if (!moving && modal && modal->image && modal->image->color.a == 255 && modal->image->fill >= 1 &&
-      modal->image->sprite.empty() && (modal->image->shape == Shape::Rect || modal->image->shape == Shape::Rounded)) {
+  auto opaqueCard = [&](const GameObject* g) {
+    return g && visible(g) && g->image && g->image->color.a == 255 && g->image->fill >= 1 && g->image->sprite.empty() &&
+           (g->image->shape == Shape::Rect || g->image->shape == Shape::Rounded);
+  };
+  const GameObject* card = opaqueCard(modal) ? modal : nullptr;
+  if (modal && !card)
+    for (const auto& c : modal->children())
+      if (opaqueCard(c.get())) {
+        card = c.get();
+        break;
+      }
+  if (!moving && card) {
     bool turned = false;
-    for (const GameObject* a = modal; a; a = a->parent()) turned = turned || a->rotation != 0;
-    const Vec2 p = modal->worldPos();
-    const float inset = modal->image->shape == Shape::Rounded ? 24.0f * view.scale : 0.0f;
+    for (const GameObject* a = card; a; a = a->parent()) turned = turned || a->rotation != 0;
+    const Vec2 p = card->worldPos();
+    const float inset = card->image->shape == Shape::Rounded ? 24.0f * view.scale : 0.0f;
     if (!turned)
-      cover = {view.x + (p.x - modal->size.x / 2) * view.scale + inset,
-               view.y + (p.y - modal->size.y / 2) * view.scale + inset, modal->size.x * view.scale - 2 * inset,
-               modal->size.y * view.scale - 2 * inset};
+      cover = {view.x + (p.x - card->size.x / 2) * view.scale + inset,
+               view.y + (p.y - card->size.y / 2) * view.scale + inset, card->size.x * view.scale - 2 * inset,
+               card->size.y * view.scale - 2 * inset};
   }
   auto hidden = [&](const GameObject& o) {
     if (cover.w <= 0 || cover.h <= 0 || o.label || o.screenIndex() >= modal->screenIndex()) return false;
