@@ -66,15 +66,16 @@ int main(int argc, char** argv) {
   std::stringstream title;
   title << titleFile.rdbuf();
   const std::vector<std::string> first = hd::emojiTextsIn(title.str(), *face);
-  std::stable_partition(texts.begin(), texts.end(),
-                        [&](const std::string& t) { return std::find(first.begin(), first.end(), t) != first.end(); });
+  const auto rest = std::stable_partition(texts.begin(), texts.end(), [&](const std::string& t) {
+    return std::find(first.begin(), first.end(), t) != first.end();
+  });
   if (texts.empty()) {
     std::cerr << "hd-emoji-atlas: no emoji found below " << argv[1] << "\n";
     return 1;
   }
   const std::filesystem::path index = argv[2];
   std::filesystem::create_directories(index.parent_path().empty() ? "." : index.parent_path());
-  if (!hd::writeEmojiAtlas(*face, texts, index, &error)) {
+  if (!hd::writeEmojiAtlas(*face, texts, index, &error, static_cast<std::size_t>(rest - texts.begin()))) {
     std::cerr << "hd-emoji-atlas: " << error << "\n";
     return 1;
   }

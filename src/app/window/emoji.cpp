@@ -206,7 +206,7 @@ std::unique_ptr<EmojiFace> openEmojiAtlas(const std::filesystem::path& indexFile
 }
 
 bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, const std::filesystem::path& indexFile,
-                     std::string* error) {
+                     std::string* error, std::size_t ownRow) {
   constexpr int kStripWidth = 2048;
   struct Drawn {
     std::string text;
@@ -214,14 +214,14 @@ bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, con
   };
   std::vector<std::vector<Drawn>> rows(1);
   int x = 0;
-  for (const auto& t : texts) {
-    SDL_Surface* s = face.render(t);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SDL_Surface* s = face.render(texts[i]);
     if (!s) continue;
-    if (x + s->w > kStripWidth && x > 0) {
+    if ((x + s->w > kStripWidth || (i == ownRow && ownRow > 0)) && x > 0) {
       rows.emplace_back();
       x = 0;
     }
-    rows.back().push_back({t, s});
+    rows.back().push_back({texts[i], s});
     x += s->w;
   }
   bool ok = true;
