@@ -16,11 +16,13 @@ inline constexpr std::size_t kMaxLabelBytes = 2000;
 // a Thai vowel written before it: a cut never parts them.
 inline bool marksPrevious(std::string_view s, std::size_t i) {
   const auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+  // After a Thai vowel written before its consonant (U+0E40-U+0E44).
+  if (i >= 3 && b(i - 3) == 0xE0 && b(i - 2) == 0xB9 && b(i - 1) >= 0x80 && b(i - 1) <= 0x84) return true;
+  // Thai marks: U+0E31, U+0E33-U+0E3A, U+0E47-U+0E4E.
   if (b(i) == 0xE0 && b(i + 1) == 0xB8) return b(i + 2) == 0xB1 || (b(i + 2) >= 0xB3 && b(i + 2) <= 0xBA);
   if (b(i) == 0xE0 && b(i + 1) == 0xB9) return b(i + 2) >= 0x87 && b(i + 2) <= 0x8E;
-  return (b(i) == 0xCC || (b(i) == 0xCD && b(i + 1) < 0xB0)) || (b(i) == 0xEF && b(i + 1) == 0xB8 && b(i + 2) <= 0x8F) ||
-         // after a Thai vowel written before its consonant
-         (i >= 3 && b(i - 3) == 0xE0 && b(i - 2) == 0xB9 && b(i - 1) >= 0x80 && b(i - 1) <= 0x84);
+  // Combining accents (U+0300-U+036F) and variation selectors (U+FE00-U+FE0F).
+  return b(i) == 0xCC || (b(i) == 0xCD && b(i + 1) < 0xB0) || (b(i) == 0xEF && b(i + 1) == 0xB8 && b(i + 2) <= 0x8F);
 }
 
 // At most `keep` bytes of `s`, ended at a whole character (at a word when one
