@@ -163,9 +163,10 @@ class SceneRenderer {
   SDL_Surface* loadSprite(const std::string& name);
   SDL_Surface* loadPicture(const std::string& name);  // without repaints
   TTF_Font* font(FontKind kind, int pixelSize);
+  // Where Thai words end (libthai's dictionary, opened when first asked).
+  const ThaiBreaks& thaiBreaks();
   // A text's picture in its colour (emoji in theirs), no wider or taller
   // than `limit`: else none, and `over` is the size it would have had.
-  const ThaiBreaks& thaiBreaks();
   Tex renderText(const std::string& text, int pixelSize, int wrap, int align, Color color, SDL_Point limit,
                  SDL_Point& over);
   // A label's picture within `limit`: a text too long for it is cut, with "…".
