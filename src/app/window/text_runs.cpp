@@ -228,6 +228,22 @@ class Layout {
     }
   }
 
+  TextFace faceAt(std::size_t at) const {
+    for (const TextRun& r : runs_)
+      if (at >= r.begin && at < r.end) return r.face;
+    return TextFace::Sans;
+  }
+  // Whether bytes [a, b) are one run of a text face (no emoji, one font).
+  bool oneFace(std::size_t a, std::size_t b) const {
+    int n = 0;
+    bool emoji = false;
+    pieces(a, b, [&](TextFace f, std::size_t, std::size_t) {
+      ++n;
+      emoji = emoji || f == TextFace::Emoji;
+    });
+    return n == 1 && !emoji;
+  }
+
   int width(std::size_t a, std::size_t b) {
     int total = 0;
     pieces(a, b, [&](TextFace f, std::size_t from, std::size_t to) {
@@ -326,6 +342,10 @@ SDL_Surface* renderTextRuns(const std::string& raw, const TextFonts& fonts, cons
     over = {w, static_cast<int>(std::min(tall, 1LL << 30))};
     return nullptr;
   }
+  // One line in one face: the face's own picture, as it is.
+  if (lines.size() == 1 && layout.oneFace(lines[0].begin, lines[0].end) && lines[0].end > lines[0].begin)
+    return asArgb(TTF_RenderUTF8_Blended(layout.font(layout.faceAt(lines[0].begin)),
+                                         text.substr(lines[0].begin, lines[0].end - lines[0].begin).c_str(), ink));
   SDL_Surface* out = newPicture(w, std::max(1, static_cast<int>(tall)));
   if (!out) return nullptr;
   for (std::size_t i = 0; i < lines.size(); ++i) {
