@@ -1,11 +1,10 @@
 // Labels: text pictures (laid out in text_runs.cpp), fitting a label to its box.
-#include "app/window/render.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/window/emoji.h"
+#include "app/window/render.h"
 #include "app/window/text_runs.h"
 #include "app/window/thai_breaks.h"
 #include "engine/text_cut.h"
