@@ -203,6 +203,30 @@ TEST(HomeKeys, TheRingGoesToTheNextStepWhenTheLastOneGoes) {
   EXPECT_EQ(e.focusTarget()->name, "Go100mButton");
 }
 
+// A tip never sends the player to buy what they own already: with a plot
+// and a stove, the rows that would tell them to buy one tell another tip.
+TEST(HomeTips, NoTipAsksForWhatThePlayerOwns) {
+  const struct {
+    int row, farm, stove;
+    const char* label;
+    const char* says;
+  } cases[] = {
+      {0, 0, 0, "PlantTipText", "Luna: Buy an area for planting first."},
+      {0, 1, 0, "PlantTipText", "Luna: If you buy 1 bag of seeds, it can be planted 3 times."},
+      {4, 0, 0, "KitchenTipText", "Ponzi: Hi! You must buy a stove before you can start cooking."},
+      {4, 0, 1, "KitchenTipText", "Ponzi: Hi! Cooking gets points."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " row " + std::to_string(c.row));
+    Home h;
+    h.store({{"FirstHome", 1}, {"Endofday", 3}, {"Farm", c.farm}, {"Stove", c.stove}});
+    h.world().random.rig(c.row);
+    h.enterHome();
+    EXPECT_EQ(h.world().random.riggedLeft(), 0u);
+    EXPECT_EQ(h.object(c.label).label->text(), c.says);
+  }
+}
+
 // Left on any of its tabs, the farm reopens on its plots alone.
 TEST(HomePanels, TheFarmReopensOnItsPlotsWhateverTabItWasLeftOn) {
   Hub hub({{"FirstHome", 1}});
