@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Checks scripts/lang/th_by_english.json against the game's English texts.
+
+Reports, and exits 1 on any error:
+  - stale keys: an English text no scene, name of a thing, code literal or
+    page file holds any more;
+  - missing texts: a scene label or a thing's name with words in it that the
+    table does not translate;
+  - a placeholder ({name}, %d, ...), emoji or symbol, number, line break or
+    edge space of the English that the Thai lost;
+  - an empty value, or one left the same as the English (names aside).
+Warns (no failure) on Latin words left in a Thai value that are not on the
+list of names and key names kept as they are.
+
+Usage: scripts/lang/check_th.py [--root DIR] [--list-missing]
+"""
+import argparse
+import collections
+import glob
+import json
+import os
+import re
+import sys
+import unicodedata
+
+# Kept as written in Thai too: the game's name, key and button names, units.
+KEPT_WORDS = {"Harbour", "Days", "LV", "Space", "Enter", "Tab", "Esc", "A", "B", "X", "US"}
+KEPT_TEXTS = {"Harbour Days"}
+# Pieces whose Thai joins the next piece without a space (Thai writes no
+# space between words): their English ends in one, the Thai does not.
+JOINED = {"Not enough "}
+
+PLACEHOLDER = re.compile(r"\{[A-Za-z0-9_]*\}|%[-+ #0]*\d*(?:\.\d+)?(?:zu|ld|lld|[dsfiuxXc])")
+NUMBER = re.compile(r"\d+(?:\.\d+)?")
+LATIN_WORD = re.compile(r"[A-Za-z]+")
+
+
+def has_words(text):
+    return bool(re.search(r"[A-Za-z]", PLACEHOLDER.sub("", text)))
+
+
+def symbols(text):
+    """Emoji and symbols (arrows, stars, dashes, dots between parts) of a text."""
+    out = collections.Counter()
+    for ch in PLACEHOLDER.sub("", text):
+        cat = unicodedata.category(ch)
+        if ord(ch) > 0x7F and (cat in ("So", "Sm", "Sk") or ch in "·—…"):
+            out[ch] += 1
+    return out
+
+
+def scene_texts(root):
+    texts = {}
+
+    def walk(node, where):
+        if isinstance(node, dict):
+            label = node.get("label")
+            if isinstance(label, dict) and isinstance(label.get("text"), str) and not label.get("debug"):
+                texts.setdefault(label["text"], where)
+            for value in node.values():
+                walk(value, where)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value, where)
+
+    for path in sorted(glob.glob(os.path.join(root, "assets/scenes/*.json"))):
+        with open(path, encoding="utf-8") as f:
+            walk(json.load(f), os.path.relpath(path, root))
+    return texts
+
+
+def art_names(root):
+    with open(os.path.join(root, "assets/art.json"), encoding="utf-8") as f:
+        art = json.load(f)
+    return {v["name"]: "assets/art.json" for v in art.values() if isinstance(v, dict) and "name" in v}
+
+
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+
+
+def unescape(s):
+    s = re.sub(r"\\u([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), s)
+    return s.replace('\\"', '"').replace("\\n", "\n").replace("\\\\", "\\")
+
+
+def code_literals(root):
+    """String literals of the C++ and script sources; page files whole."""
+    literals, pages = set(), []
+    for path in glob.glob(os.path.join(root, "src/**/*"), recursive=True):
+        if path.endswith((".cpp", ".h", ".inc", ".js")):
+            with open(path, encoding="utf-8") as f:
+                for m in LITERAL.finditer(f.read()):
+                    literals.add(unescape(m.group(1)))
+        if path.endswith((".html", ".webmanifest", ".js")):
+            with open(path, encoding="utf-8") as f:
+                pages.append(f.read())
+    return literals, pages
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    ap.add_argument("--list-missing", action="store_true", help="print missing texts as JSON to fill in")
+    args = ap.parse_args()
+    root = os.path.abspath(args.root)
+    with open(os.path.join(root, "scripts/lang/th_by_english.json"), encoding="utf-8") as f:
+        table = json.load(f)
+
+    scenes, names = scene_texts(root), art_names(root)
+    literals, pages = code_literals(root)
+    errors, warnings = [], []
+
+    def found(key):
+        if key in scenes or key in names or key in literals:
+            return True
+        if any(key in lit for lit in literals if len(lit) < 4 * len(key) + 40):
+            return True
+        return any(key in page for page in pages)
+
+    for key, value in table.items():
+        shown = json.dumps(key, ensure_ascii=False)
+        if not found(key):
+            errors.append(f"stale: {shown} is in no scene, name, code literal or page file")
+        if not isinstance(value, str) or not value.strip():
+            errors.append(f"empty: {shown}")
+            continue
+        if value == key and key not in KEPT_TEXTS and has_words(key):
+            errors.append(f"untranslated: {shown} is the same in Thai")
+        if collections.Counter(PLACEHOLDER.findall(key)) != collections.Counter(PLACEHOLDER.findall(value)):
+            errors.append(f"placeholders: {shown} -> {value!r}")
+        lost_numbers = collections.Counter(NUMBER.findall(PLACEHOLDER.sub("", key))) - collections.Counter(
+            NUMBER.findall(PLACEHOLDER.sub("", value)))
+        if lost_numbers:
+            errors.append(f"numbers {list(lost_numbers.elements())} lost: {shown} -> {value!r}")
+        lost = symbols(key) - symbols(value)
+        if lost:
+            errors.append(f"symbols {''.join(lost.elements())!r} lost: {shown} -> {value!r}")
+        if key.count("\n") != value.count("\n"):
+            errors.append(f"line breaks: {shown}")
+        lead = lambda s: s[: len(s) - len(s.lstrip(" "))]
+        trail = lambda s: s[len(s.rstrip(" ")):]
+        if lead(key) != lead(value) or (trail(key) != trail(value) and key not in JOINED):
+            errors.append(f"edge spaces: {shown} -> {value!r}")
+        left = [w for w in LATIN_WORD.findall(PLACEHOLDER.sub("", value)) if w not in KEPT_WORDS]
+        if left:
+            warnings.append(f"Latin words {left} left in Thai for {shown}")
+
+    missing = {t: where for t, where in list(scenes.items()) + list(names.items())
+               if has_words(t) and t not in table}
+    for text, where in missing.items():
+        errors.append(f"missing: {json.dumps(text, ensure_ascii=False)} ({where})")
+
+    if args.list_missing:
+        print(json.dumps({t: "" for t in missing}, ensure_ascii=False, indent=1))
+        return 0
+    for w in warnings:
+        print("warning:", w)
+    for e in errors:
+        print("error:", e)
+    wordless = sum(1 for t in set(scenes) | set(names) if not has_words(t))
+    print(f"{len(table)} texts in the table; {len(scenes)} scene texts, {len(names)} names "
+          f"({wordless} without words need no Thai); {len(errors)} errors, {len(warnings)} warnings")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
