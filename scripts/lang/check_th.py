@@ -10,13 +10,17 @@ Reports, and exits 1 on any error:
     edge space of the English that the Thai lost;
   - an empty value, or one left the same as the English (names aside).
 Warns (no failure) on Latin words left in a Thai value that are not on the
-list of names and key names kept as they are.
+list of names and key names kept as they are, and on string literals in the
+code that look like a sentence or phrase the player might read and are neither
+in the table nor on the reviewed list th_not_shown.txt (log lines, developer
+errors, debug read-outs).
 
 Usage: scripts/lang/check_th.py [--root DIR] [--list-missing]
 """
 import argparse
 import collections
 import glob
+import html as htmllib
 import json
 import os
 import re
@@ -83,6 +87,48 @@ def unescape(s):
     return s.replace('\\"', '"').replace("\\n", "\n").replace("\\\\", "\\")
 
 
+def page_texts(root):
+    """Text between the tags of the browser page and its title/aria-label attributes."""
+    texts = {}
+    for path in glob.glob(os.path.join(root, "src/**/*.html"), recursive=True):
+        with open(path, encoding="utf-8") as f:
+            html = re.sub(r"<(script|style)\b.*?</\1>", "", f.read(), flags=re.S)
+        where = os.path.relpath(path, root)
+        for m in re.finditer(r">([^<>]*[A-Za-z][^<>]*)<", html):
+            texts.setdefault(htmllib.unescape(m.group(1).strip()), where)
+        for m in re.finditer(r'\b(?:title|aria-label)="([^"]*[A-Za-z][^"]*)"', html):
+            texts.setdefault(htmllib.unescape(m.group(1)), where)
+    return texts
+
+
+# Sources of log lines, the automation console and developer tools: no player reads them.
+NOT_PLAYER_FILES = ("autoplay", "console", "scene_file", "scene_schema", "prefs_store.cpp", "store_keys", "main.cpp",
+                    "synth", "sounds.cpp", "emoji", "sound_output", "outside_file", "settings.cpp", "http",
+                    "url_", "log.cpp", "art.cpp", "capture", "render.cpp", "window.cpp", "random.cpp",
+                    "engine.cpp", "local_services", "updates.cpp", "cues_command", "controller.h", "object.h")
+
+
+def code_candidates(root, table, reviewed):
+    """Literals in player-facing code that read like words for the player."""
+    out = []
+    for path in sorted(glob.glob(os.path.join(root, "src/**/*"), recursive=True)):
+        rel = os.path.relpath(path, root)
+        if not path.endswith((".cpp", ".h", ".js")) or any(s in rel for s in NOT_PLAYER_FILES):
+            continue
+        with open(path, encoding="utf-8") as f:
+            for n, line in enumerate(f, 1):
+                s = line.strip()
+                if s.startswith(("//", "#include")) or re.search(r"\blog\b|\.debug\(|\.error\(|console\.", s):
+                    continue
+                for m in LITERAL.finditer(line):
+                    text = unescape(m.group(1))
+                    if text in table or text in reviewed or not re.search(r"[a-z]{2,}", text):
+                        continue
+                    if re.search(r"[a-z] [a-z]", text, re.I) or re.search(r"[.!?:]$", text):
+                        out.append(f"{rel}:{n}: {json.dumps(text, ensure_ascii=False)}")
+    return out
+
+
 def code_literals(root):
     """String literals of the C++ and script sources; page files whole."""
     literals, pages = set(), []
@@ -106,7 +152,12 @@ def main():
     with open(os.path.join(root, "scripts/lang/th_by_english.json"), encoding="utf-8") as f:
         table = json.load(f)
 
-    scenes, names = scene_texts(root), art_names(root)
+    scenes, names, page = scene_texts(root), art_names(root), page_texts(root)
+    reviewed_path = os.path.join(root, "scripts/lang/th_not_shown.txt")
+    reviewed = set()
+    if os.path.exists(reviewed_path):
+        with open(reviewed_path, encoding="utf-8") as f:
+            reviewed = {json.loads(l) for l in f if l.strip().startswith('"')}
     literals, pages = code_literals(root)
     errors, warnings = [], []
 
@@ -145,7 +196,9 @@ def main():
         if left:
             warnings.append(f"Latin words {left} left in Thai for {shown}")
 
-    missing = {t: where for t, where in list(scenes.items()) + list(names.items())
+    for c in code_candidates(root, table, reviewed):
+        warnings.append(f"code text not in the table nor in th_not_shown.txt: {c}")
+    missing = {t: where for t, where in list(scenes.items()) + list(names.items()) + list(page.items())
                if has_words(t) and t not in table}
     for text, where in missing.items():
         errors.append(f"missing: {json.dumps(text, ensure_ascii=False)} ({where})")
