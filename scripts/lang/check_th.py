@@ -4,8 +4,9 @@
 Reports, and exits 1 on any error:
   - stale keys: an English text no scene, name of a thing, code literal or
     page file holds any more;
-  - missing texts: a scene label or a thing's name with words in it that the
-    table does not translate;
+  - missing texts: a scene label (a plain text, or an "@id" one through
+    assets/lang/en.json), an English text of that catalogue, a thing's name or
+    a text of the browser page, with words in it, that the table lacks;
   - a placeholder ({name}, %d, ...), emoji or symbol, number, line break or
     edge space of the English that the Thai lost;
   - an empty value, or one left the same as the English (names aside).
@@ -53,14 +54,47 @@ def symbols(text):
     return out
 
 
-def scene_texts(root):
+def english_catalogue(root):
+    """id -> English of assets/lang/en.json (a plural entry gives each of its forms)."""
+    path = os.path.join(root, "assets/lang/en.json")
+    if not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as f:
+        doc = json.load(f)
+    out = {}
+    for key, value in doc.get("texts", {}).items():
+        if isinstance(value, str):
+            out[key] = [value]
+        elif isinstance(value, dict):
+            out[key] = [v for v in value.values() if isinstance(v, str)]
+    return out
+
+
+def scene_texts(root, catalogue, debug_ids):
+    """English the scene files show: plain texts, and "@id" texts through the catalogue.
+
+    The ids of debug labels go into debug_ids: those stay English."""
     texts = {}
+
+    def add(text, where):
+        if text.startswith("@") and text[1:] in catalogue:
+            for english in catalogue[text[1:]]:
+                texts.setdefault(english, where)
+        elif not text.startswith("@"):
+            texts.setdefault(text, where)
 
     def walk(node, where):
         if isinstance(node, dict):
             label = node.get("label")
-            if isinstance(label, dict) and isinstance(label.get("text"), str) and not label.get("debug"):
-                texts.setdefault(label["text"], where)
+            if isinstance(label, dict) and isinstance(label.get("text"), str):
+                if not label.get("debug"):
+                    add(label["text"], where)
+                elif label["text"].startswith("@"):
+                    debug_ids.add(label["text"][1:])
+            if isinstance(node.get("texts"), list):
+                for t in node["texts"]:
+                    if isinstance(t, str):
+                        add(t, where)
             for value in node.values():
                 walk(value, where)
         elif isinstance(node, list):
@@ -102,7 +136,7 @@ def page_texts(root):
 
 
 # Sources of log lines, the automation console and developer tools: no player reads them.
-NOT_PLAYER_FILES = ("autoplay", "console", "scene_file", "scene_schema", "prefs_store.cpp", "store_keys", "main.cpp",
+NOT_PLAYER_FILES = ("src/engine/", "language_command", "autoplay", "console", "scene_file", "scene_schema", "prefs_store.cpp", "store_keys", "main.cpp",
                     "synth", "sounds.cpp", "emoji", "sound_output", "outside_file", "settings.cpp", "http",
                     "url_", "log.cpp", "art.cpp", "capture", "render.cpp", "window.cpp", "random.cpp",
                     "engine.cpp", "local_services", "updates.cpp", "cues_command", "controller.h", "object.h")
@@ -152,7 +186,14 @@ def main():
     with open(os.path.join(root, "scripts/lang/th_by_english.json"), encoding="utf-8") as f:
         table = json.load(f)
 
-    scenes, names, page = scene_texts(root), art_names(root), page_texts(root)
+    catalogue = english_catalogue(root)
+    debug_ids = set()
+    scenes, names, page = scene_texts(root, catalogue, debug_ids), art_names(root), page_texts(root)
+    # Every English of the catalogue is a text the player reads, the ones code asks for by id too.
+    ids = {}
+    for key, forms in catalogue.items():
+        for english in forms if key not in debug_ids else []:
+            ids.setdefault(english, "assets/lang/en.json " + key)
     reviewed_path = os.path.join(root, "scripts/lang/th_not_shown.txt")
     reviewed = set()
     if os.path.exists(reviewed_path):
@@ -162,7 +203,7 @@ def main():
     errors, warnings = [], []
 
     def found(key):
-        if key in scenes or key in names or key in literals:
+        if key in scenes or key in names or key in ids or key in literals:
             return True
         if any(key in lit for lit in literals if len(lit) < 4 * len(key) + 40):
             return True
@@ -198,7 +239,7 @@ def main():
 
     for c in code_candidates(root, table, reviewed):
         warnings.append(f"code text not in the table nor in th_not_shown.txt: {c}")
-    missing = {t: where for t, where in list(scenes.items()) + list(names.items()) + list(page.items())
+    missing = {t: where for t, where in list(scenes.items()) + list(names.items()) + list(page.items()) + list(ids.items())
                if has_words(t) and t not in table}
     for text, where in missing.items():
         errors.append(f"missing: {json.dumps(text, ensure_ascii=False)} ({where})")
