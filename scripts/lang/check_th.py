@@ -136,7 +136,7 @@ def page_texts(root):
 
 
 # Sources of log lines, the automation console and developer tools: no player reads them.
-NOT_PLAYER_FILES = ("src/engine/", "language_command", "autoplay", "console", "scene_file", "scene_schema", "prefs_store.cpp", "store_keys", "main.cpp",
+NOT_PLAYER_FILES = ("src/engine/", "src/app/window/", "language_command", "autoplay", "console", "scene_file", "scene_schema", "prefs_store.cpp", "store_keys", "main.cpp",
                     "synth", "sounds.cpp", "emoji", "sound_output", "outside_file", "settings.cpp", "http",
                     "url_", "log.cpp", "art.cpp", "capture", "render.cpp", "window.cpp", "random.cpp",
                     "engine.cpp", "local_services", "updates.cpp", "cues_command", "controller.h", "object.h")
