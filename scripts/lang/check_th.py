@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Checks scripts/lang/th_by_english.json against the game's English texts.
 
+Reports stale keys: an English text no scene, name of a thing, catalogue
+entry, code literal or page file holds (any more, or yet: while code moves
+from texts built of pieces to catalogue templates, the table holds both).
+They fail only with --strict.
+
 Reports, and exits 1 on any error:
-  - stale keys: an English text no scene, name of a thing, code literal or
-    page file holds any more;
   - missing texts: a scene label (a plain text, or an "@id" one through
     assets/lang/en.json), an English text of that catalogue, a thing's name or
     a text of the browser page, with words in it, that the table lacks;
@@ -36,6 +39,7 @@ KEPT_TEXTS = {"Harbour Days"}
 JOINED = {"Not enough "}
 
 PLACEHOLDER = re.compile(r"\{[A-Za-z0-9_]*\}|%[-+ #0]*\d*(?:\.\d+)?(?:zu|ld|lld|[dsfiuxXc])")
+CATALOGUE_ID = re.compile(r"^[a-z][a-z0-9_]*(\.[a-z0-9_]+)*\.?$")
 NUMBER = re.compile(r"\d+(?:\.\d+)?")
 LATIN_WORD = re.compile(r"[A-Za-z]+")
 
@@ -156,7 +160,7 @@ def code_candidates(root, table, reviewed):
                     continue
                 for m in LITERAL.finditer(line):
                     text = unescape(m.group(1))
-                    if text in table or text in reviewed or not re.search(r"[a-z]{2,}", text):
+                    if text in table or text in reviewed or not re.search(r"[a-z]{2,}", text) or CATALOGUE_ID.match(text):
                         continue
                     if re.search(r"[a-z] [a-z]", text, re.I) or re.search(r"[.!?:]$", text):
                         out.append(f"{rel}:{n}: {json.dumps(text, ensure_ascii=False)}")
@@ -180,6 +184,7 @@ def code_literals(root):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+    ap.add_argument("--strict", action="store_true", help="stale keys are errors too")
     ap.add_argument("--list-missing", action="store_true", help="print missing texts as JSON to fill in")
     args = ap.parse_args()
     root = os.path.abspath(args.root)
@@ -200,7 +205,7 @@ def main():
         with open(reviewed_path, encoding="utf-8") as f:
             reviewed = {json.loads(l) for l in f if l.strip().startswith('"')}
     literals, pages = code_literals(root)
-    errors, warnings = [], []
+    errors, warnings, stale = [], [], []
 
     def found(key):
         if key in scenes or key in names or key in ids or key in literals:
@@ -212,7 +217,8 @@ def main():
     for key, value in table.items():
         shown = json.dumps(key, ensure_ascii=False)
         if not found(key):
-            errors.append(f"stale: {shown} is in no scene, name, code literal or page file")
+            (errors if args.strict else stale).append(
+                f"stale: {shown} is in no scene, name, catalogue entry, code literal or page file")
         if not isinstance(value, str) or not value.strip():
             errors.append(f"empty: {shown}")
             continue
@@ -247,13 +253,14 @@ def main():
     if args.list_missing:
         print(json.dumps({t: "" for t in missing}, ensure_ascii=False, indent=1))
         return 0
-    for w in warnings:
+    for w in stale + warnings:
         print("warning:", w)
     for e in errors:
         print("error:", e)
     wordless = sum(1 for t in set(scenes) | set(names) if not has_words(t))
     print(f"{len(table)} texts in the table; {len(scenes)} scene texts, {len(names)} names "
-          f"({wordless} without words need no Thai); {len(errors)} errors, {len(warnings)} warnings")
+          f"({wordless} without words need no Thai); {len(errors)} errors, {len(stale)} stale, "
+          f"{len(warnings)} other warnings")
     return 1 if errors else 0
 
 
