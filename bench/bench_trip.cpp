@@ -24,6 +24,7 @@ struct TripFigures {
   int fightFrames = 0;
   int allocatingFightFrames = 0;  // cloud spawns, the index rebuild after them, routine starts
   std::uint64_t fightAllocations = 0;
+  hd::Engine::OrderCounts order;  // how the screen order and update lists kept up
 };
 
 class ScriptedAngler {
@@ -119,6 +120,7 @@ TripFigures playTrip(std::uint64_t seed) {
     ++f.frames;
   }
   f.catches = angler.catches;
+  f.order = e.orderCounts();
   return f;
 }
 
@@ -135,6 +137,12 @@ void BM_NearGroundTrip(benchmark::State& state) {
   state.counters["allocating_fight_frames"] = last.allocatingFightFrames;
   state.counters["allocs_per_fight_frame"] =
       last.fightFrames ? static_cast<double>(last.fightAllocations) / last.fightFrames : 0.0;
+  // Sorted afresh only when the scene loads; every spawn and removal after
+  // that is patched in.
+  state.counters["screen_sorts"] = static_cast<double>(last.order.screenSorts);
+  state.counters["screen_patches"] = static_cast<double>(last.order.screenPatches);
+  state.counters["list_copies"] = static_cast<double>(last.order.listCopies);
+  state.counters["list_patches"] = static_cast<double>(last.order.listPatches);
 }
 BENCHMARK(BM_NearGroundTrip)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
