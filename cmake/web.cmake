@@ -1,7 +1,7 @@
 # The browser build: the same game sources as the desktop, with the platform
 # seams of src/app/web/ in place of main.cpp and the libcurl client.
 # Configured by scripts/web.sh with Emscripten's toolchain and
-#   HD_WEB_PREFIX  the libraries built for the browser (SDL2, SDL2_ttf, SDL2_image, FreeType, HarfBuzz, libpng, zlib)
+#   HD_WEB_PREFIX  the libraries built for the browser (SDL2, SDL2_ttf, SDL2_image, FreeType, HarfBuzz, libthai, libdatrie, libpng, zlib)
 #   HD_WEB_STAGE   the folder packed into the page's data file (assets, fonts, emoji atlas)
 set(HD_WEB_PREFIX "" CACHE PATH "Libraries built for the browser")
 set(HD_WEB_STAGE "" CACHE PATH "Files packed into the page's data file")
@@ -24,14 +24,15 @@ target_include_directories(harbour-days PRIVATE src
 # Assets live at /assets inside the page's file system.
 target_compile_definitions(harbour-days PRIVATE HD_ASSETS_DIR="/assets" HD_VERSION="${PROJECT_VERSION}"
   HD_HAVE_WINDOW=1)
-target_compile_options(harbour-days PRIVATE -fexceptions -Wno-deprecated-experimental-coroutine)
+target_compile_options(harbour-days PRIVATE -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 target_link_libraries(harbour-days PRIVATE
   ${HD_WEB_PREFIX}/lib/libSDL2_ttf.a ${HD_WEB_PREFIX}/lib/libSDL2_image.a ${HD_WEB_PREFIX}/lib/libSDL2.a
   ${HD_WEB_PREFIX}/lib/libharfbuzz.a ${HD_WEB_PREFIX}/lib/libfreetype.a ${HD_WEB_PREFIX}/lib/libpng16.a
+  ${HD_WEB_PREFIX}/lib/libthai.a ${HD_WEB_PREFIX}/lib/libdatrie.a
   ${HD_WEB_PREFIX}/lib/libz.a)
 set(HD_WEB_EXPORTS "_main,_hd_web_run,_hd_web_reset,_hd_web_fetch_done,_hd_web_hidden,_hd_web_save_problem,_free,_malloc")
-target_link_options(harbour-days PRIVATE -fexceptions -lidbfs.js
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web -sMINIFY_HTML=0
+target_link_options(harbour-days PRIVATE -fwasm-exceptions -lidbfs.js
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web -sMINIFY_HTML=0
   "-sEXPORTED_FUNCTIONS=[${HD_WEB_EXPORTS}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
   -sEXIT_RUNTIME=0

@@ -84,9 +84,7 @@ TEST(StoreDurability, KilledWhileSavingNeverLeavesADamagedStore) {
   std::mt19937 rng(20261223);
   std::uniform_int_distribution<int> delayUs(0, 20000);
 
-  std::set<std::string> saveKeys(std::begin(keys::kHomeSave), std::end(keys::kHomeSave));
-  for (auto k : progressKeys()) saveKeys.insert(std::string(k));
-  for (auto k : keys::kCraftedMachines) saveKeys.insert(std::string(k));
+  const std::set<std::string> saveKeys(homeSaveSet().begin(), homeSaveSet().end());
 
   int lastMoney = 0, killedMidRun = 0, runsThatSaved = 0;
   for (int run = 1; run <= 24; ++run) {
