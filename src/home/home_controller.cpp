@@ -5,7 +5,7 @@
 
 #include "engine/art.h"
 #include "engine/engine.h"
-#include "home/festival_table.h"
+#include "home/festival_entry.h"
 #include "home/home_parts.h"
 #include "services/play_game.h"
 #include "state/calendar_wrap.h"
