@@ -195,6 +195,20 @@ class Engine : private EngineInputState, private EngineScreenState, private Engi
   // is shown, hidden or destroyed or the order changes: a still frame need
   // not visit every hidden object of a large scene.
   const std::vector<GameObject*>& shownScreenOrder() const;
+  // How the screen order and the update lists kept up with the scene: sorted
+  // or copied afresh (a scene load, a structure change) against patched in
+  // place (spawns and removals). For benchmarks.
+  struct OrderCounts {
+    std::uint64_t screenSorts = 0, screenPatches = 0, listCopies = 0, listPatches = 0;
+  };
+  const OrderCounts& orderCounts() const { return orderCounts_; }
+  // The lists the frame runs Update and FixedUpdate from (tests).
+  const std::vector<Controller*>& updateOrder() {
+    return updateList(updateList_, &Scene::updaters, Scene::ControllerList::Update);
+  }
+  const std::vector<Controller*>& fixedUpdateOrder() {
+    return updateList(fixedList_, &Scene::fixedUpdaters, Scene::ControllerList::FixedUpdate);
+  }
   // The top-most shown modal object, or null.
   GameObject* topModal() const;
   bool modalOpen() const { return topModal() != nullptr; }
@@ -276,7 +290,9 @@ class Engine : private EngineInputState, private EngineScreenState, private Engi
   const ModalEntry* topModalEntry() const;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
   std::uint64_t sceneFrame_ = 0;  // the frame count when the current scene came in
-  const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
+  const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const,
+                                             Scene::ControllerList which);
+  mutable OrderCounts orderCounts_;
   std::vector<GameObject*> pendingPersist_;
   // Scene files already parsed, by path, with the text they were parsed from.
   struct SceneFile {
