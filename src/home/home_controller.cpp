@@ -70,6 +70,14 @@ constexpr std::string_view kTips[6][5] = {
      "Emery: Hello! I'm waiting for you to pick vegetables."},
 };
 
+// Tips that send the player to buy what they already own: the next row's
+// tip of the same person is told instead.
+struct OwnedTip {
+  int row, column;
+  int DataSaveRecord::*owned;
+};
+constexpr OwnedTip kOwnedTips[] = {{0, 2, &DataSaveRecord::Farm}, {4, 1, &DataSaveRecord::Stove}};
+
 using Obj = ObjectRef HomeController::*;
 constexpr Obj kTipLabels[5] = {&HomeController::PeopleTipText, &HomeController::KitchenTipText,
                                &HomeController::PlantTipText, &HomeController::ConservationistText,
@@ -172,7 +180,12 @@ void HomeController::Start() {
   settleGate();
   if (w.HomeController.Endofday < 2) return;
   const int r = w.random.range(0, 6);
-  for (int i = 0; i < 5; ++i) SetText(this->*kTipLabels[i], kTips[r][i]);
+  for (int i = 0; i < 5; ++i) {
+    int row = r;
+    for (const OwnedTip& t : kOwnedTips)
+      if (t.row == r && t.column == i && w.DataSave.*t.owned >= 1) row = (r + 1) % 6;
+    SetText(this->*kTipLabels[i], kTips[row][i]);
+  }
 }
 
 void HomeController::Update() {

@@ -107,7 +107,8 @@ class SceneRenderer {
   struct DrawnLabel {
     const GameObject* object;
     float size;
-    bool cut;  // the text was too long for its box: it ends in "…"
+    bool cut;      // the text was too long for its box: it ends in "…"
+    SDL_FRect box;  // where its letters went, in target pixels (before any motion)
   };
   const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
 

@@ -108,7 +108,6 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
   w *= k;
   h *= k;
-  if (e.tex.texture) drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale, e.cut});
   const float cx = r.x + r.w / 2;
   const float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
   const auto alpha = static_cast<std::uint8_t>(l.color.a * tint.a / 255);
@@ -120,6 +119,7 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     cmd.angle = angle;
     cmd.color = {255, 255, 255, alpha};
     out.push_back(cmd);
+    drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale, e.cut, cmd.dst});
   }
   if (!pic) return;
   side *= k;
