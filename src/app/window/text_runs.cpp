@@ -104,13 +104,24 @@ std::vector<TextLine> wrapText(std::string_view text, const std::vector<std::siz
     } else {
       do {
         while (next != breaks.end() && *next <= pos) ++next;
-        // As many words as fit.
+        // As many words as fit, each word measured once (a line measured
+        // whole again for every word would cost the square of its length);
+        // the line found is measured whole, and a word given back while
+        // shaping across the words makes it wider.
         std::size_t fit = pos;
+        std::vector<std::size_t> ends;
+        int before = 0;  // the words of the line so far, with their spaces
         for (auto b = next;; ++b) {
           const std::size_t end = b != breaks.end() && *b < segEnd ? *b : segEnd;
-          if (end != pos && width(pos, trimmed(pos, end)) > wrap) break;
+          if (end != pos && before + width(fit, trimmed(fit, end)) > wrap) break;
+          if (end != segEnd) before += width(fit, end);
           fit = end;
+          ends.push_back(end);
           if (end == segEnd) break;
+        }
+        while (ends.size() > 1 && width(pos, trimmed(pos, fit)) > wrap) {
+          ends.pop_back();
+          fit = ends.back();
         }
         if (fit == pos) {
           // Not even one word: as many letters of it as fit, at least one.
