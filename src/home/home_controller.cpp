@@ -5,7 +5,7 @@
 
 #include "engine/art.h"
 #include "engine/engine.h"
-#include "home/festival_table.h"
+#include "home/festival_entry.h"
 #include "home/home_parts.h"
 #include "services/play_game.h"
 #include "state/calendar_wrap.h"
@@ -144,7 +144,6 @@ void HomeController::Start() {
     storeReadAll(w, keys::kTripSale);
     storeReadAll(w, keys::kHomeStartReads, this);
     LoadDATA(w);
-    storeRead(w, "TrashScore");
     CalendarWrap(w);
     w.log.debug("home: the last trip was cut short; ending its day");
     engine().loadScene("Endday");
@@ -173,8 +172,6 @@ void HomeController::Start() {
     }
   SetActive(at(Iontrophy, 0), w.HomeController.Trophy1 == 1);
   SetActive(MainMenu, false);
-  storeRead(w, "TrashScore");
-  storeReadAll(w, keys::kCraftedMachines);
   CheckBuyItem();
   LayoutDay();
   SeasonDisplay();
@@ -275,7 +272,6 @@ void HomeController::SaveData() {
     SaveAllData->SaveDATA();
   else
     hd::SaveDATA(world());
-  storeWriteAll(world(), keys::kCraftedMachines);
 }
 
 Routine HomeController::LeaveHome(std::string scene, bool postScore) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/window/emoji.h"
+#include "app/window/text_runs.h"
 #include "engine/object.h"
 
 namespace hd {
@@ -186,6 +187,7 @@ class SceneRenderer {
   std::map<std::pair<int, int>, TTF_Font*> fontCache_;
   std::unique_ptr<EmojiFace> emoji_;
   std::unique_ptr<ThaiBreaks> thaiBreaks_;  // opened with the first Thai text
+  std::map<int, FaceReach> thaiReach_;      // by pixel size
   std::unordered_map<std::string, SpriteEntry> sprites_;
   struct ShapeKeyHash {
     std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {

@@ -20,7 +20,10 @@ SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelS
                                              SDL_Point limit, SDL_Point& over) {
   Tex t;
   over = {0, 0};
-  const TextFonts faces{font(FontKind::Sans, pixelSize), font(FontKind::Thai, pixelSize), emoji_.get()};
+  TextFonts faces{font(FontKind::Sans, pixelSize), font(FontKind::Thai, pixelSize), emoji_.get(), {}};
+  auto reach = thaiReach_.find(pixelSize);
+  if (reach == thaiReach_.end()) reach = thaiReach_.emplace(pixelSize, thaiReach(faces.thai)).first;
+  faces.thaiLine = reach->second;
   if (text.empty()) return t;
   SDL_Surface* s = renderTextRuns(text, faces, &thaiBreaks(), wrap, align, color, limit, over);
   ++textRenders_;
