@@ -44,6 +44,4 @@ const ClassInfo* Registry::find(std::string_view name) const {
   return nullptr;
 }
 
-RoutineFrames* routineFramesOf(const Controller& c) { return c.engine().scheduler().frames_.get(); }
-
 }  // namespace hd

@@ -16,7 +16,9 @@
 #include "engine/art.h"
 #include "engine/controller.h"
 #include "engine/engine_contacts.h"
+#include "engine/engine_destroy_queue.h"
 #include "engine/engine_input_state.h"
+#include "engine/engine_motion_state.h"
 #include "engine/engine_screen_state.h"
 #include "engine/game_events.h"
 #include "engine/input.h"
@@ -59,9 +61,14 @@ struct EngineConfig {
 };
 
 // The engine's state of the pointer and keys, of the screen order and modals,
-// and of trigger contacts sits in parts of its own, kept apart from the scenes,
-// their loading and the frame loop held here.
-class Engine : private EngineInputState, private EngineScreenState, private EngineContactState {
+// of panel motions, of trigger contacts and of the destroys waiting for a safe
+// point sits in parts of its own, kept apart from the scenes, their loading and
+// the frame loop held here.
+class Engine : private EngineInputState,
+               private EngineScreenState,
+               private EngineMotionState,
+               private EngineContactState,
+               private EngineDestroyQueue {
  public:
   Engine(World& world, const Registry& registry, EngineConfig config);
   ~Engine();
@@ -323,15 +330,6 @@ class Engine : private EngineInputState, private EngineScreenState, private Engi
   std::unique_ptr<Scene> persistent_;
   Scheduler scheduler_;
   Time time_;
-  Motion motion_;
-  struct Counter {
-    ObjectRef object;
-    std::uint64_t version = 0;
-  };
-  std::vector<Counter> counters_;
-  std::uint64_t countersEpoch_ = ~std::uint64_t{0};
-  std::vector<GameObject*> toDestroy_;
-  std::vector<Controller*> controllersToDestroy_;
   std::shared_ptr<AsyncOperation> async_;
   std::string pendingImmediate_;
   std::map<std::string, int, std::less<>> loadCounts_;

@@ -8,63 +8,6 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;
 }
 
-namespace {
-// In front of each frame: where its memory goes back to, and its size class.
-struct alignas(std::max_align_t) FrameHeader {
-  RoutineFrames* pool;
-  std::size_t cls;
-};
-}  // namespace
-
-void* RoutineFrames::allocate(RoutineFrames* pool, std::size_t n) {
-  const std::size_t total = n + sizeof(FrameHeader);
-  const std::size_t cls = (total + kUnit - 1) / kUnit;
-  if (pool && cls >= kClasses) pool = nullptr;
-  void* block = nullptr;
-  if (pool && !pool->free_[cls].empty()) {
-    block = pool->free_[cls].back();
-    pool->free_[cls].pop_back();
-  } else {
-    block = ::operator new(pool ? cls * kUnit : total);
-  }
-  if (pool) ++pool->live_;
-  auto* h = static_cast<FrameHeader*>(block);
-  h->pool = pool;
-  h->cls = cls;
-  return h + 1;
-}
-
-void RoutineFrames::release(void* p) noexcept {
-  if (!p) return;
-  FrameHeader* h = static_cast<FrameHeader*>(p) - 1;
-  RoutineFrames* pool = h->pool;
-  if (!pool) {
-    ::operator delete(h);
-    return;
-  }
-  --pool->live_;
-  if (pool->orphaned_) {
-    ::operator delete(h);
-    if (pool->live_ == 0) delete pool;
-    return;
-  }
-  try {
-    pool->free_[h->cls].push_back(h);
-  } catch (...) {
-    ::operator delete(h);
-  }
-}
-
-void RoutineFrames::orphan() noexcept {
-  orphaned_ = true;
-  if (live_ == 0) delete this;
-}
-
-RoutineFrames::~RoutineFrames() {
-  for (auto& list : free_)
-    for (void* b : list) ::operator delete(b);
-}
-
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
   p.wait = WaitKind::Seconds;

@@ -4,13 +4,9 @@
 // unloads. Write them as member functions taking parameters by value:
 //
 //   Routine HomeController::DelayMoney() { co_await WaitForSeconds{0.5}; ... }
-#include <array>
 #include <coroutine>
-#include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,32 +14,6 @@ namespace hd {
 
 class Controller;
 class Scheduler;
-class RoutineFrames;
-
-// Where a controller's routines keep their frames: its engine's scheduler.
-RoutineFrames* routineFramesOf(const Controller& c);
-
-// Memory for routine frames, kept for the next routine of about the same
-// size: a routine started every few frames (a reel's strength run, a timer)
-// allocates only the first time. The scheduler owns it; a frame still out
-// when the scheduler goes gives its memory back to the system.
-class RoutineFrames {
- public:
-  static void* allocate(RoutineFrames* pool, std::size_t n);
-  static void release(void* p) noexcept;
-  // The scheduler is going: the kept memory goes now, the frames still out
-  // as they end.
-  void orphan() noexcept;
-
- private:
-  RoutineFrames() = default;
-  ~RoutineFrames();
-  friend class Scheduler;
-  static constexpr std::size_t kUnit = 64, kClasses = 16;  // frames up to 1 KB are kept
-  std::array<std::vector<void*>, kClasses> free_;
-  std::size_t live_ = 0;
-  bool orphaned_ = false;
-};
 
 enum class WaitKind : std::uint8_t { None, Frame, Seconds, EndOfFrame };
 
@@ -60,18 +30,6 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
-
-    // A controller's routine (a member function) keeps its frame in the
-    // controller's scheduler; any other routine gets plain memory.
-    template <class Self, class... Args>
-    static void* operator new(std::size_t n, Self& self, Args&...) {
-      if constexpr (std::is_base_of_v<Controller, Self>)
-        return RoutineFrames::allocate(routineFramesOf(self), n);
-      else
-        return RoutineFrames::allocate(nullptr, n);
-    }
-    static void* operator new(std::size_t n) { return RoutineFrames::allocate(nullptr, n); }
-    static void operator delete(void* p) noexcept { RoutineFrames::release(p); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -157,12 +115,6 @@ class Scheduler {
     bool running = false;
     bool dead = false;
   };
-  struct Orphan {
-    void operator()(RoutineFrames* f) const noexcept { f->orphan(); }
-  };
-  // Declared first: gone after every routine's frame.
-  std::unique_ptr<RoutineFrames, Orphan> frames_{new RoutineFrames()};
-  friend RoutineFrames* routineFramesOf(const Controller& c);
   void resumeWhere(bool endOfFrame);
   void resumeEntry(std::size_t i);
   void compact();
