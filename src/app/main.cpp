@@ -17,6 +17,7 @@
 #include "app/core/game.h"
 #include "engine/log.h"
 #include "engine/scene_schema.h"
+#include "state/language_choice.h"
 #ifdef HD_HAVE_WINDOW
 #include "app/window/capture.h"
 #include "app/window/render.h"
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
   opts.settings = settings.settings;
   // A headless run never starts programs on the desktop: URLs are only logged.
   if (headless) opts.settings.open_urls = false;
+  // The window speaks the desktop's language; a script starts in English
+  // whatever the machine (it switches with `language`).
+  if (!headless && !autoplay) opts.systemLanguages = hd::systemLanguages();
   opts.dataDir = dataDir ? std::filesystem::path(*dataDir) : hd::defaultDataDir();
   opts.seed = seed ? *seed : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const char* assets = std::getenv("HARBOUR_DAYS_ASSETS"); assets && *assets) opts.assetsDir = assets;

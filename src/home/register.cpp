@@ -4,6 +4,7 @@
 #include "home/flow.h"
 #include "home/harbour_tap.h"
 #include "home/home_controller.h"
+#include "home/language_settings.h"
 #include "home/sound_settings.h"
 
 namespace hd {
@@ -18,6 +19,7 @@ void registerHome(Registry& r) {
   r.add<Collection>();
   r.add<DataManager>();
   r.add<SoundSettings>();
+  r.add<LanguageSettings>();
   registerHarbourTaps(r);
 }
 }  // namespace hd

@@ -39,6 +39,10 @@ extern const std::string_view kCraftedMachines[3];
 // 1 from a trip's start until its day is sold: a trip cut short is sold when
 // the game comes back.
 inline constexpr std::string_view kTripOpen = "TripOpen";
+// The player's language, its code's letters one byte each (see
+// state/language_choice.h); kept apart from every save set: it is written
+// when chosen. A store without it is from before languages: English.
+inline constexpr std::string_view kLanguage = "Language";
 // What a trip reads besides its start reads: the keys it can change.
 extern const std::string_view kTripExtraReads[15];
 // The kept fish of the trip's day, by species, until the day is sold.
