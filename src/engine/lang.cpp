@@ -262,9 +262,9 @@ void Catalogue::addEnglish(std::string_view id, std::string_view text) {
   Language& en = langs_[std::string(kEnglish)];
   if (en.name.empty()) en.name = "English";
   if (en.texts.count(id)) return;
+  // Taken as it stands: a name holding braces is shown with them.
   Entry e;
-  std::string why;
-  if (!splitText(text, e.other, why)) e.other = {Piece{false, std::string(text)}};
+  e.other = {Piece{false, std::string(text)}};
   en.texts.emplace(std::string(id), std::move(e));
   en_ = &en;
   if (auto it = langs_.find(kPseudoLanguage); it != langs_.end()) makePseudo();

@@ -56,10 +56,10 @@ TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
   for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
   int all = 0;
   for (const auto& r : scene->roots()) all += treeSize(*r);
-  // With the sound controls, the menu badges, the staged harbour, the numbered how-to pages, the
+  // With the sound controls and the language button, the menu badges, the staged harbour, the numbered how-to pages, the
   // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
   // with the fourth contestant, the orders' score and an "Empty" note per plot.
-  EXPECT_EQ(all, 1999);
+  EXPECT_EQ(all, 2000);
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
