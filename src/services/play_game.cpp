@@ -33,10 +33,10 @@ void PlayGameController::AuthenticateUser() {
     if (!me) return;
     if (ok) {
       me->world().log.debug("log in to google play game service");
-      SetText(me->mainText, "[Logged In]");
+      SetTextId(me->mainText, "signin.ok");
     } else {
       me->world().log.error("unable to sing in to google play game service");
-      SetText(me->mainText, "[Can't login to google play game service]");
+      SetTextId(me->mainText, "signin.failed");
       if (me->mainText && me->mainText->label) me->mainText->label->setColor(Color{255, 0, 0, 255});
     }
   });

@@ -152,7 +152,7 @@ void Game::followWriteStatus() {
   }
   if (engine_ && w.saveProblems.generation() != bannerShown_) {
     bannerShown_ = w.saveProblems.generation();
-    showSaveBanner(*engine_, w.saveProblems.banner());
+    showSaveBanner(*engine_, w.saveProblems.reason());
   }
 }
 
