@@ -36,8 +36,14 @@ TEXTS_KEY = re.compile(r'(?<![\\\w])"texts"\s*:\s*\[')
 STRING = re.compile(r'"(?:[^"\\]|\\.)*"')
 
 
+PLACEHOLDER = re.compile(r"\{[A-Za-z0-9_]+\}")
+
+
 def needs_id(text):
-    return isinstance(text, str) and not text.startswith("@") and LETTER.search(text) is not None
+    """Words to translate, or a thing's name to put in ("{name}")."""
+    if not isinstance(text, str) or text.startswith("@"):
+        return False
+    return LETTER.search(PLACEHOLDER.sub("", text)) is not None or "{name}" in text
 
 
 def prefix_of(path):
@@ -73,7 +79,9 @@ def collect(doc, prefix):
                     for sname, style in v.items():
                         walk(style, "style." + sname)
                 elif k == "text" and isinstance(v, str):
-                    out.append(("text", v, fresh(f"{prefix}.{clean(owner)}") if needs_id(v) else None))
+                    # Debug read-outs stay as they are.
+                    shown = needs_id(v) and node.get("debug") is not True
+                    out.append(("text", v, fresh(f"{prefix}.{clean(owner)}") if shown else None))
                 elif k == "texts" and isinstance(v, list):
                     for i, t in enumerate(v):
                         base = f"{prefix}.{clean(owner)}.{i + 1}"
@@ -178,18 +186,22 @@ def main():
         table_path = TABLES / f"{path.stem}_by_english.json"
         table = json.loads(table_path.read_text(encoding="utf-8")) if table_path.exists() else {}
         filled = 0
-        for tid, english in en.items():
+        art = json.loads((ROOT / "assets" / "art.json").read_text(encoding="utf-8"))
+        things = {f"thing.{k}": v["name"] for k, v in art.items() if isinstance(v, dict) and "name" in v}
+        for tid, english in list(en.items()) + list(things.items()):
             if tid in texts:
                 continue
             key = english if isinstance(english, str) else english.get("other")
-            if isinstance(english, dict) and dumps(english) in table:
+            if isinstance(english, str) and not LETTER.search(PLACEHOLDER.sub("", english)):
+                texts[tid] = english  # nothing to translate: "🎰 {name}"
+            elif isinstance(english, dict) and dumps(english) in table:
                 texts[tid] = table[dumps(english)]
             elif key in table:
                 texts[tid] = table[key]
             else:
                 continue
             filled += 1
-        missing = [t for t in en if t not in texts]
+        missing = [t for t in list(en) + list(things) if t not in texts]
         save_catalogue(path, cat)
         print(f"{path.name}: {filled} filled from {table_path.name if table else 'no table'}; {len(missing)} still in English")
 
