@@ -19,8 +19,10 @@ void relabel(GameObject& o, const Catalogue& texts) {
 Catalogue& Engine::texts() {
   if (texts_) return *texts_;
   texts_ = std::make_unique<Catalogue>();
-  texts_->load(config_.assetsDir / "lang", config_.log);
+  texts_->setLog(config_.log);
+  // First, so the other languages' names of things are checked against them.
   for (const auto& [key, a] : art().entries()) texts_->addEnglish("thing." + key, a.name);
+  texts_->load(config_.assetsDir / "lang", config_.log);
   return *texts_;
 }
 
