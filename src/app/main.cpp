@@ -204,6 +204,22 @@ int main(int argc, char** argv) {
       return false;
     }
   };
+  // After `screenshotdir DIR` every picture goes into DIR under its own file
+  // name, and each "also" picture into DIR/<the also folder's name>: the
+  // tour again in another language, beside the first.
+  std::optional<std::filesystem::path> shotDir;
+  auto shotPath = [&](const std::string& file) {
+    return shotDir ? *shotDir / std::filesystem::path(file).filename() : std::filesystem::path(file);
+  };
+  console.addCommand("screenshotdir", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
+    if (args.size() != 2) {
+      console.out() << "error: line " << lineNo << ": screenshotdir DIR\n";
+      return 2;
+    }
+    shotDir = std::filesystem::path(args[1].text);
+    console.out() << "screenshotdir " << args[1].text << "\n";
+    return 0;
+  });
   console.addCommand("screenshot", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
     int w = hd::kRefWidth, h = hd::kRefHeight;
     if ((args.size() != 2 && args.size() != 4) || (args.size() == 4 && (!size(args[2], w) || !size(args[3], h)))) {
@@ -211,13 +227,15 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string error;
-    if (!capture.saveScreen(args[1].text, w, h, &error)) {
+    const std::filesystem::path file = shotPath(args[1].text);
+    if (!capture.saveScreen(file, w, h, &error)) {
       console.out() << "error: line " << lineNo << ": screenshot: " << error << "\n";
       return 1;
     }
-    console.out() << "screenshot " << args[1].text << "\n";
+    console.out() << "screenshot " << file.string() << "\n";
     if (also) {
-      const std::filesystem::path other = also->dir / std::filesystem::path(args[1].text).filename();
+      const std::filesystem::path dir = shotDir ? *shotDir / also->dir.filename() : also->dir;
+      const std::filesystem::path other = dir / std::filesystem::path(args[1].text).filename();
       if (!capture.saveScreen(other, also->w, also->h, &error)) {
         console.out() << "error: line " << lineNo << ": screenshot: " << error << "\n";
         return 1;
@@ -255,6 +273,24 @@ int main(int argc, char** argv) {
     return small.empty() ? 0 : 1;
   });
 #endif
+  // `run FILE`: the lines of another script, here (a few levels deep at most).
+  int runDepth = 0;
+  console.addCommand("run", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
+    if (args.size() != 2) {
+      console.out() << "error: line " << lineNo << ": run FILE\n";
+      return 2;
+    }
+    std::ifstream in(args[1].text);
+    if (!in || runDepth >= 4) {
+      console.out() << "error: line " << lineNo << ": run: " << (in ? "scripts run too deep" : "cannot open ")
+                    << (in ? "" : args[1].text) << "\n";
+      return 2;
+    }
+    ++runDepth;
+    const int status = console.run(in);
+    --runDepth;
+    return status;
+  });
   hd::addAutoplayCommand(console, game);
   hd::addCuesCommand(console, game);
   int status = 0;
