@@ -29,7 +29,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from web_server import SiteHandler  # noqa: E402 - the site served as scripts/web.sh --serve does, gzip and all
 SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
-              "manifest.webmanifest", "sw.js", "icon-192.png", "icon-512.png"]
+              "manifest.webmanifest", "page-texts.json", "sw.js", "icon-192.png", "icon-512.png"]
 START_BUDGET_MS = 2000
 SIZE_BUDGET = 1.6 * 1024 * 1024  # every file the page fetches, gzip -9
 

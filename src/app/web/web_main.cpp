@@ -109,7 +109,7 @@ class WebApp {
       if (!held_) game_->save();
       game_->flushAndWait();
       syncNow(true);
-      js_ended("The game has ended.");
+      js_ended(game_->engine().texts().text("page.ended").c_str());
       return false;
     }
     if (held_) {
