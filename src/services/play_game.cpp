@@ -92,7 +92,7 @@ void LeaderboardView::Update() {
     const ScoreRow& r = s.rows[i];
     char head[48];
     std::snprintf(head, sizeof head, "%2zu.  %ld   ", i + 1, r.score);
-    SetText(row, leaderboardRowText(head, r.date, r.latest ? "   (latest)" : ""));
+    SetText(row, leaderboardRowText(head, r.date, r.latest ? "   " + engine().texts().text("leaderboard.latest") : ""));
     if (row->label) row->label->setColor(r.latest ? Color{255, 214, 64, 255} : Color{255, 255, 255, 255});
   }
 }
