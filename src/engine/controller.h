@@ -208,3 +208,10 @@ class Registry {
 #define HD_OP_ONE(b_, Self_, f_) b_.op(#f_, &Self_::f_);
 #define HD_FIELDS(b_, Self_, ...) HD_FOR_EACH2(HD_FIELD_ONE, b_, Self_, __VA_ARGS__)
 #define HD_OPS(b_, Self_, ...) HD_FOR_EACH2(HD_OP_ONE, b_, Self_, __VA_ARGS__)
+
+// A controller split into parts names each part's fields once, in a list file of
+// HD_PART_FIELD(type, name) lines read twice: in the part's body with HD_PART_FIELD
+// defined as HD_DECLARE_FIELD, and in its describe function as HD_REGISTER_FIELD,
+// which registers the member of `Part` on the builder `b` in scope.
+#define HD_DECLARE_FIELD(type_, name_) type_ name_{};
+#define HD_REGISTER_FIELD(type_, name_) b.field(#name_, &Part::name_);

@@ -6,6 +6,8 @@
 namespace hd::engine_detail {
 
 // A controller that runs: alive, enabled and on a shown object.
-inline bool usable(const Controller* c) { return c && !c->destroyed() && c->enabled && c->gameObject().activeInHierarchy(); }
+inline bool usable(const Controller* c) {
+  return c && !c->destroyed() && c->enabled && c->gameObject().activeInHierarchy();
+}
 
 }  // namespace hd::engine_detail

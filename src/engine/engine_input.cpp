@@ -1,6 +1,5 @@
 // Pointer and touch input, presses and the button a pointer holds.
 #include "engine/engine.h"
-
 #include "engine/engine_detail.h"
 
 namespace hd {

@@ -1,8 +1,7 @@
 // Finding, copying, adding and destroying objects and controllers.
-#include "engine/engine.h"
-
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/engine_detail.h"
 
 namespace hd {

@@ -1,8 +1,7 @@
 // Trigger contacts and the pointer's ray.
-#include "engine/engine.h"
-
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/engine_detail.h"
 
 namespace hd {

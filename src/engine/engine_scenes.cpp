@@ -1,8 +1,7 @@
 // Loading and switching scenes, the kept objects, the scene that goes.
-#include "engine/engine.h"
-
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace hd {

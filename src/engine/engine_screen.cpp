@@ -1,7 +1,7 @@
 // The screen order, the modal on top and what it leaves reachable.
-#include "engine/engine.h"
-
 #include <algorithm>
+
+#include "engine/engine.h"
 
 namespace hd {
 

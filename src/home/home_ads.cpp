@@ -32,8 +32,10 @@ UIManager* uiManager(World& w) { return static_cast<UIManager*>(w.UIManager.inst
 HomeController& HomeAdsPart::self() { return static_cast<HomeController&>(*this); }
 
 void describeHomeAds(ClassBuilder<HomeController>& b) {
-  b.field("ClickADS", &HomeAdsPart::ClickADS);
-  b.field("rateBox", &HomeAdsPart::rateBox);
+  using Part = HomeAdsPart;
+#define HD_PART_FIELD HD_REGISTER_FIELD
+#include "home/home_ads_fields.inc"
+#undef HD_PART_FIELD
   b.op("OpenAds", &HomeAdsPart::OpenAds);
   b.op("ShowRewardADSFood", &HomeAdsPart::ShowRewardADSFood);
   b.op("ShowRewardADSGold", &HomeAdsPart::ShowRewardADSGold);

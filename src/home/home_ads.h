@@ -1,6 +1,7 @@
 #pragma once
 // The rewarded-ad deals and the rate box on the home controller.
 // HomeController inherits this part; describeHomeAds registers it.
+#include "engine/controller.h"
 #include "engine/object.h"
 
 namespace hd {
@@ -11,9 +12,9 @@ template <class T>
 class ClassBuilder;
 
 struct HomeAdsPart {
-  // Which deal the player picked before the video: 0 none, 1 food, 2 money, 3 gem.
-  int ClickADS = 0;
-  ObjectRef rateBox;
+#define HD_PART_FIELD HD_DECLARE_FIELD
+#include "home/home_ads_fields.inc"
+#undef HD_PART_FIELD
 
   void OpenAds();
   void ShowRewardADSFood();

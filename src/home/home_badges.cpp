@@ -3,6 +3,7 @@
 // (the stored counters, the marks and buttons other panels refresh), so the
 // table costs a few pointer reads a frame.
 #include "home/home_controller.h"
+#include "home/home_parts.h"
 #include "state/world.h"
 
 namespace hd {
@@ -59,6 +60,13 @@ void HomeController::refreshBadges() {
       const Vec2 p = cat->worldPos();
       mark->setWorldPos({p.x + cat->size.x * 0.35f, p.y - cat->size.y * 0.5f - mark->size.y * 0.3f});
     }
+}
+
+void describeHomeBadges(ClassBuilder<HomeController>& b) {
+  using Part = HomeBadgesPart;
+#define HD_PART_FIELD HD_REGISTER_FIELD
+#include "home/home_badges_fields.inc"
+#undef HD_PART_FIELD
 }
 
 }  // namespace hd

@@ -17,61 +17,25 @@ namespace hd {
 
 void HomeController::Describe(ClassBuilder<HomeController>& b) {
   using H = HomeController;
-  HD_FIELDS(b, H, FirstHome, Ratecount, getFishCaught1, getFishCaught10, getCookFrist, getFirstDive,
-            getDeliveryFristTime, getHarvestFristTime, getExchangeFristTime, scoreToPost, SaveAllData)
-  HD_FIELDS(b, H, PlayerInfoUI, EventRewardUI, PopupCraftmanUI, CraftUI, HowToPlayUI, OptionUI, BuyUI, CollectionUI,
-            LoteryUI, PlantUI, KitchenUI, DeliveryUI, CookUI, HarvestUI, DivingUI, MiningUI, PopupCatchooseUI,
-            ExchangeUI, CalenderUI)
-  HD_FIELDS(b, H, MoneyUI, CheckMoneyUI, ScreenshotViewUI, FirstHomeUI, PopupHomeMassageFirst, PopupHomeMassageFirst1,
-            PopupHomeMassageFirst2, PopupGiftItem, GiftIcon)
-  HD_FIELDS(b, H, MainMenu, Menu, LeftMenu, RightMenu, TopMenu, StartButton, SelectButton, CatSurvayButton,
-            CatSelectButton, IconAdsButton, IconLoteryButton, IconKitChenButton, IconPlantButton, IconDeliveryButton,
-            IconExchange)
-  HD_FIELDS(b, H, PopupHomeMassage, PopupLoteryMassage, PopupKitchenMassage, PopupGrowMassage, PopupDeliveryMassage,
-            PopupExchangeMassage)
-  HD_FIELDS(b, H, HomePlayer, HomePlayer2, PeopleHome, PeopleHome2, PeopleHome3, PeopleHome4, PeopleHomeLotery,
-            PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
-            FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1,
-            CatPlayer, CatDiving, CatDig)
-  HD_FIELDS(b, H, FestivalNeighbour)
-  HD_FIELDS(b, H, CalenderDayText)
-  HD_FIELDS(b, H, EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText,
-            TrashShowText, MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText,
-            FestivalVegetableChooseText, RankingVegetableText, Trophy1Text, SeasonText)
-  HD_FIELDS(b, H, IronOreNumberText, CopperOreNumberNumberText, WoodBoardNumberText, IronOreNumber2Text,
-            WoodBoard2NumberText, StoneNumberText, GoldOreNumberText, LogWoodNumberText, PeopleTipText, KitchenTipText,
-            PlantTipText, ConservationistText, ExchangeTipText)
-  HD_FIELDS(b, H, FishCaught1Button, FishCaught10Button, CookFristButton, BastCookOneStarButton,
-            DeliveryFristTimeButton, HarvestFristTimeButton, ExchangeFristTimeButton, FishCaught1ButtonObject,
-            FishCaught10ButtonObject, CookFristButtonObject, BastFirstDiveButtonObject, DeliveryFristTimeButtonObject,
-            HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject, FishCaught1CheckPoint, FishCaught10CheckPoint,
-            CookFristCheckPoint, BastFirstDiveCheckPoint, DeliveryFristTimeCheckPoint, HarvestFristTimeCheckPoint,
-            ExchangeFristTimeCheckPoint)
-  HD_FIELDS(b, H, PlantPage1, PlantPage2, CookPage1, wikiPage1, IngredientsPage1, FishcagePage1, HowToPlayPage1,
-            HowToPlayPage2, HowToPlayPage3, HowToPlayPage4, HowToPlayPage5, HarvestPage1, FarmInfo, Floor2Info,
-            Floor3Info, SeedsInfo, SeedsInfo2, Page1, Page2, Page3, Page4, Page5)
-  HD_FIELDS(b, H, CollectionPage1, CollectionPage2, CollectionPage3, CollectionPage4, CollectionWiki, IconWiki,
-            IconFish, BuyPage1, BuyPage2, BuyPage3, BuyPage4)
-  HD_FIELDS(b, H, OwnRod1Button, UseRod1Button, BuyRod2Button, OwnRod2Button, UseRod2Button, OwnTank1Button,
-            UseTank1Button, BuyTank2Button, OwnTank2Button, UseTank2Button, OwnEngine1Button, UseEngine1Button,
-            BuyEngine2Button, OwnEngine2Button, UseEngine2Button, Go200mButton)
-  HD_FIELDS(b, H, WaterFillerButton, FermentationTankButton, CheeseMakerButton, WaterFiller, WaterFillerOk,
-            WaterFillerObject, FermentationTank, FermentationTankOk, FermentationTankObject, CheeseMaker, CheeseMakerOk,
-            CheeseMakerObject)
-  HD_FIELDS(b, H, IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI, NoteBuyStove, BuyStove, IconHarvest,
-            FarmLVText, BuyFarm, BuySeedUI, NoteBuyFarm)
-  HD_FIELDS(b, H, SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood, RodBoat,
-            RodText, Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI)
-  HD_FIELDS(b, H, AwardBadge, HarvestBadge, CatBadge, CookBadge, DeliveryBadge, ExchangeBadge, FarmMark, CatReadyMark,
-            DeliveryButtons, ExchangeButtons, CookDoneButtons, Go200mNote, CheckMoneyText)
-
-  HD_OPS(b, H, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain, CheckMoney, CloseCheckMoney, BuyMoney,
-         CloseBuyMoney, DiamondChange, GoldChange, MakeMoney, TestGameMakeAll, MainMenuOpen, MainMenuClose, Startgame,
-         Selectgame, StartCat, SelectCat, IconCheck, ClosepopupAll, ScreenshotOpen, ScreenshotClose, FirstHomeOk,
-         CheckBuyItem)
+#define HD_PART_FIELD HD_REGISTER_FIELD
+  {
+    using Part = HomeController;
+#include "home/home_controller_fields.inc"
+  }
+  {
+    using Part = HomeLabelsPart;
+#include "home/home_labels_fields.inc"
+  }
+  {
+    using Part = HomeHarbourPart;
+#include "home/home_harbour_fields.inc"
+  }
+#undef HD_PART_FIELD
+  HD_OPS(b, H, SaveData, PlayGame100, PlayGame200, GoSleep, BackToMain)
   describeHomePanels(b);
   describeHomeWallet(b);
   describeHomeShop(b);
+  describeHomeBadges(b);
   describeHomeFestival(b);
   describeHomeAds(b);
 }

@@ -2,7 +2,7 @@
 // The harbour hub's controller: scene start, the every-frame refresh of the
 // hub, the panels and their one-panel-at-a-time rule, the day layout, the
 // wallet and its counter icons, the equipment shop, crafting and the home
-// save. The festival and the rewarded ads add their own parts.
+// save. The festival and the rewarded ads add their own operations.
 //
 // Object references are resolved by name from the scene; the farm, kitchen,
 // diving, lottery and calendar panels live in their own scene files and may
@@ -15,7 +15,13 @@
 #include "engine/controller.h"
 #include "engine/shown_text.h"
 #include "home/home_ads.h"
+#include "home/home_badges.h"
 #include "home/home_festival.h"
+#include "home/home_harbour.h"
+#include "home/home_labels.h"
+#include "home/home_panels.h"
+#include "home/home_shop.h"
+#include "home/home_wallet.h"
 
 namespace hd {
 
@@ -49,79 +55,25 @@ enum class Panel {
 // Counter-icon families (each shows one fixed amount per index).
 enum class IconFamily { AddMoney, DelMoney, AddGem, DelGem, AddFood, Gift, Count };
 
-class HomeController : public ControllerOf<HomeController>, public HomeFestivalPart, public HomeAdsPart {
+// The scene objects and stored flags live in the parts (panels, harbour, labels,
+// wallet, shop, badges, festival, ads), each naming its own once in its fields
+// list; scene files and the console reach them all as HomeController's.
+class HomeController : public ControllerOf<HomeController>,
+                       public HomePanelsPart,
+                       public HomeHarbourPart,
+                       public HomeLabelsPart,
+                       public HomeWalletPart,
+                       public HomeShopPart,
+                       public HomeBadgesPart,
+                       public HomeFestivalPart,
+                       public HomeAdsPart {
  public:
   static constexpr const char* kClassName = "HomeController";
   static void Describe(ClassBuilder<HomeController>& b);
 
-  // Stored per-controller flags.
-  int FirstHome = 0;
-  int Ratecount = 0;
-  int getFishCaught1 = 0, getFishCaught10 = 0, getCookFrist = 0, getFirstDive = 0, getDeliveryFristTime = 0,
-      getHarvestFristTime = 0, getExchangeFristTime = 0;
-
-  int scoreToPost = 0;
-  Ref<DataSave> SaveAllData;
-
-  // Panels of the standard set.
-  ObjectRef PlayerInfoUI, EventRewardUI, PopupCraftmanUI, CraftUI, HowToPlayUI, OptionUI, BuyUI, CollectionUI, LoteryUI,
-      PlantUI, KitchenUI, DeliveryUI, CookUI, HarvestUI, DivingUI, MiningUI, PopupCatchooseUI, ExchangeUI, CalenderUI;
-  // Other panels and the welcome popups.
-  ObjectRef MoneyUI, CheckMoneyUI, ScreenshotViewUI, FirstHomeUI, PopupHomeMassageFirst, PopupHomeMassageFirst1,
-      PopupHomeMassageFirst2, PopupGiftItem, GiftIcon;
-  // Menus and hub buttons.
-  ObjectRef MainMenu, Menu, LeftMenu, RightMenu, TopMenu, StartButton, SelectButton, CatSurvayButton, CatSelectButton,
-      IconAdsButton, IconLoteryButton, IconKitChenButton, IconPlantButton, IconDeliveryButton, IconExchange;
-  // Day messages.
-  ObjectRef PopupHomeMassage, PopupLoteryMassage, PopupKitchenMassage, PopupGrowMassage, PopupDeliveryMassage,
-      PopupExchangeMassage;
-  // Harbour figures.
-  ObjectRef HomePlayer, HomePlayer2, PeopleHome, PeopleHome2, PeopleHome3, PeopleHome4, PeopleHomeLotery,
-      PeopleHomeCook, PeopleHomeGardener, PeopleExchange, BirdDelivery, BirdDeliveryPage1, BirdDeliveryPage2,
-      FestivalMake, FestivalOk, Brigd, FestivalGovernor, FestivalVegetibleGirl, PopupVegetableFestival1, CatPlayer,
-      CatDiving, CatDig;
-  // Stands behind the fourth festival table.
-  ObjectRef FestivalNeighbour;
-  // The calendar icon's page shows the game's day.
-  ObjectRef CalenderDayText;
-  // Labels.
-  ObjectRef EndofDayText, YearText, ShowDateText, ScoreText, MoneyText, DimondText, FoodText, TrashText, TrashShowText,
-      MoneyShopText, DimondShopText, FishCaughtText, TrophyText, ClickReadyText, FestivalVegetableChooseText,
-      RankingVegetableText, Trophy1Text, SeasonText, IronOreNumberText, CopperOreNumberNumberText, WoodBoardNumberText,
-      IronOreNumber2Text, WoodBoard2NumberText, StoneNumberText, GoldOreNumberText, LogWoodNumberText, PeopleTipText,
-      KitchenTipText, PlantTipText, ConservationistText, ExchangeTipText;
-  // Achievements: buttons, their rows and their collected marks.
-  ObjectRef FishCaught1Button, FishCaught10Button, CookFristButton, BastCookOneStarButton, DeliveryFristTimeButton,
-      HarvestFristTimeButton, ExchangeFristTimeButton;
-  ObjectRef FishCaught1ButtonObject, FishCaught10ButtonObject, CookFristButtonObject, BastFirstDiveButtonObject,
-      DeliveryFristTimeButtonObject, HarvestFristTimeButtonObject, ExchangeFristTimeButtonObject;
-  ObjectRef FishCaught1CheckPoint, FishCaught10CheckPoint, CookFristCheckPoint, BastFirstDiveCheckPoint,
-      DeliveryFristTimeCheckPoint, HarvestFristTimeCheckPoint, ExchangeFristTimeCheckPoint;
-  // Pages of the panels.
-  ObjectRef PlantPage1, PlantPage2, CookPage1, wikiPage1, IngredientsPage1, FishcagePage1, HowToPlayPage1,
-      HowToPlayPage2, HowToPlayPage3, HowToPlayPage4, HowToPlayPage5, HarvestPage1, FarmInfo, Floor2Info, Floor3Info,
-      SeedsInfo, SeedsInfo2, Page1, Page2, Page3, Page4, Page5, CollectionPage1, CollectionPage2, CollectionPage3,
-      CollectionPage4, CollectionWiki, IconWiki, IconFish, BuyPage1, BuyPage2, BuyPage3, BuyPage4;
-  // Equipment shop.
-  ObjectRef OwnRod1Button, UseRod1Button, BuyRod2Button, OwnRod2Button, UseRod2Button, OwnTank1Button, UseTank1Button,
-      BuyTank2Button, OwnTank2Button, UseTank2Button, OwnEngine1Button, UseEngine1Button, BuyEngine2Button,
-      OwnEngine2Button, UseEngine2Button, Go200mButton;
-  // Craftsman.
-  ObjectRef WaterFillerButton, FermentationTankButton, CheeseMakerButton, WaterFiller, WaterFillerOk, WaterFillerObject,
-      FermentationTank, FermentationTankOk, FermentationTankObject, CheeseMaker, CheeseMakerOk, CheeseMakerObject;
-  // Facilities that follow the stove and farm levels.
-  ObjectRef IconCookButton, StoveLVText, KitchenBase, BuyGarnishUI, NoteBuyStove, BuyStove, IconHarvest, FarmLVText,
-      BuyFarm, BuySeedUI, NoteBuyFarm;
-  // Badges on the menu icons, and what they watch: the farm's ripe mark, the
-  // cat's ready mark, the order buttons and the cooked dishes' OK buttons.
-  ObjectRef AwardBadge, HarvestBadge, CatBadge, CookBadge, DeliveryBadge, ExchangeBadge;
-  ObjectRef FarmMark, CatReadyMark;
-  ObjectList DeliveryButtons, ExchangeButtons, CookDoneButtons;
-  // Dead-end notes: why the far ground is shut; what the not-enough popup lacks.
-  ObjectRef Go200mNote, CheckMoneyText;
-  // Arrays.
-  ObjectList SeasonIcon, Iontrophy, IconAddMoney, IconDelMoney, IconAddGem, IconDelGem, IconAddFood, RodBoat, RodText,
-      Tank, TankText, Engine, EngineText, IconCook, BuyStoveButton, Kitchen, BuyFarmPotButton, FarmUI;
+#define HD_PART_FIELD HD_DECLARE_FIELD
+#include "home/home_controller_fields.inc"
+#undef HD_PART_FIELD
 
   void Start() override;
   void Update() override;

@@ -101,7 +101,7 @@ void HomeFestivalPart::BeginFestivalDay() {
   }
   // The show was over and its results saved: go on to them.
   festivalShow_ = true;
-  for (GameObject* o : {RightMenu, LeftMenu, TopMenu}) SetActive(o, false);
+  for (GameObject* o : {self().RightMenu, self().LeftMenu, self().TopMenu}) SetActive(o, false);
   for (GameObject* o : FestivalShowHides) SetActive(o, false);
   self().StartCoroutine(LoadAsyncRoutine(self(), "EndFestival"));
 }
@@ -117,7 +117,7 @@ void HomeFestivalPart::SkipFestival() {
     SetActive(o, false);
   w.HomeController.FestivalVegetableChoose = 0;
   ShowFestivalVegetableIcon(0);
-  for (GameObject* o : {RightMenu, LeftMenu, TopMenu}) SetActive(o, true);
+  for (GameObject* o : {self().RightMenu, self().LeftMenu, self().TopMenu}) SetActive(o, true);
   self().Selectgame();
   w.HomeController.clickReady = true;
 }
@@ -215,7 +215,8 @@ void HomeFestivalPart::StartFestival() {
   if (festivalShow_) return;
   festivalShow_ = true;
   self().world().HomeController.clickReady = false;
-  for (GameObject* o : {PopupVegetableFestival4OK, RightMenu, LeftMenu, TopMenu}) SetActive(o, false);
+  for (GameObject* o : {PopupVegetableFestival4OK, self().RightMenu, self().LeftMenu, self().TopMenu})
+    SetActive(o, false);
   for (GameObject* o : FestivalShowHides) SetActive(o, false);
   self().CloseAllPanels();
   SetActive(Firework, true);
@@ -242,13 +243,10 @@ void HomeFestivalPart::CheckRank() {
 }
 
 void describeHomeFestival(ClassBuilder<HomeController>& b) {
-  HD_FIELDS(b, HomeFestivalPart, FestivalPeopleChoose2, FestivalPeopleChoose3, FestivalPeopleChoose4,
-            PopupVegetableFestival1, PopupVegetableFestival2, PopupVegetableFestival3Choose, PopupVegetableFestival4OK,
-            ButtonChoose1, ChooseVegetable, ChooseOk, CheckVegetable, FestivalVegetableIcon, ShowIconVegetable,
-            ShowIconTable2Vegetable, ShowIconTable3Vegetable, ShowIconTable4Vegetable, Firework, PepperButton,
-            EggplantButton, PotatoButton, CarrotButton, TomatoButton, MushroomButton, GarlicButton, OnionButton,
-            BroccoliButton, BellPepperButton, RightMenu, LeftMenu, TopMenu, VegetableCountText, FestivalShowHides)
-  HD_FIELDS(b, HomeFestivalPart, FestivalEntryMark)
+  using Part = HomeFestivalPart;
+#define HD_PART_FIELD HD_REGISTER_FIELD
+#include "home/home_festival_fields.inc"
+#undef HD_PART_FIELD
   HD_OPS(b, HomeFestivalPart, CheckButtonVegetable, NextToPopupVegetableFestival2, NextToPopupVegetableFestival3Choose,
          ChooseVegetableButton, CloseChooseFestivalVegetable, CheckVegetableInstall, ResetChooseVegatable,
          OkChooseVegatable, StartFestival, CheckRank, SkipFestival)

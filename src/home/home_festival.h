@@ -4,6 +4,7 @@
 // HomeController inherits this part; describeHomeFestival registers it.
 #include <vector>
 
+#include "engine/controller.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -15,24 +16,9 @@ template <class T>
 class ClassBuilder;
 
 struct HomeFestivalPart {
-  // The three contestants' vegetables (festival numbers 1..9).
-  int FestivalPeopleChoose2 = 0, FestivalPeopleChoose3 = 0, FestivalPeopleChoose4 = 0;
-
-  ObjectRef PopupVegetableFestival1, PopupVegetableFestival2, PopupVegetableFestival3Choose, PopupVegetableFestival4OK;
-  ObjectRef ButtonChoose1, ChooseVegetable, ChooseOk, CheckVegetable;
-  // Ten icons each; element k - 1 shows vegetable k.
-  ObjectList FestivalVegetableIcon, ShowIconVegetable, ShowIconTable2Vegetable, ShowIconTable3Vegetable,
-      ShowIconTable4Vegetable;
-  ObjectRef Firework;
-  // The player's "You" mark on the stage, on the entry's icon.
-  ObjectRef FestivalEntryMark;
-  ObjectRef PepperButton, EggplantButton, PotatoButton, CarrotButton, TomatoButton, MushroomButton, GarlicButton,
-      OnionButton, BroccoliButton, BellPepperButton;
-  ObjectRef RightMenu, LeftMenu, TopMenu;
-  // Element k - 1: the stock of vegetable k, on its list button.
-  ObjectList VegetableCountText;
-  // Hub controls put away while the show runs (beyond the three menus).
-  ObjectList FestivalShowHides;
+#define HD_PART_FIELD HD_DECLARE_FIELD
+#include "home/home_festival_fields.inc"
+#undef HD_PART_FIELD
 
   // The festival entry check: each vegetable button enabled exactly when that
   // vegetable is in stock. Called by the day layout on festival days.

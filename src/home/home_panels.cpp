@@ -455,6 +455,13 @@ void HomeController::LayoutDay() {
 }
 
 void describeHomePanels(ClassBuilder<HomeController>& b) {
+  using Part = HomePanelsPart;
+#define HD_PART_FIELD HD_REGISTER_FIELD
+#include "home/home_panels_fields.inc"
+#undef HD_PART_FIELD
+  // ClosepopupAll is the switch table's.
+  HD_OPS(b, HomeController, MainMenuOpen, MainMenuClose, Startgame, Selectgame, StartCat, SelectCat, IconCheck,
+         ScreenshotOpen, ScreenshotClose, FirstHomeOk)
   for (int i = 0; i < kNone; ++i)
     if (kSwitches[i].op) b.op(kSwitches[i].op, [i](HomeController& h) { apply(h, static_cast<SwitchId>(i)); });
   for (int i = 0; i < static_cast<int>(Panel::Count); ++i) {

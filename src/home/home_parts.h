@@ -9,6 +9,7 @@ class HomeController;
 void describeHomePanels(ClassBuilder<HomeController>& b);
 void describeHomeWallet(ClassBuilder<HomeController>& b);
 void describeHomeShop(ClassBuilder<HomeController>& b);
+void describeHomeBadges(ClassBuilder<HomeController>& b);
 
 // Bounds-checked access to an object array from the scene (gaps are null).
 inline GameObject* at(const ObjectList& v, int i) {

@@ -244,6 +244,11 @@ void HomeController::CheckBuyItem() {
 }
 
 void describeHomeShop(ClassBuilder<HomeController>& b) {
+  using Part = HomeShopPart;
+#define HD_PART_FIELD HD_REGISTER_FIELD
+#include "home/home_shop_fields.inc"
+#undef HD_PART_FIELD
+  HD_OPS(b, HomeController, CheckBuyItem)
   for (int i = 0; i < static_cast<int>(std::size(kItems)); ++i) {
     b.op(kItems[i].buyOp, [i](HomeController& h) { h.BuyItem(i); });
     b.op(kItems[i].setFirstOp, [i](HomeController& h) { h.SetItem(i, false); });

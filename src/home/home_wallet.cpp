@@ -259,6 +259,12 @@ bool HomeController::RewardWaiting() const {
 }
 
 void describeHomeWallet(ClassBuilder<HomeController>& b) {
+  using Part = HomeWalletPart;
+#define HD_PART_FIELD HD_REGISTER_FIELD
+#include "home/home_wallet_fields.inc"
+#undef HD_PART_FIELD
+  HD_OPS(b, HomeController, CheckMoney, CloseCheckMoney, BuyMoney, CloseBuyMoney, DiamondChange, GoldChange, MakeMoney,
+         TestGameMakeAll)
   for (int i = 0; i < static_cast<int>(IconFamily::Count); ++i)
     b.op(kFamilies[i].delayOp, [i](HomeController& h) { h.StartDelay(static_cast<IconFamily>(i)); });
   for (int i = 0; i < kGrantCount; ++i) b.op(kGrants[i].op, [i](HomeController& h) { h.Grant(i); });

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,19 @@ TEST(SceneSchema, EveryShippedSceneFilePasses) {
     for (const auto& e : c.errors) ADD_FAILURE() << e;
   }
   EXPECT_GT(files, 0);
+}
+
+// A controller split into parts keeps one field and one operation per name:
+// a second field of a name would be filled by scene files but never reached by
+// the console, which takes the first.
+TEST(SceneSchema, EveryFieldAndOperationOfAClassHasANameOfItsOwn) {
+  Registry r;
+  registerAllControllers(r);
+  for (const ClassInfo* c : r.all()) {
+    std::set<std::string> fields, ops;
+    for (const FieldInfo& f : c->fields) EXPECT_TRUE(fields.insert(f.name).second) << c->name << "." << f.name;
+    for (const OpInfo& o : c->ops) EXPECT_TRUE(ops.insert(o.name).second) << c->name << "." << o.name;
+  }
 }
 
 TEST(SceneSchema, WhatTheReaderRefusesTheSchemaRefuses) {

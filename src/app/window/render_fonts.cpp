@@ -1,10 +1,9 @@
 // Fonts: finding the files, starting the SDL libraries, the opened faces.
-#include "app/window/render.h"
-
 #include <SDL_image.h>
 
 #include <cstdio>
 
+#include "app/window/render.h"
 #include "engine/log.h"
 
 namespace hd {

@@ -1,6 +1,4 @@
 // PNG files and the off-screen renderer.
-#include "app/window/render.h"
-
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/window/render.h"
 #include "engine/engine.h"
 
 namespace hd {

@@ -1,13 +1,12 @@
 // Pictures and shapes: sprites read and repainted, their sized textures,
 // shape textures and the focus ring.
-#include "app/window/render.h"
-
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/window/emoji.h"
+#include "app/window/render.h"
 #include "engine/log.h"
 #include "engine/outside_file.h"
 #include "services/screenshots.h"

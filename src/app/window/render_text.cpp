@@ -1,11 +1,10 @@
 // Labels: text pictures, text mixed with emoji, fitting a label to its box.
-#include "app/window/render.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/window/emoji.h"
+#include "app/window/render.h"
 #include "engine/text_cut.h"
 
 namespace hd {
