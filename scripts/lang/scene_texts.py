@@ -12,9 +12,10 @@ written into scene files since the last run are converted. When an id's
 English changes, its translations are dropped (they said something else),
 so the other languages show English until translated again.
 
-Other languages are then filled, for ids they lack, from
-scripts/lang/<code>_by_english.json (English text -> translation) when that
-table exists.
+Other languages are then filled from scripts/lang/<code>_by_english.json
+(English text -> translation) when that table exists, and
+scripts/lang/<code>_by_id.json (id -> translation) overrides it for single
+places (a shorter wording where a box is small).
 
 The scene files are edited in place, text by text: their layout stays.
 """
@@ -185,25 +186,31 @@ def main():
             texts.pop(tid, None)
         table_path = TABLES / f"{path.stem}_by_english.json"
         table = json.loads(table_path.read_text(encoding="utf-8")) if table_path.exists() else {}
+        by_id_path = TABLES / f"{path.stem}_by_id.json"
+        by_id = json.loads(by_id_path.read_text(encoding="utf-8")) if by_id_path.exists() else {}
         filled = 0
         art = json.loads((ROOT / "assets" / "art.json").read_text(encoding="utf-8"))
         things = {f"thing.{k}": v["name"] for k, v in art.items() if isinstance(v, dict) and "name" in v}
         for tid, english in list(en.items()) + list(things.items()):
-            if tid in texts:
+            if tid in by_id:
+                filled += texts.get(tid) != by_id[tid]
+                texts[tid] = by_id[tid]  # a wording for this one place (a shorter one for a small box)
                 continue
             key = english if isinstance(english, str) else english.get("other")
             if isinstance(english, str) and not LETTER.search(PLACEHOLDER.sub("", english)):
-                texts[tid] = english  # nothing to translate: "🎰 {name}"
+                value = english  # nothing to translate: "🎰 {name}"
             elif isinstance(english, dict) and dumps(english) in table:
-                texts[tid] = table[dumps(english)]
+                value = table[dumps(english)]
             elif key in table:
-                texts[tid] = table[key]
+                value = table[key]
             else:
                 continue
-            filled += 1
+            # The table follows the English text; a translation it no longer has stays.
+            filled += texts.get(tid) != value
+            texts[tid] = value
         missing = [t for t in list(en) + list(things) if t not in texts]
         save_catalogue(path, cat)
-        print(f"{path.name}: {filled} filled from {table_path.name if table else 'no table'}; {len(missing)} still in English")
+        print(f"{path.name}: {filled} written from {table_path.name if table else 'no table'}; {len(missing)} still in English")
 
 
 if __name__ == "__main__":
