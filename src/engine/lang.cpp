@@ -171,7 +171,10 @@ bool Catalogue::addLanguage(std::string_view code, std::string_view text, std::s
     return false;
   }
   std::string where(code);
-  for (const auto& [id, value] : texts.items()) {
+  for (const auto& item : texts.items()) {
+    // Named, not bound: the lambdas below take them.
+    const std::string& id = item.key();
+    const json& value = item.value();
     auto drop = [&](const std::string& why) {
       if (log_) log_->error("languages: " + where + ": text \"" + escapeControl(id) + "\" left out: " + why);
     };
