@@ -448,6 +448,23 @@ def main():
             assert page.run("expect prefs FirstHome == 1")["status"] == 0, page.run("prefs FirstHome")
             assert page.run("expect active FirstHomeUI == false")["status"] == 0, "the gift is offered again"
 
+        def language_in_settings():
+            # Settings switches the next frame; the choice outlives a reload, and the page's own
+            # texts follow it. English again afterwards, for the checks that read English texts.
+            th = json.load(open(os.path.join(ROOT, "assets", "lang", "th.json"), encoding="utf-8"))["texts"]
+            r = page.run("load Home\nframes 2\ncall HomeController.SettingOpen\nframes 2\n"
+                         "press LanguageButton\nframes 1\ntext OptionTitle")
+            assert r["status"] == 0, r["output"]
+            assert th["home.OptionTitle"] in r["output"], r["output"]
+            time.sleep(1.5)  # the next sync
+            page.reload()
+            page.wait_ready()
+            assert page.run("language")["output"].startswith("language th"), page.run("language")
+            page.wait_for("the page's texts in Thai", lambda: page.eval("document.documentElement.lang") == "th")
+            assert page.eval("document.getElementById('again').textContent") == th["page.again"]
+            assert page.run("language en")["status"] == 0
+            time.sleep(1.5)
+
         def screenshot_download():
             page.eval("window.hdOffered = []; Module.hdOfferDownload = (p) => hdOffered.push(p); true")
             page.wait_for("the harbour to take taps", lambda: page.run(
@@ -530,6 +547,7 @@ def main():
         check("trip frames at phone density; full speed at 6x throttling", trip_frames)
         check("phone edges: safe area, full-screen button beside the game", phone_edges)
         check("reload keeps the progress", progress_kept)
+        check("language in Settings: the next frame, and again after a reload", language_in_settings)
         def update_check_by_fetch():
             # The title's version checks go through the browser's fetch, with the desktop's limits.
             cases = [({"version_file_url": f"http://127.0.0.1:{port}/version.txt",
