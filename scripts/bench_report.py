@@ -3,6 +3,7 @@
 import json
 import os
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -10,6 +11,7 @@ SCENES = ["Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"]
 MEMORY_BUDGET_MB = 150.0
 WINDOW_MEMORY_GOAL_MB = 100.0
 YEAR_BUDGET_MS = 2000.0
+OWN_PROCESS_GOAL = 1.1  # the year in the game's own process against in process
 FRAME_BUDGET_MS = 1000.0 / 60.0
 
 # Figures measured against another one: (benchmark, baseline, what the baseline is).
@@ -19,6 +21,50 @@ BASELINES = {
 }
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+
+# Standard deviations over the repetitions, by benchmark (when repeated).
+STDDEVS = {}
+
+
+def figure_key(label):
+    """A row's label without the counts in brackets, which change between runs."""
+    return " ".join(re.sub(r"\([^()]*\)", " ", label).split())
+
+
+def previous_page(target):
+    """The page as last committed (the last round's run), else the file as it is."""
+    path = Path(target).resolve()
+    try:
+        top = subprocess.run(["git", "-C", str(path.parent), "rev-parse", "--show-toplevel"], capture_output=True,
+                             text=True, check=True).stdout.strip()
+        rel = path.relative_to(Path(top).resolve()).as_posix()
+        return subprocess.run(["git", "-C", top, "show", f"HEAD:{rel}"], capture_output=True, text=True,
+                              check=True).stdout
+    except (OSError, ValueError, subprocess.CalledProcessError):
+        return path.read_text() if path.exists() else ""
+
+
+def section_rows(text, heading):
+    """The table rows of a section of a page, as lists of cells."""
+    start = text.find("\n" + heading + "\n")
+    if start < 0:
+        return []
+    end = text.find("\n## ", start + 1)
+    rows = []
+    for line in text[start:end if end >= 0 else len(text)].split("\n"):
+        if line.startswith("| ") and not line.startswith("|---"):
+            rows.append([c.strip() for c in line.strip().strip("|").split(" | ")])
+    return rows[1:]  # the header row
+
+
+def last_round(text):
+    """Key figures and benchmark real times of a page: {key: value text}."""
+    figures = {figure_key(r[0]): r[1] for r in section_rows(text, "## Key figures") if len(r) >= 2}
+    benches = {}
+    for r in section_rows(text, "## Every benchmark"):
+        if len(r) >= 2 and (m := re.match(r"`([^`]+)`", r[0])):
+            benches[m.group(1)] = r[1]
+    return figures, benches
 
 
 def short(name):
@@ -32,6 +78,9 @@ def load(results_dir):
         doc = json.loads(f.read_text())
         context = context or doc.get("context", {})
         for b in doc.get("benchmarks", []):
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "stddev":
+                STDDEVS[short(b.get("run_name", b["name"]))] = b
+                continue
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
             if b.get("error_occurred"):
@@ -82,6 +131,7 @@ KEPT_HEADING = "## What the caches buy"
 def main():
     results_dir, target = sys.argv[1], sys.argv[2]
     medians, ctx = load(results_dir)
+    last_figures, last_benches = last_round(previous_page(target))
     cores = ctx.get("num_cpus", os.cpu_count())
     lines = ["# Performance", "",
              "Written by `scripts/bench.sh` (Release build, Google Benchmark; every figure is the median of "
@@ -95,7 +145,10 @@ def main():
         b = medians.get(short(name))
         return b if b and "error" not in b else None
 
-    lines += ["## Key figures", "", "| Figure | Median | Against |", "|---|---|---|"]
+    lines += ["## Key figures", "",
+              "Last round: the figures of the page as last committed, where that page had the same figure.", "",
+              "| Figure | Median | Last round | Against |", "|---|---|---|---|"]
+    figures_start = len(lines)
     for i, scene in enumerate(SCENES):
         b = get(f"BM_SceneFrame/{i}")
         if b:
@@ -139,8 +192,10 @@ def main():
         if b := get(f"BM_WindowIdle/{i}"):
             pct = b.get("cpu_percent", 0)
             verdict = "within" if pct <= 1 else "OVER"
-            lines.append(f"| Idle {what} in the window, 10 s | {pct:.2f} % of a core | {pct:.2f} of the 1 % goal "
-                         f"({verdict}) |")
+            sd = STDDEVS.get(f"BM_WindowIdle/{i}", {}).get("cpu_percent")
+            spread = f" (sd {sd:.2f})" if sd is not None else ""
+            lines.append(f"| Idle {what} in the window, 10 s | {pct:.2f} % of a core{spread} | {pct:.2f} of the 1 % "
+                         f"goal ({verdict}) |")
     def year(label, t):
         verdict = "within" if t <= YEAR_BUDGET_MS else "OVER"
         return f"| {label} | {fmt_ms(t)} | {t / YEAR_BUDGET_MS:.2f} of the 2 s budget ({verdict}) |"
@@ -152,9 +207,27 @@ def main():
     if b := get("BM_AutoplayYearProcess"):
         lines.append(year(f"Autoplayed year (84 days) at 60 frames/s, the game's own process saving to disk "
                           f"(user {b.get('user_s', 0):.2f} s, system {b.get('system_s', 0):.2f} s)", ms(b)))
+        if base := get("BM_AutoplayYear/60"):
+            ratio = ms(b) / ms(base, "cpu_time")
+            key = figure_key("Autoplayed year, the own process against in process")
+            if key not in last_figures:  # a page from before this row: its two years
+                own = last_figures.get(figure_key("Autoplayed year (84 days) at 60 frames/s, the game's own process "
+                                                  "saving to disk"), "")
+                inp = last_figures.get(figure_key("Autoplayed year (84 days) at 60 frames/s, in process, store in "
+                                                  "memory"), "")
+                if (mo := re.match(r"([\d.]+) ms", own)) and (mi := re.match(r"([\d.]+) ms", inp)):
+                    last_figures[key] = f"{float(mo.group(1)) / float(mi.group(1)):.2f}×"
+            verdict = "within" if ratio <= OWN_PROCESS_GOAL else "OVER"
+            lines.append(f"| Autoplayed year, the own process against in process | {ratio:.2f}× | "
+                         f"goal {OWN_PROCESS_GOAL}× ({verdict}) |")
     for i, scene in enumerate(SCENES):
         if b := get(f"BM_SceneReload/{i}"):
             lines.append(f"| Loading {scene} again ({b.get('objects', 0):,.0f} objects) | {fmt_ms(ms(b))} | |")
+    for i in range(figures_start, len(lines)):
+        cells = lines[i].strip().strip("|").split(" | ")
+        cells = [c.strip() for c in cells] + [""] * (3 - len(cells))
+        cells.insert(2, last_figures.get(figure_key(cells[0]), "–"))
+        lines[i] = "| " + " | ".join(cells) + " |"
     lines.append("")
 
     # The hand-written section on what each cache buys stays across runs.
@@ -168,11 +241,12 @@ def main():
     if kept:
         lines += kept.split("\n") + [""]
 
-    lines += ["## Every benchmark", "", "| Benchmark | Real time | CPU time | Against | Counters |",
-              "|---|---|---|---|---|"]
+    lines += ["## Every benchmark", "", "| Benchmark | Real time | Last round | CPU time | Against | Counters |",
+              "|---|---|---|---|---|---|"]
     for name, b in sorted(medians.items(), key=lambda kv: (kv[1].get("file", ""), kv[0])):
+        last = last_benches.get(name, "–")
         if "error" in b:
-            lines.append(f"| `{name}` | error: {b['error']} | | | |")
+            lines.append(f"| `{name}` | error: {b['error']} | {last} | | | |")
             continue
         against = ""
         base_name = BASELINES.get(name, (None, None))
@@ -180,7 +254,7 @@ def main():
         if base and "error" not in base:
             against = f"{ms(b) / ms(base):.2f}× {base_name[1]}"
         label = f" ({b['label']})" if b.get("label") else ""
-        lines.append(f"| `{name}`{label} | {fmt_ms(ms(b))} | {fmt_ms(ms(b, 'cpu_time'))} | {against} | "
+        lines.append(f"| `{name}`{label} | {fmt_ms(ms(b))} | {last} | {fmt_ms(ms(b, 'cpu_time'))} | {against} | "
                      f"{counters(b)} |")
     lines.append("")
     lines += ["## What is measured", "",

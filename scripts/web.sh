@@ -73,8 +73,12 @@ if ! have_sources; then
     [ $ok = 1 ] || { log "cannot fetch the source package $s"; exit 1; }
   done
 fi
-# The prefix is named after the exact source versions: a new version builds afresh.
-KEY=$(for s in "${SOURCES[@]}"; do basename "$(ls "$SRC/${s}_"*.dsc | head -1)" .dsc; done | md5sum | cut -c1-12)
+# The libraries are built for size: -Oz makes the download smaller, and a
+# frame's time goes to the drawing, not to their code.
+LIB_OPT="-Oz -DNDEBUG"
+# The prefix is named after the exact source versions and the flags: a change builds afresh.
+KEY=$( (for s in "${SOURCES[@]}"; do basename "$(ls "$SRC/${s}_"*.dsc | head -1)" .dsc; done; echo "$LIB_OPT") |
+  md5sum | cut -c1-12)
 PREFIX=$OUT/deps-$KEY
 TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
@@ -93,6 +97,7 @@ ecmake() {  # ecmake NAME SOURCEDIR [cmake options...]
   local name=$1 dir=$2
   shift 2
   emcmake cmake -S "$dir" -B "$PREFIX/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$LIB_OPT" -DCMAKE_CXX_FLAGS_RELEASE="$LIB_OPT" \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$PREFIX/build/$name.log" 2>&1
   cmake --build "$PREFIX/build/$name" -j "$JOBS" >>"$PREFIX/build/$name.log" 2>&1
@@ -108,7 +113,7 @@ build_lib() {  # build_lib NAME: once per prefix
   dir=$(unpack "$name")
   case $name in
     zlib)
-      (cd "$dir" && emconfigure ./configure --static --prefix="$PREFIX" >"$PREFIX/build/zlib.log" 2>&1 &&
+      (cd "$dir" && CFLAGS="$LIB_OPT" emconfigure ./configure --static --prefix="$PREFIX" >"$PREFIX/build/zlib.log" 2>&1 &&
         emmake make -j "$JOBS" install >>"$PREFIX/build/zlib.log" 2>&1) ;;
     libpng1.6)
       ecmake libpng "$dir" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF \

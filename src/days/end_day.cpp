@@ -27,9 +27,9 @@ constexpr const char* kGreetings[] = {
 constexpr const char* kRatingFlags[4] = {"Bad", "Normal", "Good", "Bast"};
 
 // The trip's kept fish, in species order.
-std::array<int*, kFishCount> tripTallies(World& w) {
-  std::array<int*, kFishCount> t{};
-  for (int s = 1; s <= kFishCount; ++s) t[static_cast<std::size_t>(s - 1)] = &fishEndday(w, s);
+PerFish<int> tripTallies(World& w) {
+  PerFish<int> t{};
+  for (const FishRecord& f : kFishRecords) t[static_cast<std::size_t>(f.number - 1)] = w.GameController.*f.endday;
   return t;
 }
 
@@ -49,9 +49,12 @@ void PlayRatingFlags(GameObject* animator, const char* const (&flags)[4], int va
 void EndDayScript::Describe(ClassBuilder<EndDayScript>& b) {
   HD_FIELDS(b, EndDayScript, CheckScore, CheckMoney, ShowScore, ShowMoney, PopupUI, EndGameUI, StarEffect,
             NextDayButton, FestivalMake, SliderSumScore, ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText,
-            YearText, ShowMoneyText, PeopleEnddayText, FishEndday1Text, FishEndday2Text, FishEndday3Text,
-            FishEndday4Text, FishEndday5Text, FishEndday6Text, FishEndday7Text, Getfish, Tank, RodBoat, Kitchen, Engine,
-            SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase)
+            YearText, ShowMoneyText, PeopleEnddayText)
+  for (const FishRecord& f : kFishRecords)
+    b.element(perFishName("FishEndday", f.number, "Text"), &EndDayScript::countTexts,
+              static_cast<std::size_t>(f.number - 1));
+  HD_FIELDS(b, EndDayScript, Getfish, Tank, RodBoat, Kitchen, Engine, SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3,
+            KitchenBase)
   HD_OPS(b, EndDayScript, Next, SkipCount)
 }
 
@@ -64,23 +67,18 @@ int EndDayScript::RatingForScore(float score) {
   return 4;
 }
 
-int EndDayScript::BestFishPicture(const int (&t)[7]) {
-  for (int k = 7; k >= 1; --k)
-    if (t[k - 1] >= 1) return k;
+int EndDayScript::BestFishPicture(const PerFish<int>& t) {
+  for (int k = kFishCount; k >= 1; --k)
+    if (t[static_cast<std::size_t>(k - 1)] >= 1) return k;
   return 0;
 }
 
 void EndDayScript::Start() {
   World& w = world();
   auto& day = w.EndDayScript;
-  int t[kFishCount];
-  const auto tally = tripTallies(w);
-  for (std::size_t i = 0; i < tally.size(); ++i) t[i] = *tally[i];
-  GameObject* const fishText[] = {FishEndday1Text, FishEndday2Text, FishEndday3Text, FishEndday4Text,
-                                  FishEndday5Text, FishEndday6Text, FishEndday7Text};
-  static_assert(std::size(fishText) == kFishCount, "one count label a species");
+  const PerFish<int> t = tripTallies(w);
   char buf[16];
-  for (std::size_t i = 0; i < std::size(fishText); ++i) SetText(fishText[i], formatInt(buf, t[i]));
+  for (std::size_t i = 0; i < t.size(); ++i) SetText(countTexts[i], formatInt(buf, t[i]));
   SetText(YearText, formatInt(buf, w.HomeController.Year));
   SetText(EndofDayText, formatInt(buf, w.HomeController.Endofday));
 
@@ -183,7 +181,7 @@ void LoadEndgame::BackHome() {
   });
   if (!advanced) return;
   SetActive(EndGameUI, false);
-  for (int* t : tripTallies(w)) *t = 0;
+  for (const FishRecord& f : kFishRecords) w.GameController.*f.endday = 0;
   // Sold: in the same frame as the money, so the day is credited once.
   storeWriteAll(w, keys::kTripSale);
   w.prefs.setInt(keys::kTripOpen, 0);

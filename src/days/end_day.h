@@ -7,6 +7,7 @@
 #include "days/count_up.h"
 #include "days/day_advance.h"
 #include "engine/controller.h"
+#include "state/fish_records.h"
 
 namespace hd {
 
@@ -20,8 +21,8 @@ class EndDayScript : public ControllerOf<EndDayScript> {
 
   ObjectRef PopupUI, EndGameUI, StarEffect, NextDayButton, FestivalMake, SliderSumScore;
   ObjectRef ShowScoreText, TotolScoreText, EndofDayText, TotolMoneyText, YearText, ShowMoneyText, PeopleEnddayText;
-  ObjectRef FishEndday1Text, FishEndday2Text, FishEndday3Text, FishEndday4Text, FishEndday5Text, FishEndday6Text,
-      FishEndday7Text;
+  // The day's count of each fish, row N - 1 under the name FishEnddayNText.
+  PerFish<ObjectRef> countTexts;
   ObjectList Getfish, Tank, RodBoat, Kitchen, Engine, SeasonIcon;
   ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase;
 
@@ -37,7 +38,7 @@ class EndDayScript : public ControllerOf<EndDayScript> {
   static int RatingForScore(float score);
   // The picture of the best species kept: the highest species with a catch,
   // 0 when nothing was kept.
-  static int BestFishPicture(const int (&tallies)[7]);
+  static int BestFishPicture(const PerFish<int>& tallies);
 
  private:
   Routine StartScoreCount();

@@ -3,6 +3,8 @@
 // describes its fields and parameterless operations in one small table, so
 // scene data can wire buttons by name ("HomeController.PlantOpen") and the
 // console can call and inspect them.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,9 +62,34 @@ class ClassBuilder {
   template <class M, class B>
   ClassBuilder& field(std::string_view name, M B::*member) {
     static_assert(std::is_base_of_v<B, T>, "field of another class");
+    return fieldAt<M>(name, [member](T& self) -> M& { return self.*member; });
+  }
+  // Element `i` of an array member, under a name of its own: one field a row
+  // of a table ("Fish3Text" for row 2).
+  template <class M, std::size_t N, class B>
+  ClassBuilder& element(std::string_view name, std::array<M, N> B::*member, std::size_t i) {
+    static_assert(std::is_base_of_v<B, T>, "field of another class");
+    return fieldAt<M>(name, [member, i](T& self) -> M& { return (self.*member).at(i); });
+  }
+
+  template <class B>
+  ClassBuilder& op(std::string_view name, void (B::*fn)()) {
+    static_assert(std::is_base_of_v<B, T>, "operation of another class");
+    info_.ops.push_back(OpInfo{std::string(name), [fn](Controller& c) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class F>
+  ClassBuilder& op(std::string_view name, F fn) {
+    info_.ops.push_back(OpInfo{std::string(name), [fn](Controller& c) { fn(static_cast<T&>(c)); }});
+    return *this;
+  }
+
+ private:
+  template <class M, class Get>
+  ClassBuilder& fieldAt(std::string_view name, Get get) {
     FieldInfo f;
     f.name = std::string(name);
-    f.addr = [member](Controller& c) -> void* { return &(static_cast<T&>(c).*member); };
+    f.addr = [get](Controller& c) -> void* { return &get(static_cast<T&>(c)); };
     if constexpr (std::is_same_v<M, int>) {
       f.kind = FieldKind::Int;
     } else if constexpr (std::is_same_v<M, float>) {
@@ -79,13 +106,13 @@ class ClassBuilder {
       using R = typename IsRef<M>::Target;
       f.kind = FieldKind::ControllerRef;
       f.refClass = R::kClassName;
-      f.assignRef = [member](Controller& self, Controller* target) {
+      f.assignRef = [get](Controller& self, Controller* target) {
         R* r = target ? dynamic_cast<R*>(target) : nullptr;
         if (target && !r) return false;
-        static_cast<T&>(self).*member = r;
+        get(static_cast<T&>(self)) = r;
         return true;
       };
-      f.readRef = [member](Controller& self) -> Controller* { return (static_cast<T&>(self).*member).get(); };
+      f.readRef = [get](Controller& self) -> Controller* { return get(static_cast<T&>(self)).get(); };
     } else {
       // Raw GameObject* and controller pointers dangle once their object goes:
       // fields hold ObjectRef, ObjectList and Ref<T>.
@@ -95,19 +122,6 @@ class ClassBuilder {
     return *this;
   }
 
-  template <class B>
-  ClassBuilder& op(std::string_view name, void (B::*fn)()) {
-    static_assert(std::is_base_of_v<B, T>, "operation of another class");
-    info_.ops.push_back(OpInfo{std::string(name), [fn](Controller& c) { (static_cast<T&>(c).*fn)(); }});
-    return *this;
-  }
-  template <class F>
-  ClassBuilder& op(std::string_view name, F fn) {
-    info_.ops.push_back(OpInfo{std::string(name), [fn](Controller& c) { fn(static_cast<T&>(c)); }});
-    return *this;
-  }
-
- private:
   ClassInfo& info_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -28,8 +29,14 @@ std::size_t keptSequenceAt(std::string_view s, std::size_t i) {
 }  // namespace
 
 std::string escapeControl(std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
+  escapeControlInto(s, out);
+  return out;
+}
+
+void escapeControlInto(std::string_view s, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.clear();
   out.reserve(s.size());
   auto hex = [&](unsigned char c) {
     out += "\\x";
@@ -61,15 +68,15 @@ std::string escapeControl(std::string_view s) {
     }
     ++i;
   }
-  return out;
 }
 
 Log::~Log() {
-  flush();
+  writePending(std::chrono::steady_clock::now());
   if (file_) std::fclose(file_);
 }
 
 void Log::openFile(const std::filesystem::path& file) {
+  writePending(std::chrono::steady_clock::now());
   if (file_) std::fclose(file_);
   file_ = std::fopen(file.c_str(), "a");
   if (!file_) {
@@ -78,22 +85,46 @@ void Log::openFile(const std::filesystem::path& file) {
   }
 }
 
+Log::Log() {
+  // Room for a long session's lines from the start: a frame that logs then
+  // allocates nothing.
+  text_.reserve(64 * 1024);
+  starts_.reserve(2048);
+}
+
 void Log::append(std::string_view raw, bool toStderr) {
   // Texts from outside (documents, file names, keys) end up in lines: one
   // line stays one line, no escape sequence reaches a terminal, and the
   // file stays valid UTF-8.
-  std::string escaped;
-  if (mayNeedEscape(raw)) escaped = escapeControl(raw);
-  const std::string_view line = escaped.empty() ? raw : std::string_view(escaped);
-  if (recent_.size() >= kMaxKept) recent_.erase(recent_.begin(), recent_.begin() + kMaxKept / 2);
-  if (all_.size() >= kMaxKept) all_.erase(all_.begin(), all_.begin() + kMaxKept / 2);
-  recent_.emplace_back(line);
-  all_.emplace_back(line);
+  std::string_view line = raw;
+  if (mayNeedEscape(raw)) {
+    escapeControlInto(raw, escaped_);
+    line = escaped_;
+  }
+  if (starts_.size() >= kMaxKept) dropOldest(kMaxKept / 2);
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+  text_.append(line);
   if (file_) {
     pending_.append(line);
     pending_.push_back('\n');
+    errorPending_ = errorPending_ || toStderr;
   }
   if (toStderr || verbose_) std::cerr << line << "\n";
+}
+
+// Moves the kept lines down in place: the memory stays for the next ones.
+void Log::dropOldest(std::size_t n) {
+  n = std::min(n, starts_.size());
+  const std::uint32_t cut = n < starts_.size() ? starts_[n] : static_cast<std::uint32_t>(text_.size());
+  text_.erase(0, cut);
+  starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(n));
+  for (std::uint32_t& s : starts_) s -= cut;
+  recentFrom_ = recentFrom_ > n ? recentFrom_ - n : 0;
+}
+
+std::string_view Log::line(std::size_t i) const {
+  const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
+  return std::string_view(text_).substr(starts_[i], end - starts_[i]);
 }
 
 void Log::debug(std::string_view line) { append(line, false); }
@@ -102,18 +133,30 @@ void Log::error(std::string_view line) { append(line, true); }
 
 std::vector<std::string> Log::takeRecent() {
   std::vector<std::string> out;
-  out.swap(recent_);
+  for (std::size_t i = recentFrom_; i < starts_.size(); ++i) out.emplace_back(line(i));
+  recentFrom_ = starts_.size();
   return out;
 }
 
 bool Log::contains(std::string_view needle) const {
-  for (const auto& l : all_)
-    if (l.find(needle) != std::string::npos) return true;
+  for (std::string_view l : all())
+    if (l.find(needle) != std::string_view::npos) return true;
   return false;
 }
 
 void Log::flush() {
   if (!file_ || pending_.empty()) return;
+  // Debug lines wait a little, so that a game logging every few frames does
+  // not make a system call each time; an error goes out at once.
+  const auto now = std::chrono::steady_clock::now();
+  if (!errorPending_ && pending_.size() < kFlushBytes && now - lastWrite_ < kFlushEvery) return;
+  writePending(now);
+}
+
+void Log::writePending(std::chrono::steady_clock::time_point now) {
+  if (!file_ || pending_.empty()) return;
+  lastWrite_ = now;
+  errorPending_ = false;
   std::fwrite(pending_.data(), 1, pending_.size(), file_);
   std::fflush(file_);
   pending_.clear();

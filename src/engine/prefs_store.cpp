@@ -340,12 +340,16 @@ class PrefsStore::Writer {
   // replaced buffer, so its memory is used again.
   void hand(std::string& text, std::uint64_t seq) {
 #if HD_PREFS_THREAD
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       pending_.swap(text);
       pendingSeq_ = seq;
+      // A writer busy writing or pausing takes the newest snapshot when it is
+      // done: waking it for each one would cost two context switches a save.
+      wake = !busy_.load(std::memory_order_relaxed);
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 #else
     finish(writeStore(dir_, text), seq);
 #endif
@@ -356,7 +360,16 @@ class PrefsStore::Writer {
     std::unique_lock<std::mutex> lock(mutex_);
     hurry_ = true;  // no pause before what is waiting
     wake_.notify_one();
-    idle_.wait(lock, [this] { return pendingSeq_ == 0 && !busy_; });
+    idle_.wait(lock, [this] { return pendingSeq_ == 0 && !busy_.load(std::memory_order_relaxed); });
+#endif
+  }
+
+  // True while the writer writes or pauses after a write; no lock.
+  bool busy() const {
+#if HD_PREFS_THREAD
+    return busy_.load(std::memory_order_relaxed);
+#else
+    return false;
 #endif
   }
 
@@ -387,7 +400,7 @@ class PrefsStore::Writer {
       text.swap(pending_);
       const std::uint64_t seq = pendingSeq_;
       pendingSeq_ = 0;
-      busy_ = true;
+      busy_.store(true, std::memory_order_relaxed);
       lock.unlock();
       WriteOutcome out = writeStore(dir_, text);
       lock.lock();
@@ -398,7 +411,7 @@ class PrefsStore::Writer {
       // each other, so a game saving every frame syncs the disk a few times a
       // second, not once per fsync. Exit and waitIdle() cut it short.
       wake_.wait_for(lock, kGap, [this] { return stop_ || hurry_; });
-      busy_ = false;
+      busy_.store(false, std::memory_order_relaxed);
       if (pendingSeq_ == 0) {
         hurry_ = false;
         idle_.notify_all();
@@ -416,7 +429,7 @@ class PrefsStore::Writer {
   std::condition_variable wake_, idle_;
   std::string pending_;
   std::uint64_t pendingSeq_ = 0;  // 0: nothing waiting
-  bool busy_ = false;
+  std::atomic<bool> busy_{false};  // written under the lock, read without it by busy()
   bool stop_ = false;
   bool hurry_ = false;  // someone waits for the writer to be idle
   static constexpr std::chrono::milliseconds kGap{100};
@@ -430,6 +443,7 @@ PrefsStore::PrefsStore(PrefsStore&&) noexcept = default;
 PrefsStore& PrefsStore::operator=(PrefsStore&&) noexcept = default;
 
 void PrefsStore::save() {
+  deferred_ = false;
   collect();
   if (!dirty_) return;
   dirty_ = false;
@@ -440,7 +454,17 @@ void PrefsStore::save() {
   collect();  // without a thread the write is done already
 }
 
+void PrefsStore::saveSoon() {
+  if (writer_ && writer_->busy()) {
+    collect();
+    deferred_ = dirty_;
+    return;
+  }
+  save();
+}
+
 void PrefsStore::waitIdle() {
+  if (deferred_) save();  // what saveSoon() left for later is waited for too
   if (writer_) writer_->waitIdle();
   collect();
 }

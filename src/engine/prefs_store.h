@@ -42,7 +42,13 @@ class PrefsStore {
   // per run of failures) and marks the store dirty, so the next save tries
   // again. Allocates nothing when there is nothing to save.
   void save();
-  // Waits until the writer has written every snapshot handed to it.
+  // save(), unless the writer is still busy with the last snapshot (writing
+  // it or pausing after it): then the store stays dirty for a later call.
+  // For a caller that saves every frame: the snapshot is made once per write
+  // instead of once per frame.
+  void saveSoon();
+  // Waits until the writer has written every snapshot handed to it (and
+  // what saveSoon() put off).
   void waitIdle();
   // save() and waitIdle(): the store is on disk when it returns true. False
   // (and logged) when the file could not be written; the data stays in
@@ -77,6 +83,7 @@ class PrefsStore {
   Log* log_ = nullptr;
   std::map<std::string, std::int32_t, std::less<>> values_;
   bool dirty_ = false;
+  bool deferred_ = false;  // saveSoon() left changes for later
   std::uint64_t writes_ = 0;
   std::string buffer_;  // the snapshot being made, reused
   std::unique_ptr<Writer> writer_;  // started at the first save to disk

@@ -1,43 +1,73 @@
 #pragma once
-// The kinds of fish as the world keeps them: one row a kind, in the order of
-// their numbers (fish 1 is row 0). The trip's catch kinds, the collection book
-// and the end of day read these rows; a new fish is a row here, its fields in
-// world_fields.inc and its keys in the store's key table.
+// The fish as one table, read from fish_kinds.inc: one row a kind, in the order
+// of their numbers (fish 1 is row 0). The trip's catch kinds, the collection
+// book, the end of day and the store's keys all read these rows, so nothing
+// else counts the fish.
 #include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "state/world.h"
 
 namespace hd {
 
+// A weight range of a catch, grams, `hi` excluded; `star` gives record level 2.
+struct WeightRange {
+  int lo, hi;
+  bool star;
+};
+inline constexpr WeightRange kSmallWeight{100, 1000, false};
+inline constexpr WeightRange kPlainWeight{1000, 2000, false};
+
 struct FishRecord {
-  int CollectionRecord::*level;       // 0 not caught, 1 caught, 2 its golden star variant
-  int CollectionRecord::*weight;      // the record weight, grams
-  int GameControllerRecord::*endday;  // kept on the trip, sold at the end of the day
-  std::string_view levelKey, weightKey;
+  int number;  // 1 up
+  int kind;    // its catch kind (SpinClick.x)
+  std::string_view name;
+  int starGrade;
+  int scoreFactor;
+  std::array<WeightRange, 5> weights;  // standard rod, bite-grade columns 0, 1..4, 5, 6, 7
+  int CollectionRecord::*level;        // 0 not caught, 1 caught, 2 its golden star variant
+  int CollectionRecord::*weight;       // the record weight, grams
+  int GameControllerRecord::*endday;   // kept on the trip, sold at the end of the day
+  // Store keys (the field names) and the art, badge and scene-object stem "FishN".
+  std::string_view levelKey, weightKey, enddayKey, stem;
 };
 
-inline constexpr std::array<FishRecord, 7> kFishRecords{{
-    {&CollectionRecord::Fish1Number, &CollectionRecord::Fish1Weight, &GameControllerRecord::FishEndday1, "Fish1Number",
-     "Fish1Weight"},
-    {&CollectionRecord::Fish2Number, &CollectionRecord::Fish2Weight, &GameControllerRecord::FishEndday2, "Fish2Number",
-     "Fish2Weight"},
-    {&CollectionRecord::Fish3Number, &CollectionRecord::Fish3Weight, &GameControllerRecord::FishEndday3, "Fish3Number",
-     "Fish3Weight"},
-    {&CollectionRecord::Fish4Number, &CollectionRecord::Fish4Weight, &GameControllerRecord::FishEndday4, "Fish4Number",
-     "Fish4Weight"},
-    {&CollectionRecord::Fish5Number, &CollectionRecord::Fish5Weight, &GameControllerRecord::FishEndday5, "Fish5Number",
-     "Fish5Weight"},
-    {&CollectionRecord::Fish6Number, &CollectionRecord::Fish6Weight, &GameControllerRecord::FishEndday6, "Fish6Number",
-     "Fish6Weight"},
-    {&CollectionRecord::Fish7Number, &CollectionRecord::Fish7Weight, &GameControllerRecord::FishEndday7, "Fish7Number",
-     "Fish7Weight"},
-}};
+inline constexpr FishRecord kFishRecords[] = {
+#define HD_FISH(n, kind, name, star, score, ...)                                                                  \
+  {n,                                                                                                             \
+   kind,                                                                                                          \
+   name,                                                                                                          \
+   star,                                                                                                          \
+   score,                                                                                                         \
+   {{__VA_ARGS__}},                                                                                               \
+   &CollectionRecord::Fish##n##Number,                                                                            \
+   &CollectionRecord::Fish##n##Weight,                                                                            \
+   &GameControllerRecord::FishEndday##n,                                                                          \
+   "Fish" #n "Number",                                                                                            \
+   "Fish" #n "Weight",                                                                                            \
+   "FishEndday" #n,                                                                                               \
+   "Fish" #n},
+#include "state/fish_kinds.inc"
+#undef HD_FISH
+};
 
-inline constexpr int kFishCount = static_cast<int>(kFishRecords.size());
+inline constexpr int kFishCount = static_cast<int>(std::size(kFishRecords));
+
+// Rows are numbered 1, 2, 3 ... in order, so fish N is row N - 1.
+static_assert([] {
+  for (int i = 0; i < kFishCount; ++i)
+    if (kFishRecords[i].number != i + 1) return false;
+  return true;
+}());
+
+// Something kept per fish: sized by the table, so a new row cannot be missed.
+template <class T>
+using PerFish = std::array<T, static_cast<std::size_t>(kFishCount)>;
 
 // Fish 1..kFishCount; anything else reads as fish 1.
-inline const FishRecord& fishRecord(int fish) {
+constexpr const FishRecord& fishRecord(int fish) {
   return kFishRecords[static_cast<std::size_t>(fish >= 1 && fish <= kFishCount ? fish - 1 : 0)];
 }
 
@@ -47,5 +77,11 @@ inline int& fishWeight(World& w, int fish) { return w.Collection.*fishRecord(fis
 inline int& fishEndday(World& w, int fish) { return w.GameController.*fishRecord(fish).endday; }
 inline std::string_view fishLevelKey(int fish) { return fishRecord(fish).levelKey; }
 inline std::string_view fishWeightKey(int fish) { return fishRecord(fish).weightKey; }
+
+// The name of a per-fish field or object: before + N + after ("FishName3",
+// "Fish3WeightText").
+inline std::string perFishName(std::string_view before, int fish, std::string_view after = {}) {
+  return std::string(before) + std::to_string(fish) + std::string(after);
+}
 
 }  // namespace hd

@@ -6,52 +6,52 @@ namespace hd {
 
 namespace {
 
-constexpr std::array<CatchKind, kCatchKinds> kKinds{{
-    {"RedFish", 1, 5, 1, "Fish1"},
-    {"Green Jobfish", 2, 5, 2, "Fish2"},
-    {"Moses Perch", 3, 5, 3, "Fish3"},
-    {"Red Snapper", 4, 5, 4, "Fish4"},
-    {"Spinefoot", 5, 5, 5, "Fish5"},
+// In the order of their kinds; each takes the next kind no fish has.
+constexpr CatchKind kTrash[kTrashKinds] = {
     {"Old Cans", 0, -1, 0, "OldCans"},
     {"Old boots", 0, -1, 0, "OldBoots"},
     {"Old plastic bag", 0, -1, 0, "PlasticBag"},
     {"Rotten Seaweed", 0, -1, 0, "RottenSeaweed"},
     {"Bottle Message", 0, -1, 0, "BottleMessage"},
-    {"Sturgeon", 6, 6, 6, "Fish6"},
-    {"Flounter", 7, 6, 6, "Fish7"},
-}};
-
-// Standard-rod ranges by species, in the grade columns 0, 1..4, 5, 6, 7.
-// The upgraded rod adds 500 g to every column except 1..4.
-struct WeightRow {
-  std::array<WeightRange, 5> cols;
 };
-constexpr WeightRange kSmall{100, 1000, false};
-constexpr WeightRange kPlain{1000, 2000, false};
-constexpr std::array<WeightRow, kSpecies> kWeights{{
-    {{kPlain, kSmall, {2000, 3000, true}, {3000, 3500, true}, {2000, 2500, true}}},
-    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {2000, 2500, true}}},
-    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {3000, 3500, true}}},
-    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {3000, 3500, true}}},
-    {{kPlain, kSmall, {2000, 3000, true}, {3500, 4000, true}, {3000, 3500, true}}},
-    {{kPlain, kSmall, {2000, 3000, false}, {3000, 3500, true}, kPlain}},
-    {{kPlain, kSmall, {2000, 3000, false}, {3000, 3500, true}, kPlain}},
-}};
+
+// The fish at their kinds, the trash in the kinds between.
+constexpr std::array<CatchKind, kCatchKinds> kKinds = [] {
+  std::array<CatchKind, kCatchKinds> k{};
+  std::array<bool, kCatchKinds> taken{};
+  for (const FishRecord& f : kFishRecords) {
+    const auto at = static_cast<std::size_t>(f.kind);
+    // Two fish on one kind, or a kind past the end, is no constant: the build stops here.
+    if (f.kind < 0 || f.kind >= kCatchKinds || taken[at]) throw "fish kinds must be distinct and below kCatchKinds";
+    k[at] = {f.name, f.number, f.starGrade, f.scoreFactor, f.stem};
+    taken[at] = true;
+  }
+  std::size_t trash = 0;
+  for (std::size_t i = 0; i < k.size(); ++i)
+    if (!taken[i]) k[i] = kTrash[trash++];
+  return k;
+}();
 
 constexpr int gradeColumn(int grade) { return grade == 0 ? 0 : grade <= 4 ? 1 : grade - 3; }
-
-std::size_t speciesIndex(int species) {
-  return static_cast<std::size_t>(species >= 1 && species <= kSpecies ? species - 1 : 0);
-}
 
 }  // namespace
 
 const CatchKind& catchKind(int x) { return kKinds[static_cast<std::size_t>(validCatchKind(x) ? x : 0)]; }
 
+int firstDeepKind() {
+  static constexpr int kFirst = [] {
+    int last = -1;
+    for (int i = 0; i < kCatchKinds; ++i)
+      if (kKinds[static_cast<std::size_t>(i)].species == 0) last = i;
+    return last + 1;
+  }();
+  return kFirst;
+}
+
 std::optional<WeightRange> weightRange(int x, int grade, int rod) {
   if (!isFishKind(x) || grade < 0 || grade > 7 || (rod != 0 && rod != 1)) return std::nullopt;
   const int col = gradeColumn(grade);
-  WeightRange r = kWeights[speciesIndex(catchKind(x).species)].cols[static_cast<std::size_t>(col)];
+  WeightRange r = fishRecord(catchKind(x).species).weights[static_cast<std::size_t>(col)];
   if (rod == 1 && col != 1) {
     r.lo += 500;
     r.hi += 500;

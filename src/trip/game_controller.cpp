@@ -57,11 +57,7 @@ void GameController::Start() {
   SetActive(FirstGameUI, firstTrip_);
 
   w.GameController.FishNumber1 = 0;
-  w.Player.PlayerMovement = kAnglerIdle;
-  w.LongClickButton.EffectNumber = 0;
-  w.LongClickButton.LongBar = 0;
-  w.LongClickButton.Spawn = 0;
-  w.GameController.ChangeRodButton = kRodCast;
+  backToCasting(w, kAnglerIdle);
   w.GameController.PlayerTank = 0;
   // Every trip starts from a score of 0; the stored value is read only to keep the read order.
   storeRead(w, "SumScoreFish");
@@ -210,11 +206,7 @@ void GameController::ResetAllFish() {
 
 void GameController::decisionReset() {
   World& w = world();
-  w.GameController.ChangeRodButton = kRodCast;
-  w.Player.PlayerMovement = kAnglerIdle;
-  w.LongClickButton.EffectNumber = 0;
-  w.LongClickButton.LongBar = 0;
-  w.LongClickButton.Spawn = 0;
+  backToCasting(w, kAnglerIdle);
   // The decision uses up this catch's weighing.
   w.Player.FishWeighed = 0;
 }

@@ -71,16 +71,7 @@ void HookClick::Update() {
   if (h.FishTimeHook <= 1) setFill(0);
   if (h.FishTimeHook <= 0) {
     // The bite was missed: back to the cast.
-    w.GameController.ChangeRodButton = kRodCast;
-    noteFailure(w, kMissedBite);
-    w.Player.PlayerMovement = kAnglerFailed;
-    w.LongClickButton.EffectNumber = 0;
-    w.LongClickButton.LongBar = 0;
-    w.LongClickButton.Spawn = 0;
-    h.FishOn = 0;
-    h.FishTimeHook = 1;
-    h.aa = 0;
-    h.CheckHook = kNoBite;
+    failCast(w, kMissedBite);
     SetActive(HookImage, false);
   }
   // The strike prompt stands only while a bite can be struck: a missed bite

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "state/trip_states.h"
 #include "state/world.h"
+#include "trip/catalog.h"
 #include "trip/game_controller.h"
 
 namespace hd {
@@ -77,11 +78,7 @@ void ResetButton::Release() {
 void ResetButton::Reset() {
   World& w = world();
   if (!CatchDecidable(w)) return;
-  w.GameController.ChangeRodButton = kRodCast;
-  w.Player.PlayerMovement = kAnglerIdle;
-  w.LongClickButton.EffectNumber = 0;
-  w.LongClickButton.LongBar = 0;
-  w.LongClickButton.Spawn = 0;
+  backToCasting(w, kAnglerIdle);
   w.Player.FishWeighed = 0;
   w.TankIconBar.TankGetFish = 1;
   AddTo(w.GameController.PlayerTank, 1);

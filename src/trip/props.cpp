@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "engine/engine.h"
 #include "state/trip_states.h"
@@ -24,13 +25,12 @@ void FishBadge<N>::Update() {
     bronze_.set(&o, false);
   }
 }
-template class FishBadge<1>;
-template class FishBadge<2>;
-template class FishBadge<3>;
-template class FishBadge<4>;
-template class FishBadge<5>;
-template class FishBadge<6>;
-template class FishBadge<7>;
+
+void registerFishBadges(Registry& r) {
+  [&r]<int... I>(std::integer_sequence<int, I...>) {
+    (r.add<FishBadge<I + 1>>(), ...);
+  }(std::make_integer_sequence<int, kFishCount>{});
+}
 
 void FishBar::Describe(ClassBuilder<FishBar>& b) { HD_FIELDS(b, FishBar, animator) }
 void FishBar::Update() {

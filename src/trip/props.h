@@ -7,27 +7,24 @@
 #include <vector>
 
 #include "engine/controller.h"
+#include "state/fish_records.h"
 #include "trip/own_flag.h"
 
 namespace hd {
 
-// Collection badge of species N (classes Fish1 .. Fish7).
+// Collection badge of fish N: one class a fish, named by its stem ("Fish3").
 template <int N>
 class FishBadge : public ControllerOf<FishBadge<N>> {
  public:
-  static constexpr const char* kClassName = N == 1   ? "Fish1"
-                                            : N == 2 ? "Fish2"
-                                            : N == 3 ? "Fish3"
-                                            : N == 4 ? "Fish4"
-                                            : N == 5 ? "Fish5"
-                                            : N == 6 ? "Fish6"
-                                                     : "Fish7";
+  static constexpr const char* kClassName = fishRecord(N).stem.data();
   static void Describe(ClassBuilder<FishBadge<N>>&) {}
   void Update() override;
 
  private:
   AnimFlag bronze_{"Bronze"}, gold_{"Gold"};
 };
+// Registers FishBadge<1> .. FishBadge<kFishCount>.
+void registerFishBadges(Registry& r);
 
 // The cat's heart: shown for the frame the world asks for it.
 class CatHarth : public ControllerOf<CatHarth> {

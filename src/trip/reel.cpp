@@ -181,16 +181,7 @@ Routine SpinClick::RunStrength(StrengthRef ref) {
 
 void SpinClick::failureReset(int cause) {
   World& w = world();
-  noteFailure(w, cause);
-  w.GameController.ChangeRodButton = kRodCast;
-  w.Player.PlayerMovement = kAnglerFailed;
-  w.LongClickButton.EffectNumber = 0;
-  w.LongClickButton.LongBar = 0;
-  w.LongClickButton.Spawn = 0;
-  w.HookClick.FishOn = 0;
-  w.HookClick.FishTimeHook = 1;
-  w.HookClick.aa = 0;
-  w.HookClick.CheckHook = kNoBite;
+  failCast(w, cause);
   w.SpinClick.lineTime = 1;
   fishMemo = w.SpinClick.fishTime;
 }
@@ -220,7 +211,7 @@ bool SpinClick::DrawCatch(World& w, int grade) {
     case 6:
     case 7:
       s.y = between(0, 1);
-      s.x = s.y == 1 ? between(10, 11) : between(1, 4);
+      s.x = s.y == 1 ? between(firstDeepKind(), kCatchKinds - 1) : between(1, 4);
       return true;
     default:
       return false;

@@ -27,13 +27,7 @@ void registerTrip(Registry& r) {
   r.add<TankIconBar>();
   r.add<NoneClick>();
   r.add<ResetButton>();
-  r.add<FishBadge<1>>();
-  r.add<FishBadge<2>>();
-  r.add<FishBadge<3>>();
-  r.add<FishBadge<4>>();
-  r.add<FishBadge<5>>();
-  r.add<FishBadge<6>>();
-  r.add<FishBadge<7>>();
+  registerFishBadges(r);
   r.add<FishBar>();
   r.add<BarScript>();
   r.add<Frame>();

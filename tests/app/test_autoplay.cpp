@@ -160,10 +160,9 @@ TEST(AutoplaySoak, OneYearKeepsCountersCalendarAndStoreSound) {
     if (hc.Year < 0) fault("Year " + std::to_string(hc.Year));
   };
   // The home save writes the progress block and its own keys; the others
-  // (collection records, the trip's first-run flag) are written by their own
+  // (record weights, the trip's first-run flag) are written by their own
   // events, and must agree with their fields once they are there.
-  std::set<std::string_view> homeSaveKeys(std::begin(keys::kHomeSave), std::end(keys::kHomeSave));
-  for (auto k : progressKeys()) homeSaveKeys.insert(k);
+  const std::set<std::string_view> homeSaveKeys(homeSaveSet().begin(), homeSaveSet().end());
   std::set<std::string_view> missingAtLastSave;
   hooks.homeSaved = [&](Game& g, Controller&) {
     ++saves;

@@ -47,7 +47,7 @@ class Contact : public ControllerOf<Contact> {
 std::vector<std::string> contactLines(const Log& log) {
   std::vector<std::string> out;
   for (const auto& l : log.all())
-    if (l.rfind("enter ", 0) == 0 || l.rfind("exit ", 0) == 0) out.push_back(l);
+    if (l.rfind("enter ", 0) == 0 || l.rfind("exit ", 0) == 0) out.emplace_back(l);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -243,7 +243,7 @@ TEST(ControllerStart, RunsOnTheFirstFrameTheControllerIsUsable) {
     h.engine().frames(3);
     std::vector<std::string> starts;
     for (const auto& l : h.world.log.all())
-      if (l.rfind("start ", 0) == 0) starts.push_back(l);
+      if (l.rfind("start ", 0) == 0) starts.emplace_back(l);
     EXPECT_EQ(starts, c.starts);
   }
 }

@@ -67,7 +67,7 @@ std::vector<std::string> lines(const Log& log, const char* prefixA, const char* 
   std::vector<std::string> out;
   for (const auto& l : log.all())
     for (const char* p : {prefixA, prefixB, prefixC})
-      if (p && l.rfind(p, 0) == 0) out.push_back(l);
+      if (p && l.rfind(p, 0) == 0) out.emplace_back(l);
   return out;
 }
 

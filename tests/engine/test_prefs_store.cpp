@@ -340,7 +340,7 @@ TEST_F(PrefsStoreTest, FailedFlushKeepsDataDirtyAndRetries) {
   EXPECT_TRUE(log.contains((dir_ / "prefs.json.tmp").string()));
   EXPECT_TRUE(log.contains(std::strerror(EISDIR)));
   const auto reports = std::count_if(log.all().begin(), log.all().end(),
-                                     [](const std::string& l) { return l.find("cannot save") != std::string::npos; });
+                                     [](std::string_view l) { return l.find("cannot save") != std::string_view::npos; });
   EXPECT_EQ(reports, 1) << "a failure repeated every frame is reported once";
 
   fs::remove(dir_ / "prefs.json.tmp");
@@ -469,7 +469,7 @@ TEST_F(PrefsStoreTest, FailedBackgroundWriteIsReportedAndRetriedByTheNextSave) {
     store.waitIdle();
   }
   EXPECT_EQ(std::count_if(log.all().begin(), log.all().end(),
-                          [](const std::string& l) { return l.find("cannot save") != std::string::npos; }),
+                          [](std::string_view l) { return l.find("cannot save") != std::string_view::npos; }),
             1);
 
   fs::remove(dir_ / "prefs.json.tmp");

@@ -90,7 +90,7 @@ class Saboteur : public ControllerOf<Saboteur> {
 std::vector<std::string> linesStarting(const Log& log, const std::string& prefix) {
   std::vector<std::string> out;
   for (const auto& l : log.all())
-    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    if (l.rfind(prefix, 0) == 0) out.emplace_back(l);
   return out;
 }
 
@@ -154,7 +154,7 @@ TEST(RoutineTiming, NextFrameAndEndOfFrameOrder) {
     bool from2 = false;
     for (const auto& l : h.world.log.all()) {
       if (l == "update C@2") from2 = true;
-      if (from2) got.push_back(l);
+      if (from2) got.emplace_back(l);
     }
     EXPECT_EQ(got, c.expected);
   }

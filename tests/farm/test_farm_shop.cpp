@@ -135,74 +135,13 @@ TEST_F(FarmShopTest, HarbourDecorationFollowsThePlotLevel) {
   }
 }
 
-struct Order {
-  int n;
-  std::vector<const char*> takes;
-  int reward;
-};
-const Order kOrders[] = {
-    {1, {"PepperNumber", "MushroomNumber"}, 100},
-    {2, {"CarrotNumber", "BroccoliNumber"}, 200},
-    {3, {"EggplantNumber", "TomatoNumber", "BellpepperNumber"}, 300},
-};
-
 class ExchangeTest : public FarmShopTest {
  protected:
   ExchangeTest() { openPanel = "ExchangeUI"; }
 };
 
-TEST_F(ExchangeTest, EachOrderNeedsAllItsVegetablesAndPaysAfterThreeSeconds) {
-  for (const Order& o : kOrders) {
-    SCOPED_TRACE(o.n);
-    const std::string n = std::to_string(o.n);
-    const std::string button = "ButtonExchange" + n;
-    money() = score() = 0;
-    // Any one vegetable missing keeps the order closed.
-    for (const char* missing : o.takes) {
-      for (const char* t : o.takes) saved(t) = (t == missing) ? 0 : 1;
-      engine().frame();
-      EXPECT_FALSE(enabled(button)) << missing;
-      call(*shop, "Exchange" + n);
-      EXPECT_FALSE(shown("SliderExchange" + n + "Object"));
-    }
-    for (const char* t : o.takes) saved(t) = 1;
-    engine().frame();
-    press(button);
-    EXPECT_TRUE(shown("SliderExchange" + n + "Object"));
-    EXPECT_FALSE(shown("Exchange" + n + "OkButton"));
-    seconds(2.9);
-    EXPECT_EQ(money(), 0) << "nothing is paid before the bar is full";
-    EXPECT_EQ(saved(o.takes[0]), 1);
-    EXPECT_GT(object("slider" + n + "Exchange").slider->value(), 2.5f);
-    seconds(0.2);
-    EXPECT_EQ(money(), o.reward);
-    EXPECT_EQ(score(), o.reward);
-    for (const char* t : o.takes) EXPECT_EQ(saved(t), 0) << t;
-    EXPECT_FALSE(shown("SliderExchange" + n + "Object"));
-    EXPECT_TRUE(shown("Exchange" + n + "OkButton"));
-    EXPECT_TRUE(shown("IconExchangeMoney[" + std::to_string(o.n - 1) + "]"));
-    EXPECT_TRUE(shown("IconExchangeScore[" + std::to_string(o.n - 1) + "]"));
-    engine().frame();
-    EXPECT_FALSE(enabled(button));
-    seconds(0.55);
-    EXPECT_FALSE(shown("IconExchangeMoney[" + std::to_string(o.n - 1) + "]"));
-  }
-}
-
-TEST_F(ExchangeTest, TwoPressesWhilePendingPayOnceAndCountTwice) {
-  saved("CarrotNumber") = 2;
-  saved("BroccoliNumber") = 2;
-  engine().frame();
-  press("ButtonExchange2");
-  seconds(1);
-  press("ButtonExchange2");
-  seconds(3.2);
-  EXPECT_EQ(money(), 200);
-  EXPECT_EQ(saved("CarrotNumber"), 1);
-  EXPECT_EQ(saved("BroccoliNumber"), 1);
-  EXPECT_EQ(saved("ExchangeFristTime"), 2);
-}
-
+// What every standing order does is in test_standing_orders.cpp; these are
+// the exchanges' own cases.
 TEST_F(ExchangeTest, OrderThreeCompletesOnceWithOneTomato) {
   saved("EggplantNumber") = 2;
   saved("TomatoNumber") = 1;

@@ -36,10 +36,7 @@ int framesUntilScene(Game& g, const std::string& scene, int maxFrames) {
 }
 
 std::set<std::string> homeSaveKeys() {
-  std::set<std::string> out(std::begin(keys::kHomeSave), std::end(keys::kHomeSave));
-  for (auto k : progressKeys()) out.insert(std::string(k));
-  for (auto k : keys::kCraftedMachines) out.insert(std::string(k));
-  return out;
+  return {homeSaveSet().begin(), homeSaveSet().end()};
 }
 
 std::set<std::string> storedKeys(const World& w) {

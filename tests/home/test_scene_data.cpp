@@ -1,5 +1,5 @@
-// The home scene's farm and kitchen parts as read from their files: the
-// panels keep their objects, the badge families come out whole, and the
+// The scenes as read from their files: every object a controller holds is
+// reached by a name of its own, the badge families come out whole, and the
 // looks the parts share come from one place.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/core/game.h"
 #include "engine/scene.h"
@@ -17,12 +19,6 @@
 
 namespace hd {
 namespace {
-
-int treeSize(const GameObject& o) {
-  int n = 1;
-  for (const auto& c : o.children()) n += treeSize(*c);
-  return n;
-}
 
 class HomeSceneData : public ::testing::Test {
  protected:
@@ -45,21 +41,39 @@ class HomeSceneData : public ::testing::Test {
   GameObject placeholder{"missing"};
 };
 
-TEST_F(HomeSceneData, PanelsKeepTheirObjects) {
-  const struct {
-    const char* root;
-    int objects;
-  } cases[] = {
-      {"PlantUI", 76},   {"HarvestUI", 213}, {"ExchangeUI", 62}, {"FarmIcons", 15},
-      {"KitchenUI", 73}, {"CookUI", 257},    {"DeliveryUI", 55}, {"KitchenIcons", 27},
-  };
-  for (const auto& c : cases) EXPECT_EQ(treeSize(obj(c.root)), c.objects) << c.root;
-  int all = 0;
-  for (const auto& r : scene->roots()) all += treeSize(*r);
-  // With the sound controls and the language button, the menu badges, the staged harbour, the numbered how-to pages, the
-  // festival's entry mark, its fireworks drawn as particles (no pictures), the four contestants' tables
-  // with the fourth contestant, the orders' score and an "Empty" note per plot.
-  EXPECT_EQ(all, 2000);
+// Every object a controller holds (a field or a list entry) is the only
+// object of its name in its scene: the scene files, the console and the
+// scripts all reach it by that name, and a second one of the same name would
+// be wired to whichever the lookup met first.
+TEST(SceneData, EveryHeldObjectHasANameOfItsOwn) {
+  Game game;
+  for (const char* name : {"Main", "Home", "Load", "Game", "Endday", "Sleep", "EndFestival"}) {
+    SCOPED_TRACE(name);
+    const auto scene = game.engine().buildScene(name);
+    ASSERT_NE(scene, nullptr);
+    std::map<std::string, int> named;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+      ++named[o.name];
+      for (const auto& c : o.children()) walk(*c);
+    };
+    for (const auto& r : scene->roots()) walk(*r);
+    int held = 0;
+    for (Controller* c : scene->controllers())
+      for (const FieldInfo& f : c->classInfo().fields) {
+        std::vector<const GameObject*> objects;
+        if (f.kind == FieldKind::Object) objects.push_back(static_cast<ObjectRef*>(f.addr(*c))->get());
+        if (f.kind == FieldKind::ObjectArray)
+          for (const ObjectRef& r : *static_cast<ObjectList*>(f.addr(*c))) objects.push_back(r.get());
+        for (const GameObject* o : objects) {
+          if (!o) continue;
+          ++held;
+          // A template (a catch, a cloud) is outside the tree: 0 of its name there.
+          EXPECT_LE(named[o->name], 1) << c->className() << "." << f.name << " holds \"" << o->name
+                                       << "\", a name that is not its own";
+        }
+      }
+    EXPECT_GT(held, 0);
+  }
 }
 
 TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {

@@ -1,4 +1,5 @@
-// Stove and pantry purchases, the six recipes, cooking and the delivery orders.
+// Stove and pantry purchases, the six recipes and cooking; the delivery orders
+// are standing orders (test_standing_orders.cpp).
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,68 +254,6 @@ TEST_F(CookTest, CookingTwiceCountsTwoDishesButCreditsFoodOnce) {
   seconds(2.1);
   call(*kitchen, "CookOk");
   EXPECT_EQ(food(), 5);
-}
-
-struct Delivery {
-  int n;
-  const char* op;
-  const char* button;
-  const char* dish;
-  int reward;
-};
-const Delivery kDeliveries[] = {
-    {1, "DeliveryRiceBall", "RiceBallDeliveryButton", "RiceBall", 100},
-    {2, "DeliveryRoastedMushroom", "RoastedMushroomDeliveryButton", "RoastedMushroom", 200},
-    {3, "DeliverySashimi", "SashimiDeliveryButton", "Sashimi", 300},
-};
-
-class DeliveryTest : public KitchenTest {
- protected:
-  DeliveryTest() { openPanel = "DeliveryUI"; }
-};
-
-TEST_F(DeliveryTest, EachOrderTakesOneDishAndPaysAfterThreeSeconds) {
-  for (const Delivery& d : kDeliveries)
-    EXPECT_FALSE(shown("Delivery" + std::to_string(d.n) + "OkButton")) << "no mark before a delivery is done";
-  for (const Delivery& d : kDeliveries) {
-    SCOPED_TRACE(d.op);
-    const std::string n = std::to_string(d.n);
-    money() = score() = 0;
-    engine().frame();
-    EXPECT_FALSE(enabled(d.button));
-    call(*kitchen, d.op);
-    EXPECT_FALSE(shown("SliderDelivery" + n + "Object"));
-    saved(d.dish) = 1;
-    engine().frame();
-    press(d.button);
-    EXPECT_TRUE(shown("SliderDelivery" + n + "Object"));
-    EXPECT_FALSE(shown("Delivery" + n + "OkButton"));
-    seconds(2.9);
-    EXPECT_EQ(saved(d.dish), 1);
-    seconds(0.2);
-    EXPECT_EQ(saved(d.dish), 0);
-    EXPECT_EQ(money(), d.reward);
-    EXPECT_EQ(score(), d.reward);
-    EXPECT_TRUE(shown("Delivery" + n + "OkButton"));
-    EXPECT_TRUE(shown("IconDeliveryMoney[" + std::to_string(d.n - 1) + "]"));
-    EXPECT_TRUE(shown("IconDeliveryScore[" + std::to_string(d.n - 1) + "]"));
-    EXPECT_FALSE(enabled(d.button));
-    seconds(0.55);
-    EXPECT_FALSE(shown("IconDeliveryScore[" + std::to_string(d.n - 1) + "]"));
-  }
-  EXPECT_EQ(saved("DeliveryFristTime"), 3);
-}
-
-TEST_F(DeliveryTest, TwoPressesWhilePendingDeliverOneDish) {
-  saved("RiceBall") = 3;
-  engine().frame();
-  press("RiceBallDeliveryButton");
-  seconds(0.5);
-  press("RiceBallDeliveryButton");
-  seconds(3);
-  EXPECT_EQ(saved("RiceBall"), 2);
-  EXPECT_EQ(money(), 100);
-  EXPECT_EQ(saved("DeliveryFristTime"), 2);
 }
 
 }  // namespace

@@ -279,5 +279,43 @@ TEST(SaveRule, ATripCutShortIsSoldOnceOnTheNextStart) {
   EXPECT_EQ(third.world().HomeController.Money, sold);
 }
 
+// The fish records survive a new process whichever way it leaves the
+// harbour: the home save and the end of day write the records' levels from
+// the world, so a world that had not read them would store a fresh game's
+// zeros over every record (the book, the only other reader, may stay shut).
+TEST(SaveRule, FishRecordsSurviveANewProcess) {
+  const std::vector<std::pair<const char*, int>> records = {
+      {"Fish1Number", 2}, {"Fish5Number", 1}, {"Fish6Number", 1}, {"Fish7Number", 2}, {"Fish3Weight", 2500}};
+  const struct {
+    const char* how;
+    std::function<void(testing::Home&)> leave;
+  } ways[] = {
+      {"leaving the harbour for a trip",
+       [](testing::Home& h) {
+         h.enterHome();
+         h.home->SaveData();
+         ASSERT_TRUE(h.engine().loadScene("Game"));
+         h.engine().frame();
+       }},
+      {"a trip cut short, sold by the end of day",
+       [](testing::Home& h) {
+         h.world().prefs.setInt(keys::kTripOpen.data(), 1);
+         h.enterScene("Home");
+         ASSERT_TRUE(h.runUntil([&] { return h.engine().sceneName() == "Endday"; }, 30));
+         h.engine().frames(3);
+         h.controller<LoadEndgame>().BackHome();
+         h.engine().frame();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    testing::Home h;
+    h.store({{"FirstHome", 1}});
+    for (const auto& [k, v] : records) h.world().prefs.setInt(k, v);
+    way.leave(h);
+    for (const auto& [k, v] : records) EXPECT_EQ(h.stored(k), v) << k;
+  }
+}
+
 }  // namespace
 }  // namespace hd

@@ -84,9 +84,7 @@ TEST(StoreDurability, KilledWhileSavingNeverLeavesADamagedStore) {
   std::mt19937 rng(20261223);
   std::uniform_int_distribution<int> delayUs(0, 20000);
 
-  std::set<std::string> saveKeys(std::begin(keys::kHomeSave), std::end(keys::kHomeSave));
-  for (auto k : progressKeys()) saveKeys.insert(std::string(k));
-  for (auto k : keys::kCraftedMachines) saveKeys.insert(std::string(k));
+  const std::set<std::string> saveKeys(homeSaveSet().begin(), homeSaveSet().end());
 
   int lastMoney = 0, killedMidRun = 0, runsThatSaved = 0;
   for (int run = 1; run <= 24; ++run) {
@@ -111,7 +109,7 @@ TEST(StoreDurability, KilledWhileSavingNeverLeavesADamagedStore) {
     Game next(opts);
     const World& w = next.world();
     std::string logText;
-    for (const auto& l : w.log.all()) logText += l + "\n";
+    for (std::string_view l : w.log.all()) (logText += l) += "\n";
     EXPECT_FALSE(w.log.contains("damaged")) << logText;
     EXPECT_FALSE(w.log.contains("restored"));
     ASSERT_TRUE(w.prefs.has("Money"));

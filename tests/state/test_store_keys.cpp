@@ -1,8 +1,15 @@
-// The save store's key table, the read rule, the save points' key lists, the
-// calendar wrap and a new game's values.
+// The save store's key table, the read rule, the save points, the calendar
+// wrap and a new game's values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <set>
 #include <span>
 #include <string>
@@ -12,141 +19,79 @@
 #include "app/core/game.h"
 #include "home/home_controller.h"
 #include "state/calendar_wrap.h"
+#include "state/fish_records.h"
 #include "state/store_keys.h"
 #include "state/world.h"
 
 namespace hd {
 namespace {
 
-using Names = std::vector<std::string>;
-
-Names expand(const std::string& prefix, int from, int to, const std::string& suffix = "") {
-  Names out;
-  for (int i = from; i <= to; ++i) out.push_back(prefix + std::to_string(i) + suffix);
-  return out;
-}
-
-Names concat(std::initializer_list<Names> parts) {
-  Names out;
-  for (const Names& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-const Names kPlantVegetables = {"PlantMushroom", "PlantPepper",     "PlantPotato",   "PlantCarrot",   "PlantGarlic",
-                                "PlantOnion",    "PlantBellPepper", "PlantBroccoli", "PlantEggPlant", "PlantTomato"};
-
-// Plots 1, 2, 3, each with the vegetables in their list order.
-Names plantFlags() {
-  Names out;
-  for (int plot = 1; plot <= 3; ++plot)
-    for (const auto& v : kPlantVegetables) out.push_back(v + std::to_string(plot));
-  return out;
-}
-
-// The progress block, by group as the save store's table lists it.
-Names progressKeysByGroup() {
-  return concat({
-      {"RodChange", "Rod2", "BaitChange", "TankChange", "Tank2", "EngineChange", "Engine2", "PlayGameRange"},
-      {"FishCaught", "CookFristTime", "FirstDive", "DeliveryFristTime", "HarvestFristTime", "ExchangeFristTime"},
-      {"Stove", "Farm"},
-      {"Farm1Day", "Farm2Day", "Farm3Day", "Farm1Plant", "Farm2Plant", "Farm3Plant"},
-      plantFlags(),
-      {"Diving1Day", "Diving2Day", "Survey1", "Survey2", "Survey3", "Survey4", "GetItem"},
-      expand("PickupRandom", 1, 5),
-      expand("PickupDigRandom", 1, 5),
-      {"IronOreNumber", "CopperOreNumber", "StoneNumber", "GoldOreNumber", "LogWoodNumber", "WoodBoardNumber"},
-      {"PepperSeed", "EggplantSeed", "MushroomSeed", "TomatoSeed", "PotatoSeed", "CarrotSeed", "GarlicSeed",
-       "OnionSeed", "BroccoliSeed", "BellpepperSeed"},
-      {"PepperNumber", "EggplantNumber", "MushroomNumber", "PotatoNumber", "CarrotNumber", "TomatoNumber",
-       "GarlicNumber", "OnionNumber", "BroccoliNumber", "BellpepperNumber", "BeetrootNumber", "LettuceNumber"},
-      {"OilNumber", "SauceNumber", "WasabiNumber", "FlourNumber", "ButterNumber", "MilkNumber", "HoneyNumber",
-       "ChiliSauceNumber", "MayonnaiseNumber", "RiceNumber", "PickledcucumberNumber", "EggNumber", "FishNumber1",
-       "FishNumber2"},
-      {"SeaweedNumber", "ShrimpNumber", "SeaUrchinNumber", "ShellfishNumber", "MusselsNumber", "ScallopNumber",
-       "TentacledSquidNumber", "SquidNumber", "CrabNumber", "LobsterNumber", "SpawnNumber", "OysterNumber",
-       "BananaSquidNumber"},
-      {"RiceBall", "Sashimi", "RoastedMushroom", "FriedFish", "FishOmelette", "Sushi", "RankingVegetable"},
-  });
-}
-
-struct OtherKey {
-  std::string key;
-  std::string owner;
-};
-
-// The 45 keys outside the block, with the class whose field each holds: the
-// 35 from the start, then the crafted machines and a trip's unsold fish.
-std::vector<OtherKey> otherKeys() {
-  std::vector<OtherKey> out;
-  for (const char* k : {"Endofday", "Season", "Year", "Score", "Money", "Diamond", "Food", "Trophy1", "TrophyTotol"})
-    out.push_back({k, "HomeController"});
-  out.push_back({"TrashScore", "Player"});
-  for (const char* k : {"FirstHome", "Ratecount", "getFishCaught1", "getFishCaught10", "getCookFrist", "getFirstDive",
-                        "getDeliveryFristTime", "getHarvestFristTime", "getExchangeFristTime"})
-    out.push_back({k, "HomeController"});
-  out.push_back({"SumScoreFish", "GameController"});
-  out.push_back({"FirstGame", "GameController"});
-  for (const auto& k : concat({expand("Fish", 1, 7, "Number"), expand("Fish", 1, 7, "Weight")}))
-    out.push_back({k, "Collection"});
-  for (const char* k : {"MakeWaterFiller", "MakeFermantionTank", "MakeCheeseMaker"}) out.push_back({k, "DataSave"});
-  for (const auto& k : expand("FishEndday", 1, 7, "")) out.push_back({k, "GameController"});
-  return out;
-}
-
-// DataSave's fields in their declaration order.
-Names dataSaveDeclarationOrder() {
-  const Names keyed = progressKeysByGroup();
-  auto slice = [&](const std::string& first, const std::string& last) {
-    auto a = std::find(keyed.begin(), keyed.end(), first), b = std::find(keyed.begin(), keyed.end(), last);
-    return Names(a, b + 1);
+// The key table as text, one key a line: its name, owner, where it is kept
+// and its uses. Stored files are read by these names: a key renamed, moved
+// out of its save set or dropped loses a player's progress, so every change
+// to the table shows here as a changed line of the golden file.
+std::string describeKeys() {
+  static const std::pair<std::uint32_t, const char*> kUses[] = {
+      {kUseHomeStart, "home-start"}, {kUseHomeSave, "home-save"},   {kUseCrafted, "crafted"},
+      {kUseTripStart, "trip-start"}, {kUseTripKeeps, "trip-keeps"}, {kUseTripEnd, "trip-end"},
+      {kUseTripSale, "trip-sale"},   {kUseSleep, "sleep"},          {kUseEndOfDay, "end-of-day"},
+      {kUseFestival, "festival"},    {kUseCalendar, "calendar"},    {kUseCollection, "collection"},
   };
-  return concat({
-      slice("RodChange", "PlayGameRange"),
-      {"MakeWaterFiller", "MakeFermantionTank", "MakeCheeseMaker"},
-      slice("FishCaught", "ExchangeFristTime"),
-      {"Stove", "Farm", "Farm1Day", "Farm2Day", "Farm3Day"},
-      slice("Diving1Day", "PickupDigRandom5"),
-      plantFlags(),
-      slice("IronOreNumber", "BananaSquidNumber"),
-      {"RiceBall", "Sashimi", "RoastedMushroom", "FriedFish", "FishOmelette", "Sushi"},
-      {"Farm1Plant", "Farm2Plant", "Farm3Plant", "RankingVegetable"},
-  });
+  std::ostringstream out;
+  for (const StoreKey& k : storeKeys()) {
+    out << k.key << ' ' << k.owner << ' ' << (k.progress ? "block" : k.onController ? "controller" : "world");
+    for (const auto& [bit, name] : kUses)
+      if (k.uses & bit) out << ' ' << name;
+    out << '\n';
+  }
+  return out.str();
 }
 
-std::set<std::string> asSet(const Names& n) { return {n.begin(), n.end()}; }
-
-TEST(StoreKeys, TableHoldsExactlyTheBlockAndTheOtherKeys) {
-  const Names progress = progressKeysByGroup();
-  ASSERT_EQ(progress.size(), 131u);
-  ASSERT_EQ(asSet(progress).size(), 131u);
-  const auto others = otherKeys();
-  ASSERT_EQ(others.size(), 45u);
-
-  const auto& table = storeKeys();
-  ASSERT_EQ(table.size(), 176u);
-  std::set<std::string> seen;
-  for (const StoreKey& k : table) EXPECT_TRUE(seen.insert(std::string(k.key)).second) << "duplicate " << k.key;
-
-  Names tableProgress;
-  for (const StoreKey& k : table)
-    if (k.progress) tableProgress.push_back(std::string(k.key));
-  EXPECT_EQ(asSet(tableProgress), asSet(progress));
-  for (const std::string& k : progress) {
-    const StoreKey* sk = findStoreKey(k);
-    ASSERT_NE(sk, nullptr) << k;
-    EXPECT_TRUE(sk->progress) << k;
-    EXPECT_EQ(sk->owner, "DataSave") << k;
+TEST(StoreKeys, TableMatchesTheGoldenFile) {
+  const std::filesystem::path golden = std::filesystem::path(HD_TEST_DIR) / "state" / "store_keys.golden";
+  const std::string now = describeKeys();
+  if (std::getenv("HD_UPDATE_GOLDEN")) {
+    std::ofstream(golden) << now;
+    GTEST_SKIP() << "wrote " << golden;
   }
-  Names block(progressKeys().begin(), progressKeys().end());
-  EXPECT_EQ(asSet(block), asSet(progress));
-  EXPECT_EQ(block.size(), 131u);
+  std::ifstream in(golden);
+  ASSERT_TRUE(in) << golden << " is missing; HD_UPDATE_GOLDEN=1 writes it";
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (now == before) return;
+  // Name the lines that differ rather than print both tables.
+  const auto lines = [](const std::string& text) {
+    std::set<std::string> out;
+    std::istringstream is(text);
+    for (std::string l; std::getline(is, l);) out.insert(l);
+    return out;
+  };
+  const std::set<std::string> was = lines(before), is = lines(now);
+  std::string changes;
+  for (const std::string& l : was)
+    if (!is.count(l)) changes += "\n  - " + l;
+  for (const std::string& l : is)
+    if (!was.count(l)) changes += "\n  + " + l;
+  ADD_FAILURE() << "the store's keys changed (if meant, HD_UPDATE_GOLDEN=1 rewrites " << golden << "):"
+                << (changes.empty() ? std::string("\n  the same lines in another order") : changes);
+}
 
-  for (const OtherKey& o : others) {
-    const StoreKey* sk = findStoreKey(o.key);
-    ASSERT_NE(sk, nullptr) << o.key;
-    EXPECT_FALSE(sk->progress) << o.key;
-    EXPECT_EQ(sk->owner, o.owner) << o.key;
+// Every key is written somewhere and read back somewhere: a key only written
+// is progress never restored, a key only read is progress never kept.
+TEST(StoreKeys, EveryKeyIsBothWrittenAndReadBack) {
+  constexpr std::uint32_t kWrites =
+      kUseHomeSave | kUseCrafted | kUseTripKeeps | kUseTripEnd | kUseTripSale | kUseSleep | kUseEndOfDay | kUseFestival;
+  constexpr std::uint32_t kReads =
+      kUseHomeStart | kUseCrafted | kUseTripStart | kUseTripKeeps | kUseTripSale | kUseCalendar | kUseCollection;
+  std::set<std::string_view> seen;
+  for (const StoreKey& k : storeKeys()) {
+    SCOPED_TRACE(std::string(k.key));
+    EXPECT_TRUE(seen.insert(k.key).second) << "listed twice";
+    EXPECT_TRUE(k.progress || (k.uses & kWrites)) << "never written";
+    EXPECT_TRUE(k.progress || (k.uses & kReads)) << "never read";
   }
+  // Each fish has its three keys, whatever the number of fish.
+  for (const FishRecord& f : kFishRecords)
+    for (std::string_view key : {f.levelKey, f.weightKey, f.enddayKey}) EXPECT_NE(findStoreKey(key), nullptr) << key;
 }
 
 // A key is the field's own name: world-state keys name a world field of the
@@ -189,18 +134,6 @@ TEST(StoreKeys, CraftedMachinesHaveTheirOwnKeysOutsideTheBlock) {
   EXPECT_EQ(saved.prefs.size(), 131u);
 }
 
-TEST(StoreKeys, DataSaveFieldsInDeclarationOrder) {
-  const Names expected = dataSaveDeclarationOrder();
-  ASSERT_EQ(expected.size(), 134u);
-  Names actual;
-  for (const WorldField& f : World::fields())
-    if (f.owner == "DataSave") {
-      actual.push_back(std::string(f.name));
-      EXPECT_EQ(f.kind, ValueKind::Int) << f.name;
-    }
-  EXPECT_EQ(actual, expected);
-}
-
 // Every read passes the field's value as the default: a key never written
 // leaves the field alone, a written one replaces it.
 TEST(StoreRead, MissingKeyKeepsTheField) {
@@ -233,75 +166,71 @@ TEST(StoreRead, MissingKeyKeepsTheField) {
   EXPECT_EQ(w.prefs.writeCount(), writes);
 }
 
-std::vector<std::string> toNames(std::span<const std::string_view> s) { return {s.begin(), s.end()}; }
-
-TEST(SavePoints, KeyListsAndTheirOrder) {
-  const Names getKeys = {"getFishCaught1",       "getFishCaught10",     "getCookFrist",        "getFirstDive",
-                         "getDeliveryFristTime", "getHarvestFristTime", "getExchangeFristTime"};
-  const struct {
-    const char* name;
-    std::span<const std::string_view> actual;
-    Names expected;
-  } lists[] = {
-      {"home save", keys::kHomeSave,
-       concat({{"SumScoreFish"},
-               expand("Fish", 1, 5, "Number"),
-               {"Endofday", "Season", "Year", "Score", "Money", "Diamond", "Food", "FirstHome", "Ratecount",
-                "TrashScore", "Trophy1", "TrophyTotol"},
-               getKeys})},
-      {"home start", keys::kHomeStartReads,
-       concat({{"Endofday", "Season", "Year", "Score", "Money", "Diamond", "Food", "FirstHome", "Ratecount"},
-               getKeys,
-               {"Trophy1", "TrophyTotol"}})},
-      {"sleep",
-       keys::kSleepWrites,
-       {"Endofday", "Season", "Year", "Score", "Money", "Diamond", "TrashScore", "Farm1Day", "Farm2Day", "Farm3Day",
-        "Diving1Day", "Diving2Day"}},
-      {"end of day", keys::kEndOfDayWrites,
-       concat({{"Endofday", "Farm1Day", "Farm2Day", "Farm3Day", "Diving1Day", "Diving2Day", "Money", "Score"},
-               expand("Fish", 1, 7, "Number")})},
-      {"festival",
-       keys::kFestivalWrites,
-       {"Endofday", "Farm1Day", "Farm2Day", "Farm3Day", "Diving1Day", "Diving2Day", "Money", "Score", "Trophy1"}},
-      {"trip start", keys::kTripStartReads, {"Food", "FishNumber1", "FirstGame", "FishCaught", "SumScoreFish"}},
-      {"trip end", keys::kTripEndWrites, {"FishNumber1", "FishCaught", "SumScoreFish", "Food", "FirstGame"}},
-      {"calendar", keys::kCalendarReads, {"Endofday", "Season", "Year"}},
-      {"collection", keys::kCollectionReads, concat({expand("Fish", 1, 7, "Number"), expand("Fish", 1, 7, "Weight")})},
-  };
-  for (const auto& l : lists) {
-    SCOPED_TRACE(l.name);
-    EXPECT_EQ(toNames(l.actual), l.expected);
-    for (const auto& k : l.expected) EXPECT_NE(findStoreKey(k), nullptr) << k;
-  }
+// The home scene after its first frame; null when it did not load.
+HomeController* enterHome(Game& game) {
+  if (!game.engine().loadScene("Home")) return nullptr;
+  game.engine().frame();
+  return game.engine().findObjectOfType<HomeController>();
 }
 
-// The home save writes its 25 keys and the whole block, and nothing else.
-TEST(SavePoints, HomeSaveWritesTheListThenTheBlock) {
+// The home save writes its save set, the fish records' levels among them,
+// and nothing else.
+TEST(SavePoints, HomeSaveWritesItsSetAndNothingElse) {
   Game game;
-  ASSERT_TRUE(game.engine().loadScene("Home"));
-  game.engine().frame();
-  auto* home = game.engine().findObjectOfType<HomeController>();
+  HomeController* home = enterHome(game);
   ASSERT_NE(home, nullptr);
   World& w = game.world();
   w.HomeController.Money = 321;
   w.DataSave.Farm2Plant = 7;
-  w.Collection.Fish6Number = 2;  // not a home-save key
+  w.Collection.Fish6Number = 2;
+  w.Collection.Fish6Weight = 2500;  // raised by trips only, which write it at once
   home->FirstHome = 1;
   home->getCookFrist = 1;
-  const auto before = w.prefs.writeCount();
   home->SaveData();
-  EXPECT_EQ(w.prefs.writeCount() - before, 25u + 131u + 3u);
-  std::set<std::string> expected = asSet(toNames(keys::kHomeSave));
-  for (auto k : progressKeys()) expected.insert(std::string(k));
-  for (auto k : keys::kCraftedMachines) expected.insert(std::string(k));
-  std::set<std::string> stored;
+  const std::set<std::string_view> expected(homeSaveSet().begin(), homeSaveSet().end());
+  std::set<std::string_view> stored;
   for (const auto& [k, v] : w.prefs.values()) stored.insert(k);
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(w.prefs.getInt("Money", -1), 321);
   EXPECT_EQ(w.prefs.getInt("Farm2Plant", -1), 7);
   EXPECT_EQ(w.prefs.getInt("FirstHome", -1), 1);
   EXPECT_EQ(w.prefs.getInt("getCookFrist", -1), 1);
-  EXPECT_FALSE(w.prefs.has("Fish6Number"));
+  EXPECT_EQ(w.prefs.getInt("Fish6Number", -1), 2);
+  EXPECT_FALSE(w.prefs.has("Fish6Weight"));
+}
+
+// What the harbour keeps comes back with the next harbour start, each key to
+// its own field: every key the home save writes and the home start reads,
+// given a value of its own, goes out and comes back in a new process.
+TEST(SavePoints, TheHarbourRoundTripsEveryKeyItReads) {
+  Game first;
+  HomeController* home = enterHome(first);
+  ASSERT_NE(home, nullptr);
+  // Values the start keeps as they are: a calendar inside its ranges, flags
+  // that skip the welcome panel, distinct counts for the rest.
+  const std::map<std::string_view, int> fixed = {{"Endofday", 12}, {"Season", 2}, {"Year", 3}, {"FirstHome", 1}};
+  std::map<std::string_view, int> given;
+  int next = 2;
+  for (const StoreKey& k : storeKeys()) {
+    const bool saved = k.progress || (k.uses & (kUseHomeSave | kUseCrafted));
+    const bool read = k.progress || (k.uses & (kUseHomeStart | kUseCrafted));
+    if (!saved || !read) continue;
+    int* slot = storeSlot(first.world(), k.key, home);
+    ASSERT_NE(slot, nullptr) << k.key;
+    const auto f = fixed.find(k.key);
+    *slot = given[k.key] = f != fixed.end() ? f->second : next++;
+  }
+  home->SaveData();
+
+  Game second;
+  for (const auto& [k, v] : first.world().prefs.values()) second.world().prefs.setInt(k, v);
+  HomeController* again = enterHome(second);
+  ASSERT_NE(again, nullptr);
+  for (const auto& [key, value] : given) {
+    const int* slot = storeSlot(second.world(), key, again);
+    ASSERT_NE(slot, nullptr) << key;
+    EXPECT_EQ(*slot, value) << key;
+  }
 }
 
 TEST(CalendarWrap, WrapRollsDayAndSeason) {

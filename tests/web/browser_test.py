@@ -31,6 +31,7 @@ from web_server import SiteHandler  # noqa: E402 - the site served as scripts/we
 SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
               "manifest.webmanifest", "page-texts.json", "sw.js", "icon-192.png", "icon-512.png"]
 START_BUDGET_MS = 2000
+START_RUNS = 5  # starts measured at each throttling rate
 SIZE_BUDGET = 1.6 * 1024 * 1024  # every file the page fetches, gzip -9
 
 
@@ -184,9 +185,12 @@ AUDIO_PROBE = """(async () => {
 })()"""
 
 # Collects each animation frame's cost, steps and game time for `seconds` of
-# wall time: [wall ms, game seconds advanced, frame costs in ms].
-FRAME_PROBE = """(async (seconds) => {
+# wall time: [wall ms, game seconds advanced, frame costs in ms]. With
+# `finish` each frame waits for its drawing (the GPU's filling of pixels,
+# SwiftShader's here), which the frame callback alone does not see.
+FRAME_PROBE = """(async (seconds, finish) => {
   const costs = [];
+  Module.hdFinishFrames = !!finish;
   let first = null, last = null;
   Module.hdOnFrame = (ms, steps, game) => {
     const now = performance.now();
@@ -196,6 +200,7 @@ FRAME_PROBE = """(async (seconds) => {
   };
   await new Promise((r) => setTimeout(r, seconds * 1000));
   Module.hdOnFrame = null;
+  Module.hdFinishFrames = false;
   return [last[0] - first[0], last[1] - first[1], costs];
 })"""
 
@@ -232,14 +237,21 @@ def write_perf(path, size_total, raw_total, start_ms, cold_ms, trip=None, thrott
                f"| Navigation to the first title frame, first visit | {cold_ms:.0f} ms | 2000 ms |\n"
                f"| Navigation to the first title frame, reload | {start_ms:.0f} ms | 2000 ms |\n")
     if throttled:
-        section += (f"| Start from the offline cache at 1×, 4×, 6× CPU throttling | "
-                    f"{throttled[1]:.0f} ms, {throttled[4]:.0f} ms, {throttled[6]:.0f} ms | 1000 ms at 4× |\n")
+        section += (f"| Start from the offline cache at 1×, 4×, 6× CPU throttling (median of {START_RUNS}) | "
+                    f"{throttled[1][2]:.0f} ms, {throttled[4][2]:.0f} ms, {throttled[6][2]:.0f} ms | 1000 ms at 4× |\n")
+        section += ("| Of that start: code compiled and files in place, game set up, first title frame drawn | "
+                    + "; ".join(f"{r}×: {t[0]:.0f}, {t[1]:.0f}, {t[2]:.0f} ms" for r, t in throttled.items())
+                    + " | |\n")
     if trip:
         section += (f"| Trip frame cost at 844 × 390, density 3 (drawn at 2): median, 95th percentile | "
                     f"{trip['median']:.1f} ms, {trip['p95']:.1f} ms ({trip['fps']:.0f} frames a second) | 16.7 ms |\n"
+                    f"| The same with each frame's drawing waited for (the fill, on SwiftShader) | "
+                    f"{trip['drawn']:.1f} ms, {trip['drawn95']:.1f} ms | 16.7 ms |\n"
                     f"| Trip at 6× CPU throttling: game time over 10 s of wall time | "
                     f"{trip['game6']:.2f} s ({trip['fps6']:.0f} frames a second) | 9.5–10.5 s |\n")
-    section += f"\nFrame cost: the time inside the game's animation-frame callback (its steps and its drawing).\n{end}\n"
+    section += ("\nFrame cost: the time inside the game's animation-frame callback (its steps and its drawing "
+                "handed to WebGL); waited for, the callback also waits until the GPU has drawn the frame. "
+                "Start steps: times from the navigation's start.\n" f"{end}\n")
     text = open(path).read() if os.path.exists(path) else "# Performance\n"
     if begin in text and end in text:
         text = text[:text.index(begin)] + section + text[text.index(end) + len(end) + 1:]
@@ -393,6 +405,8 @@ def main():
                 page.eval(FRAME_PROBE + "(1)")  # the new size settles
                 wall, _, costs = page.eval(FRAME_PROBE + "(4)")
                 trip.update(median=percentile(costs, 50), p95=percentile(costs, 95), fps=len(costs) * 1000 / wall)
+                wall, _, costs = page.eval(FRAME_PROBE + "(4, true)")
+                trip.update(drawn=percentile(costs, 50), drawn95=percentile(costs, 95))
                 page.call("Emulation.setCPUThrottlingRate", rate=6)
                 try:
                     wall, game, costs = page.eval(FRAME_PROBE + "(10)", timeout_s=120)
@@ -400,7 +414,9 @@ def main():
                     page.call("Emulation.setCPUThrottlingRate", rate=1)
                 trip.update(game6=game * 10000 / wall, fps6=len(costs) * 1000 / wall)
                 print(f"      trip frames: {trip['median']:.1f} ms median, {trip['p95']:.1f} ms 95th percentile, "
-                      f"{trip['fps']:.0f} fps; at 6x {trip['fps6']:.0f} fps, game time {trip['game6']:.2f} s in 10 s")
+                      f"{trip['fps']:.0f} fps; with the drawing waited for {trip['drawn']:.1f} ms median, "
+                      f"{trip['drawn95']:.1f} ms 95th; at 6x {trip['fps6']:.0f} fps, "
+                      f"game time {trip['game6']:.2f} s in 10 s")
                 assert page.run("scene")["output"].strip() == "scene = Game", "the trip ended while measured"
                 assert abs(trip["game6"] - 10) <= 0.5, f"game time {trip['game6']:.2f} s in 10 s at 6x throttling"
             finally:
@@ -577,16 +593,24 @@ def main():
         check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)
         def throttled_starts():
-            # A start from the offline cache, as a returning player's, on slower phones.
+            # A start from the offline cache, as a returning player's, on slower
+            # phones: the median of a few, as the machine's other work varies.
             for rate in (1, 4, 6):
                 page.call("Emulation.setCPUThrottlingRate", rate=rate)
+                runs = []
                 try:
-                    page.reload()
-                    page.wait_ready(timeout_s=60)
-                    timings[f"x{rate}"] = page.eval("window.harbourDays.startMs")
+                    for _ in range(START_RUNS):
+                        page.reload()
+                        page.wait_ready(timeout_s=60)
+                        runs.append(page.eval("[harbourDays.runtimeMs, harbourDays.setUpMs, harbourDays.startMs]"))
                 finally:
                     page.call("Emulation.setCPUThrottlingRate", rate=1)
-            print("      start: " + ", ".join(f"{timings[f'x{r}']:.0f} ms at {r}x" for r in (1, 4, 6)))
+                # The run with the median start, and its steps.
+                runs.sort(key=lambda r: r[2])
+                timings[f"x{rate}"] = runs[len(runs) // 2]
+            print("      start (median of %d): " % START_RUNS + ", ".join(
+                "{2:.0f} ms at {0}x (code and files by {1[0]:.0f}, set up by {1[1]:.0f})".format(
+                    r, timings[f"x{r}"], timings[f"x{r}"][2]) for r in (1, 4, 6)))
 
         def silent_at_zero():
             # Music and effects at 0 in the settings: the audio runs and carries nothing.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -82,6 +84,27 @@ TEST_F(EmojiAtlasTest, DrawsWhatTheFontDraws) {
   SDL_FreeSurface(run);
   SDL_FreeSurface(one);
   EXPECT_EQ(atlas->render("\xF0\x9F\xA6\x80"), nullptr);
+}
+
+TEST_F(EmojiAtlasTest, TheFirstTextsCanHaveARowOfTheirOwn) {
+  // What the title shows: decoded without the rest of a strip.
+  const std::vector<std::string> texts{"\xF0\x9F\x90\x88", "\xF0\x9F\x9A\xA4", "\xF0\x9F\x90\x9F", "\xF0\x9F\x8C\xB1"};
+  std::string error;
+  ASSERT_TRUE(writeEmojiAtlas(*font_, texts, dir_ / "atlas.json", &error, 2)) << error;
+  std::ifstream in(dir_ / "atlas.json");
+  const nlohmann::json index = nlohmann::json::parse(in);
+  std::map<std::string, int> row;
+  for (const auto& e : index["entries"]) row[e["text"].get<std::string>()] = e["image"].get<int>();
+  EXPECT_EQ(row, (std::map<std::string, int>{{texts[0], 0}, {texts[1], 0}, {texts[2], 1}, {texts[3], 1}}));
+  auto atlas = openEmojiAtlas(dir_ / "atlas.json", nullptr);
+  ASSERT_TRUE(atlas);
+  for (const auto& t : texts) {
+    SDL_Surface* want = font_->render(t);
+    SDL_Surface* got = atlas->render(t);
+    EXPECT_TRUE(samePixels(want, got)) << t;
+    SDL_FreeSurface(want);
+    SDL_FreeSurface(got);
+  }
 }
 
 TEST_F(EmojiAtlasTest, ADamagedIndexDrawsNothingRatherThanReadingOutside) {

@@ -108,10 +108,10 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
     const Scene* scene = engine_->scene();
     world_->audio->endFrame(scene ? std::string_view(scene->name()) : std::string_view(), h.Season,
                             h.StartFestivalGovernor == 1);
-    save();
-    // Asked every 64 frames: asking costs a system call, and a headless
+    saveAtFrameEnd();
+    // Asked every 256 frames: asking costs a system call, and a headless
     // frame takes microseconds. The frames between are saved like any other.
-    if (stopRequested && (engine_->time().frameCount & 63) == 0 && !engine_->quitRequested() && stopRequested()) {
+    if (stopRequested && (engine_->time().frameCount & 255) == 0 && !engine_->quitRequested() && stopRequested()) {
       world_->log.debug("told to stop: saved, quitting");
       engine_->requestQuit();
     }
@@ -130,6 +130,13 @@ Game::~Game() {
 void Game::save() {
   world_->saves.sync(*world_);
   flush();
+}
+
+void Game::saveAtFrameEnd() {
+  world_->saves.sync(*world_);
+  world_->prefs.saveSoon();
+  followWriteStatus();
+  world_->log.flush();
 }
 
 void Game::flush() {

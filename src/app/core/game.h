@@ -74,6 +74,10 @@ class Game {
   // every frame end and whenever the game may end (quit, a signal, the app
   // going to the background).
   void save();
+  // The frame end's save: as save(), but a store whose writer is still busy
+  // with the last snapshot is handed on a later frame (it writes a few times
+  // a second anyway; exit and flushAndWait() hand what is left).
+  void saveAtFrameEnd();
   // Asked at every frame end: true when the process was told to stop (a
   // signal); the game then saves and quits as if the player had.
   std::function<bool()> stopRequested;

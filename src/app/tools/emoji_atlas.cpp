@@ -60,14 +60,22 @@ int main(int argc, char** argv) {
     std::cerr << "hd-emoji-atlas: cannot open " << fonts->emoji << "\n";
     return 1;
   }
-  const std::vector<std::string> texts = hd::emojiTextsInAssets(argv[1], *face);
+  std::vector<std::string> texts = hd::emojiTextsInAssets(argv[1], *face);
+  // The title's pictures first, in the first strips: the start decodes only those.
+  std::ifstream titleFile(std::filesystem::path(argv[1]) / "scenes" / "Main.json", std::ios::binary);
+  std::stringstream title;
+  title << titleFile.rdbuf();
+  const std::vector<std::string> first = hd::emojiTextsIn(title.str(), *face);
+  const auto rest = std::stable_partition(texts.begin(), texts.end(), [&](const std::string& t) {
+    return std::find(first.begin(), first.end(), t) != first.end();
+  });
   if (texts.empty()) {
     std::cerr << "hd-emoji-atlas: no emoji found below " << argv[1] << "\n";
     return 1;
   }
   const std::filesystem::path index = argv[2];
   std::filesystem::create_directories(index.parent_path().empty() ? "." : index.parent_path());
-  if (!hd::writeEmojiAtlas(*face, texts, index, &error)) {
+  if (!hd::writeEmojiAtlas(*face, texts, index, &error, static_cast<std::size_t>(rest - texts.begin()))) {
     std::cerr << "hd-emoji-atlas: " << error << "\n";
     return 1;
   }

@@ -30,6 +30,7 @@ namespace {
 EM_JS(void, js_sync_store, (int urgent), { if (Module.hdSyncStore) Module.hdSyncStore(!!urgent); });
 EM_JS(void, js_ended, (const char* message), { if (Module.hdEnded) Module.hdEnded(UTF8ToString(message)); });
 EM_JS(void, js_title_drawn, (), { if (Module.hdTitleDrawn) Module.hdTitleDrawn(); });
+EM_JS(void, js_set_up, (), { if (Module.hdSetUp) Module.hdSetUp(); });
 // Each animation frame's cost (ms inside the callback), its steps and the game time, for measuring.
 EM_JS(void, js_frame_done, (double costMs, int steps, double gameSeconds), {
   if (Module.hdOnFrame) Module.hdOnFrame(costMs, steps, gameSeconds);
@@ -42,6 +43,11 @@ EM_JS(char*, js_languages, (), {
   var p = _malloc(n);
   if (p) stringToUTF8(text, p, n);
   return p;
+});
+// While measuring, the drawing is waited for: the frame's cost then holds
+// what the GPU (a software one in the tests) spends filling its pixels.
+EM_JS(void, js_finish_drawing, (), {
+  if (Module.hdOnFrame && Module.hdFinishFrames && Module.ctx) Module.ctx.finish();
 });
 EM_JS(void, js_fatal, (const char* message), { if (Module.hdFatal) Module.hdFatal(UTF8ToString(message)); });
 EM_JS(void, js_offer_download, (const char* path), {
@@ -125,6 +131,7 @@ class WebApp {
     window_->setDrawing(true);
     accumulator_ -= steps * dt;
     afterFrames();
+    if (steps > 0) js_finish_drawing();
     js_frame_done(emscripten_get_now() - begin, steps, game_->engine().time().time);
     return true;
   }
@@ -304,6 +311,7 @@ int main() {
   }
   hd::theApp = new hd::WebApp(settings.settings);
   if (!hd::theApp->startPlayer()) return 1;
+  hd::js_set_up();
   emscripten_request_animation_frame_loop(hd::onAnimationFrame, nullptr);
   return 0;
 }

@@ -69,7 +69,8 @@ class WebSound final : public AudioOutput {
       std::string why;
       if (!open(&why)) SDL_Log("no sound: %s", why.c_str());
     }
-    if (!busy_) return;
+    // Nor is the music rendered before: the first frame is drawn sooner.
+    if (!busy_ || !device_) return;
     const double start = emscripten_get_now();
     credit_ = std::min(credit_ + (start - last_) * kShare, kMaxSliceMs);
     last_ = start;

@@ -115,7 +115,12 @@ class AtlasEmoji : public EmojiFace {
     if (i >= files_.size()) return nullptr;
     if (!tried_[i]) {
       tried_[i] = true;
-      SDL_Surface* raw = IMG_Load(files_[i].c_str());
+      // Read whole, then decoded from memory: the decoder's many small reads
+      // are calls into the page's file system in the browser.
+      std::size_t size = 0;
+      void* bytes = SDL_LoadFile(files_[i].c_str(), &size);
+      SDL_Surface* raw = bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1) : nullptr;
+      SDL_free(bytes);
       if (!raw && log_) log_->error("emoji atlas " + files_[i].string() + ": " + IMG_GetError());
       sheets_[i] = toArgb(raw);
       if (sheets_[i]) SDL_SetSurfaceBlendMode(sheets_[i], SDL_BLENDMODE_NONE);
@@ -201,7 +206,7 @@ std::unique_ptr<EmojiFace> openEmojiAtlas(const std::filesystem::path& indexFile
 }
 
 bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, const std::filesystem::path& indexFile,
-                     std::string* error) {
+                     std::string* error, std::size_t ownRow) {
   constexpr int kStripWidth = 2048;
   struct Drawn {
     std::string text;
@@ -209,14 +214,14 @@ bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, con
   };
   std::vector<std::vector<Drawn>> rows(1);
   int x = 0;
-  for (const auto& t : texts) {
-    SDL_Surface* s = face.render(t);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SDL_Surface* s = face.render(texts[i]);
     if (!s) continue;
-    if (x + s->w > kStripWidth && x > 0) {
+    if ((x + s->w > kStripWidth || (i == ownRow && ownRow > 0)) && x > 0) {
       rows.emplace_back();
       x = 0;
     }
-    rows.back().push_back({t, s});
+    rows.back().push_back({texts[i], s});
     x += s->w;
   }
   bool ok = true;

@@ -35,9 +35,10 @@ std::unique_ptr<EmojiFace> openEmojiFont(const std::filesystem::path& fontFile, 
 std::unique_ptr<EmojiFace> openEmojiAtlas(const std::filesystem::path& indexFile, Log* log);
 
 // Draws each text with `face` into rows of pictures and writes them with
-// their index (the pictures go beside the index: its name, -N, .png).
+// their index (the pictures go beside the index: its name, -N, .png). The
+// first `ownRow` texts get rows of their own (what the start needs, decoded alone).
 bool writeEmojiAtlas(EmojiFace& face, const std::vector<std::string>& texts, const std::filesystem::path& indexFile,
-                     std::string* error);
+                     std::string* error, std::size_t ownRow = 0);
 
 // Every text a scene file could hand the emoji face: each emoji code point,
 // and each short all-emoji string (a sprite name) without its joiners.

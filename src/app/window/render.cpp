@@ -277,17 +277,29 @@ void SceneRenderer::record(Engine& engine, const View& view, bool debugOverlay, 
   // The part of the screen the open modal hides for certain: its opaque card
   // less the corners. Pictures wholly inside it need not be drawn beneath.
   // A card that scales or fades hides nothing for certain.
+  // A see-through modal (a full-screen catcher of taps) hides what its first
+  // opaque card child hides.
   SDL_FRect cover{0, 0, 0, 0};
-  if (!moving && modal && modal->image && modal->image->color.a == 255 && modal->image->fill >= 1 &&
-      modal->image->sprite.empty() && (modal->image->shape == Shape::Rect || modal->image->shape == Shape::Rounded)) {
+  auto opaqueCard = [&](const GameObject* g) {
+    return g && visible(g) && g->image && g->image->color.a == 255 && g->image->fill >= 1 && g->image->sprite.empty() &&
+           (g->image->shape == Shape::Rect || g->image->shape == Shape::Rounded);
+  };
+  const GameObject* card = opaqueCard(modal) ? modal : nullptr;
+  if (modal && !card)
+    for (const auto& c : modal->children())
+      if (opaqueCard(c.get())) {
+        card = c.get();
+        break;
+      }
+  if (!moving && card) {
     bool turned = false;
-    for (const GameObject* a = modal; a; a = a->parent()) turned = turned || a->rotation != 0;
-    const Vec2 p = modal->worldPos();
-    const float inset = modal->image->shape == Shape::Rounded ? 24.0f * view.scale : 0.0f;
+    for (const GameObject* a = card; a; a = a->parent()) turned = turned || a->rotation != 0;
+    const Vec2 p = card->worldPos();
+    const float inset = card->image->shape == Shape::Rounded ? 24.0f * view.scale : 0.0f;
     if (!turned)
-      cover = {view.x + (p.x - modal->size.x / 2) * view.scale + inset,
-               view.y + (p.y - modal->size.y / 2) * view.scale + inset, modal->size.x * view.scale - 2 * inset,
-               modal->size.y * view.scale - 2 * inset};
+      cover = {view.x + (p.x - card->size.x / 2) * view.scale + inset,
+               view.y + (p.y - card->size.y / 2) * view.scale + inset, card->size.x * view.scale - 2 * inset,
+               card->size.y * view.scale - 2 * inset};
   }
   auto hidden = [&](const GameObject& o) {
     if (cover.w <= 0 || cover.h <= 0 || o.label || o.screenIndex() >= modal->screenIndex()) return false;

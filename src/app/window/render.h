@@ -181,6 +181,7 @@ class SceneRenderer {
   std::filesystem::path assetsDir_;
   Log* log_;
   Tex white_;
+  std::map<std::string, std::string> fontBytes_;  // each face's file, read once; its sizes open from it
   std::map<std::pair<int, int>, TTF_Font*> fontCache_;
   std::unique_ptr<EmojiFace> emoji_;
   std::unordered_map<std::string, SpriteEntry> sprites_;

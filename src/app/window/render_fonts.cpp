@@ -101,7 +101,19 @@ TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
   auto key = std::pair{static_cast<int>(kind), pixelSize};
   if (auto it = fontCache_.find(key); it != fontCache_.end()) return it->second;
   const std::filesystem::path& file = kind == FontKind::Sans ? fonts_.sans : fonts_.thai;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+  // Each face is read once and every size opened from memory: glyphs are
+  // then loaded without file reads (calls into the page's file system in the browser).
+  std::string& bytes = fontBytes_[file.string()];
+  if (bytes.empty()) {
+    std::size_t size = 0;
+    if (void* p = SDL_LoadFile(file.c_str(), &size)) {
+      bytes.assign(static_cast<const char*>(p), size);
+      SDL_free(p);
+    }
+  }
+  TTF_Font* f = bytes.empty()
+                    ? nullptr
+                    : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
   if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fontCache_[key] = f;

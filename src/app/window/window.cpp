@@ -12,6 +12,7 @@
 #include "app/core/game.h"
 #include "app/core/scene_error.h"
 #include "app/window/capture.h"
+#include "app/window/frame_pacer.h"
 #include "app/window/gl_check.h"
 #include "app/window/input.h"
 #include "app/window/render.h"
@@ -102,24 +103,43 @@ class GameWindow::Impl {
 
   void loop() {
     // Game time moves by the fixed frame step (deterministic); the wall clock
-    // only paces the frames: vsync where present, else this limiter.
+    // only paces the frames: vsync where present, else the pacer, which
+    // also lets a still screen wake only a few times a second.
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 step = static_cast<Uint64>(engine_.config().frameDt * static_cast<double>(freq));
-    Uint64 next = SDL_GetPerformanceCounter() + step;
+    pacer_.emplace(static_cast<Uint64>(engine_.config().frameDt * static_cast<double>(freq)));
+    pacer_->start(SDL_GetPerformanceCounter());
     while (pumpEvents()) {
-      engine_.frame();
-      afterFrame();
-      if (engine_.quitRequested()) break;
-      Uint64 now = SDL_GetPerformanceCounter();
-      if (now < next) {
-        SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
-        next += step;
-      } else {
-        next = now + step;  // behind (or vsync slower): no catching up in bursts
+      const int n = pacer_->framesDue(SDL_GetPerformanceCounter());
+      changed_ = false;
+      for (int i = 0; i < n && !engine_.quitRequested(); ++i) {
+        skipDraw_ = i + 1 < n;  // of frames run back to back only the last is seen
+        engine_.frame();
+        afterFrame();
       }
+      skipDraw_ = false;
+      if (engine_.quitRequested()) break;
+      pacer_->ran(n, changed_, SDL_GetPerformanceCounter());
+      waitUntil(pacer_->wakeAt(), freq);
     }
+    pacer_.reset();
     game_.world().log.debug("window closed");
     game_.save();
+  }
+
+  // Sleeps until `when` (rounded up to the millisecond, so the loop never
+  // spins on a frame not yet due). On a still screen an event ends the wait,
+  // unless a controller is plugged in: SDL then has to poll for events,
+  // which costs more than the short wait it saves.
+  void waitUntil(Uint64 when, Uint64 freq) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= when) return;
+    const auto ms = static_cast<Sint32>((when - now + freq / 1000 - 1) * 1000 / freq);
+    SDL_Event ev;
+    if (pacer_->still() && SDL_NumJoysticks() == 0) {
+      if (SDL_WaitEventTimeout(&ev, ms)) handle(ev);
+    } else {
+      SDL_Delay(static_cast<Uint32>(ms));
+    }
   }
 
   void noteScene() {
@@ -178,7 +198,7 @@ class GameWindow::Impl {
   }
 
   void render() {
-    if (!minimised_ && drawing_) {
+    if (!minimised_ && drawing_ && !skipDraw_) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
       View v = View::letterbox(std::max(w, 1), std::max(h, 1));
@@ -193,12 +213,14 @@ class GameWindow::Impl {
         std::swap(cmds_, shown_);
         shownGeneration_ = scene_->textureGeneration();
         redraw_ = false;
+        changed_ = true;
       }
     }
     capture_.writePending();
   }
 
   void handle(const SDL_Event& ev) {
+    if (pacer_) pacer_->input();
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     if (pointer_.route(ev, engine_, view_, ww, wh)) return;
@@ -356,6 +378,9 @@ class GameWindow::Impl {
   bool running_ = true;
   bool minimised_ = false;
   bool drawing_ = true;
+  std::optional<FramePacer> pacer_;  // while the window's own loop runs
+  bool skipDraw_ = false;            // a frame whose picture nobody sees
+  bool changed_ = false;             // a new picture went up since the loop looked
 };
 
 GameWindow::GameWindow(Game& game) : impl_(std::make_unique<Impl>(game)) {}

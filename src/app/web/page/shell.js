@@ -254,16 +254,44 @@
     }
   }
 
+  // The game's code is fetched and compiled from the page's first moment (as
+  // it streams in, with the server's or the offline cache's application/wasm
+  // type), not only once harbour-days.js has loaded; a host sending another
+  // type gets the whole file compiled.
+  const CODE = "harbour-days.wasm";
+  const compiled = (typeof WebAssembly.compileStreaming === "function"
+    ? WebAssembly.compileStreaming(fetch(CODE, {credentials: "same-origin"}))
+    : Promise.reject(new Error("no streaming"))).catch(() =>
+    fetch(CODE, {credentials: "same-origin"}).then((r) => {
+      if (!r.ok) throw new Error(CODE + ": HTTP " + r.status);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
+  compiled.catch(() => {});
+  function instantiateWasm(imports, done) {
+    compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+      .catch((e) => fatal("The game's code did not load: " + e.message));
+    return {};
+  }
+
   // The drawing density's cap (pixels per CSS pixel); ?density=1.5 tries another.
   const density = Number(new URLSearchParams(location.search).get("density"));
 
   var Module = {
     canvas: $("canvas"),
+    instantiateWasm,
+    // The game decodes its own pictures: the browser need not decode every
+    // packed PNG before the start (no one would use its copies).
+    noImageDecoding: true,
+    noAudioDecoding: true,
     hdMaxDensity: density > 0 ? density : 2,
     hdSyncStore: saveStore,
     hdFatal: fatal,
     hdEnded: ended,
     hdOfferDownload: offerDownload,
+    // The start's steps, for the performance page: the code compiled and
+    // the files in place, the game set up, its first title frame drawn.
+    onRuntimeInitialized: () => { window.harbourDays.runtimeMs = performance.now(); },
+    hdSetUp: () => { window.harbourDays.setUpMs = performance.now(); },
     hdTitleDrawn: () => {
       // From navigation to the first drawn title frame, for the performance page.
       window.harbourDays.startMs = performance.now();
