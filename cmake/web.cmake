@@ -1,7 +1,7 @@
 # The browser build: the same game sources as the desktop, with the platform
 # seams of src/app/web/ in place of main.cpp and the libcurl client.
 # Configured by scripts/web.sh with Emscripten's toolchain and
-#   HD_WEB_PREFIX  the libraries built for the browser (SDL2, SDL2_ttf, SDL2_image, FreeType, HarfBuzz, libpng, zlib)
+#   HD_WEB_PREFIX  the libraries built for the browser (SDL2, SDL2_ttf, SDL2_image, FreeType, HarfBuzz, libthai, libdatrie, libpng, zlib)
 #   HD_WEB_STAGE   the folder packed into the page's data file (assets, fonts, emoji atlas)
 set(HD_WEB_PREFIX "" CACHE PATH "Libraries built for the browser")
 set(HD_WEB_STAGE "" CACHE PATH "Files packed into the page's data file")
@@ -28,6 +28,7 @@ target_compile_options(harbour-days PRIVATE -fwasm-exceptions -Wno-deprecated-ex
 target_link_libraries(harbour-days PRIVATE
   ${HD_WEB_PREFIX}/lib/libSDL2_ttf.a ${HD_WEB_PREFIX}/lib/libSDL2_image.a ${HD_WEB_PREFIX}/lib/libSDL2.a
   ${HD_WEB_PREFIX}/lib/libharfbuzz.a ${HD_WEB_PREFIX}/lib/libfreetype.a ${HD_WEB_PREFIX}/lib/libpng16.a
+  ${HD_WEB_PREFIX}/lib/libthai.a ${HD_WEB_PREFIX}/lib/libdatrie.a
   ${HD_WEB_PREFIX}/lib/libz.a)
 set(HD_WEB_EXPORTS "_main,_hd_web_run,_hd_web_reset,_hd_web_fetch_done,_hd_web_hidden,_hd_web_save_problem,_free,_malloc")
 target_link_options(harbour-days PRIVATE -fwasm-exceptions -lidbfs.js

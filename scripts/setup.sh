@@ -2,7 +2,7 @@
 # Installs what building, playing and testing need (Debian packages).
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libthai-dev libcurl4-openssl-dev nlohmann-json3-dev
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-dejavu-core fonts-tlwg-loma-otf fontconfig
   xvfb xauth xdotool python3

@@ -24,7 +24,7 @@ log() { echo "web: $*" >&2; }
 # ---- packages
 scripts/setup.sh
 PACKAGES=(emscripten chromium python3-websocket dpkg-dev node-acorn binaryen python3-fonttools pngquant
-  fonts-dejavu-core fonts-tlwg-loma-otf fonts-noto-color-emoji nlohmann-json3-dev)
+  libdatrie1-bin fonts-dejavu-core fonts-tlwg-loma-otf fonts-noto-color-emoji nlohmann-json3-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -42,7 +42,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export EMSDK_PYTHON=/usr/bin/python3
 
 # ---- library sources
-SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype harfbuzz libpng1.6 zlib)
+SOURCES=(libsdl2 libsdl2-ttf libsdl2-image freetype harfbuzz libpng1.6 zlib libdatrie libthai)
 SRC=$OUT/sources
 mkdir -p "$SRC"
 have_sources() {
@@ -68,6 +68,8 @@ if ! have_sources; then
     ok=0
     for v in "" $(apt-cache showsrc "$s" | sed -n 's/^Version: //p' | sort -urV); do
       if (cd "$SRC" && apt-get source --download-only -qq "$s${v:+=$v}" >/dev/null 2>&1); then ok=1; break; fi
+      # Only the upstream part is built: a mirror lacking the Debian part will do.
+      if ls "$SRC/${s}_"*.dsc "$SRC/${s}_"*.orig.tar.* >/dev/null 2>&1; then ok=1; break; fi
       rm -f "$SRC/${s}_"*.dsc
     done
     [ $ok = 1 ] || { log "cannot fetch the source package $s"; exit 1; }
@@ -88,7 +90,8 @@ unpack() {  # unpack NAME -> prints the upstream source folder
   local dir=$PREFIX/src/$1
   if [ ! -d "$dir" ]; then
     mkdir -p "$PREFIX/src"
-    (cd "$PREFIX/src" && dpkg-source --skip-debianization -x "$dsc" "$1" >/dev/null 2>&1)
+    (cd "$PREFIX/src" && dpkg-source --skip-debianization -x "$dsc" "$1" >/dev/null 2>&1) ||
+      { rm -rf "$dir" && mkdir -p "$dir" && tar -xf "$(ls "$SRC/${1}_"*.orig.tar.* | head -1)" -C "$dir" --strip-components=1; }
   fi
   echo "$dir"
 }
@@ -102,6 +105,17 @@ ecmake() {  # ecmake NAME SOURCEDIR [cmake options...]
     -DBUILD_SHARED_LIBS=OFF "$@" >"$PREFIX/build/$name.log" 2>&1
   cmake --build "$PREFIX/build/$name" -j "$JOBS" >>"$PREFIX/build/$name.log" 2>&1
   cmake --install "$PREFIX/build/$name" >>"$PREFIX/build/$name.log" 2>&1
+}
+
+ccarchive() {  # ccarchive NAME FOLDER [flags...]: every .c below FOLDER into lib/libNAME.a
+  local name=$1 dir=$2 obj=$PREFIX/build/$1
+  shift 2
+  mkdir -p "$obj" "$PREFIX/lib"
+  local f
+  for f in $(find "$dir" -name '*.c' | sort); do
+    emcc -Oz -c "$f" "$@" -o "$obj/$(basename "$f" .c).o" >>"$PREFIX/build/$name.log" 2>&1 || return 1
+  done
+  emar rcs "$PREFIX/lib/lib$name.a" "$obj"/*.o
 }
 
 build_lib() {  # build_lib NAME: once per prefix
@@ -127,6 +141,12 @@ build_lib() {  # build_lib NAME: once per prefix
       ecmake harfbuzz "$dir" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
         -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF \
         -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" ;;
+    libdatrie)  # a few C files: compiled as they are, without their autotools
+      ccarchive datrie "$dir/datrie" -I"$dir" &&
+        mkdir -p "$PREFIX/include/datrie" && cp "$dir"/datrie/{alpha-map,trie,triedefs,typedefs}.h "$PREFIX/include/datrie/" ;;
+    libthai)  # the dictionary is made apart, of the game's own words
+      mkdir -p "$PREFIX/include/thai" && cp "$dir"/include/thai/*.h "$PREFIX/include/thai/" &&
+        ccarchive thai "$dir/src" -I"$PREFIX/include" -I"$dir/src" -DDICT_DIR='"/usr/share/libthai"' ;;
     libsdl2)
       ecmake sdl2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF ;;
     libsdl2-ttf)
@@ -154,6 +174,8 @@ build_lib harfbuzz
 wait $spid || exit 1
 build_lib libsdl2-ttf
 build_lib libsdl2-image
+build_lib libdatrie
+build_lib libthai
 log "libraries ready in $PREFIX ($(($(date +%s) - t0)) s)"
 
 # ---- the emoji atlas and the icons: drawn natively with the emoji font, by the renderer's own code
@@ -165,7 +187,8 @@ if [ -z "${HD_WEB_NATIVE:-}" ]; then
 fi
 cmake --build "$NATIVE" -j "$JOBS" --target hd-emoji-atlas harbour-days >/dev/null
 rm -rf "$STAGE"
-mkdir -p "$STAGE/assets" "$STAGE/usr/share/fonts/truetype/dejavu" "$STAGE/usr/share/fonts/opentype/tlwg"
+mkdir -p "$STAGE/assets" "$STAGE/usr/share/fonts/truetype/dejavu" "$STAGE/usr/share/fonts/opentype/tlwg" \
+  "$STAGE/usr/share/libthai"
 cp -r assets/. "$STAGE/assets/"
 "$NATIVE/hd-emoji-atlas" assets "$STAGE/assets/emoji/atlas.json" \
   192:"$OUT/icon-192.png" 512:"$OUT/icon-512.png" >&2
@@ -175,7 +198,8 @@ for png in "$STAGE"/assets/emoji/*.png; do
 done
 # The text faces go where the desktop finds them (the emoji font stays behind),
 # cut to the characters the game's texts use, with Latin and punctuation to
-# spare for downloaded texts; the Thai face keeps all its Thai.
+# spare for downloaded texts; the Thai face keeps all its Thai and nothing
+# else (it draws only runs of Thai: Latin letters, digits and signs go to DejaVu).
 TEXT=$(/usr/bin/python3 - <<'PY'
 import pathlib
 chars = set()
@@ -193,7 +217,13 @@ subset() {  # subset FONT OUT UNICODES
 subset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$STAGE/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" \
   "U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193,U+2212"
 subset /usr/share/fonts/opentype/tlwg/Loma.otf "$STAGE/usr/share/fonts/opentype/tlwg/Loma.otf" \
-  "U+0020-007E,U+00A0-00FF,U+0E00-0E7F,U+200B-200D,U+25CC"
+  "U+0020,U+00A0,U+0E00-0E7F,U+200B-200D,U+25CC"
+
+# Where lines break between Thai words: a dictionary of the words the game's
+# texts use (libthai's whole one would be a ninth of the download).
+/usr/bin/python3 scripts/thai_words.py "$PREFIX/src/libthai/data/thbrk.abm" "$STAGE/usr/share/libthai/thbrk.tri" \
+  assets src
+log "fonts: $(stat -c %s "$STAGE/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") + $(stat -c %s "$STAGE/usr/share/fonts/opentype/tlwg/Loma.otf") bytes, Thai words: $(stat -c %s "$STAGE/usr/share/libthai/thbrk.tri") bytes"
 
 # ---- the game
 # nlohmann's headers alone: its CMake target would pull in the system's include folder.

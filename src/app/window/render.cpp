@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/window/emoji.h"
+#include "app/window/thai_breaks.h"
 #include "engine/engine.h"
 #include "engine/motion.h"
 #include "engine/particles.h"

@@ -22,6 +22,7 @@ namespace hd {
 class Engine;
 class Log;
 class ParticleEmitter;
+class ThaiBreaks;
 
 constexpr int kRefWidth = 1280;
 constexpr int kRefHeight = 720;
@@ -162,13 +163,12 @@ class SceneRenderer {
   SDL_Surface* loadSprite(const std::string& name);
   SDL_Surface* loadPicture(const std::string& name);  // without repaints
   TTF_Font* font(FontKind kind, int pixelSize);
-  // White text (tinted when drawn); nullopt when the text needs the emoji
-  // font too: then renderMixed draws it in its colour.
-  // Neither makes a picture wider or taller than `limit`: `over` is then the
-  // size it would have had (0 x 0 when it fits).
-  std::optional<Tex> renderText(const std::string& text, int pixelSize, int wrap, int align, Color color,
-                                SDL_Point limit, SDL_Point& over);
-  Tex renderMixed(const std::string& text, int pixelSize, int align, Color color, SDL_Point limit, SDL_Point& over);
+  // Where Thai words end (libthai's dictionary, opened when first asked).
+  const ThaiBreaks& thaiBreaks();
+  // A text's picture in its colour (emoji in theirs), no wider or taller
+  // than `limit`: else none, and `over` is the size it would have had.
+  Tex renderText(const std::string& text, int pixelSize, int wrap, int align, Color color, SDL_Point limit,
+                 SDL_Point& over);
   // A label's picture within `limit`: a text too long for it is cut, with "…".
   Tex labelPicture(const std::string& text, int pixelSize, int wrap, int align, Color color, SDL_Point limit,
                    bool& cut);
@@ -184,6 +184,7 @@ class SceneRenderer {
   std::map<std::string, std::string> fontBytes_;  // each face's file, read once; its sizes open from it
   std::map<std::pair<int, int>, TTF_Font*> fontCache_;
   std::unique_ptr<EmojiFace> emoji_;
+  std::unique_ptr<ThaiBreaks> thaiBreaks_;  // opened with the first Thai text
   std::unordered_map<std::string, SpriteEntry> sprites_;
   struct ShapeKeyHash {
     std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/window/render.h"
+#include "app/window/text_runs.h"
 #include "engine/log.h"
 
 namespace hd {
@@ -116,6 +117,7 @@ TTF_Font* SceneRenderer::font(FontKind kind, int pixelSize) {
                     : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
   if (!f && log_) log_->error("cannot open font " + file.string() + ": " + TTF_GetError());
   if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  setFontScript(f, kind == FontKind::Thai ? "Thai" : "Latn");
   fontCache_[key] = f;
   return f;
 }

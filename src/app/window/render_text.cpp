@@ -1,156 +1,36 @@
-// Labels: text pictures, text mixed with emoji, fitting a label to its box.
+// Labels: text pictures (laid out in text_runs.cpp), fitting a label to its box.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/window/emoji.h"
 #include "app/window/render.h"
+#include "app/window/text_runs.h"
+#include "app/window/thai_breaks.h"
 #include "engine/text_cut.h"
 
 namespace hd {
 
-namespace {
-
-bool isThai(const std::string& s) {
-  // U+0E00..U+0E7F is E0 B8 80 .. E0 B9 BF in UTF-8.
-  for (std::size_t i = 0; i + 1 < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xE0 &&
-        (static_cast<unsigned char>(s[i + 1]) == 0xB8 || static_cast<unsigned char>(s[i + 1]) == 0xB9))
-      return true;
-  return false;
+const ThaiBreaks& SceneRenderer::thaiBreaks() {
+  if (!thaiBreaks_) thaiBreaks_ = std::make_unique<ThaiBreaks>();
+  return *thaiBreaks_;
 }
 
-SDL_Surface* tex2surface(SDL_Surface* s) {
-  if (!s) return nullptr;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  if (c) SDL_SetSurfaceBlendMode(c, SDL_BLENDMODE_BLEND);
-  return c;
-}
-
-}  // namespace
-
-std::optional<SceneRenderer::Tex> SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap, int align,
-                                                            Color color, SDL_Point limit, SDL_Point& over) {
+SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelSize, int wrap, int align, Color color,
+                                             SDL_Point limit, SDL_Point& over) {
   Tex t;
   over = {0, 0};
-  TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
-  if (!f || text.empty()) return t;
-  // A symbol the text face lacks but the emoji face has makes it mixed text.
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = nextCodePoint(text, i);
-    if (cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp))
-      if (emoji_ && emoji_->has(cp)) return std::nullopt;
-  }
-  const SDL_Color ink{color.r, color.g, color.b, 255};
-  int w = 0, h = 0;
-  SDL_Surface* s = nullptr;
-  // One line that fits is rendered tight: a wrapped picture is as wide as its box.
-  if (text.find('\n') == std::string::npos &&
-      (wrap <= 0 || (TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && w <= wrap))) {
-    s = TTF_RenderUTF8_Blended(f, text.c_str(), ink);
-  } else {
-    TTF_SetFontWrappedAlign(f, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
-                               : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                           : TTF_WRAPPED_ALIGN_CENTER);
-    s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, static_cast<Uint32>(std::max(wrap, 0)));
-  }
+  const TextFonts faces{font(FontKind::Sans, pixelSize), font(FontKind::Thai, pixelSize), emoji_.get()};
+  if (text.empty()) return t;
+  SDL_Surface* s = renderTextRuns(text, faces, &thaiBreaks(), wrap, align, color, limit, over);
   ++textRenders_;
   ++textureGeneration_;
   if (!s) return t;
-  if (s->w > limit.x || s->h > limit.y) {
-    over = {s->w, s->h};
-    SDL_FreeSurface(s);
-    return t;
-  }
   t.texture = SDL_CreateTextureFromSurface(renderer_, s);
   t.w = s->w;
   t.h = s->h;
   if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
   SDL_FreeSurface(s);
-  return t;
-}
-
-// Text with emoji: runs of each face side by side, line by line, emoji
-// scaled to the line height. Lines break only at line breaks.
-SceneRenderer::Tex SceneRenderer::renderMixed(const std::string& raw, int pixelSize, int align, Color color,
-                                              SDL_Point limit, SDL_Point& over) {
-  Tex t;
-  over = {0, 0};
-  ++textRenders_;
-  ++textureGeneration_;
-  const std::string text = stripJoiners(raw);
-  TTF_Font* f = font(isThai(text) ? FontKind::Thai : FontKind::Sans, pixelSize);
-  EmojiFace* e = emoji_.get();
-  if (!f || !e) return t;
-  const int lineH = TTF_FontHeight(f);
-  const SDL_Color ink{color.r, color.g, color.b, 255};
-  std::vector<std::vector<SDL_Surface*>> lines(1);
-  std::string run;
-  bool runEmoji = false;
-  auto flush = [&] {
-    if (run.empty()) return;
-    SDL_Surface* s = tex2surface(runEmoji ? e->render(run) : TTF_RenderUTF8_Blended(f, run.c_str(), ink));
-    if (s && runEmoji && s->h != lineH) {
-      int w = std::max(1, s->w * lineH / std::max(s->h, 1));
-      SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, lineH, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (scaled) {
-        SDL_SoftStretchLinear(s, nullptr, scaled, nullptr);
-        SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_BLEND);
-      }
-      SDL_FreeSurface(s);
-      s = scaled;
-    }
-    if (s) lines.back().push_back(s);
-    run.clear();
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t start = i;
-    char32_t cp = nextCodePoint(text, i);
-    if (cp == '\n') {
-      flush();
-      lines.emplace_back();
-      continue;
-    }
-    bool emoji = cp >= 0x2190 && !TTF_GlyphIsProvided32(f, cp) && e->has(cp);
-    if (emoji != runEmoji) flush();
-    runEmoji = emoji;
-    run.append(text, start, i - start);
-  }
-  flush();
-  int width = 1;
-  for (auto& l : lines) {
-    int w = 0;
-    for (SDL_Surface* s : l) w += s->w;
-    width = std::max(width, w);
-  }
-  const long long tall = static_cast<long long>(lineH) * static_cast<long long>(lines.size());
-  const int height = static_cast<int>(std::clamp(tall, 1LL, static_cast<long long>(limit.y) + 1));
-  const bool tooBig = width > limit.x || tall > limit.y;
-  if (tooBig) over = {width, static_cast<int>(std::min(tall, 1LL << 30))};
-  if (SDL_Surface* out =
-          tooBig ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
-    SDL_FillRect(out, nullptr, 0);
-    int y = 0;
-    for (auto& l : lines) {
-      int w = 0;
-      for (SDL_Surface* s : l) w += s->w;
-      int x = align < 0 ? 0 : align > 0 ? width - w : (width - w) / 2;
-      for (SDL_Surface* s : l) {
-        SDL_Rect at{x, y + (lineH - s->h) / 2, s->w, s->h};
-        SDL_BlitSurface(s, nullptr, out, &at);
-        x += s->w;
-      }
-      y += lineH;
-    }
-    t.texture = SDL_CreateTextureFromSurface(renderer_, out);
-    t.w = width;
-    t.h = height;
-    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(out);
-  }
-  for (auto& l : lines)
-    for (SDL_Surface* s : l) SDL_FreeSurface(s);
   return t;
 }
 
@@ -160,11 +40,13 @@ SceneRenderer::Tex SceneRenderer::labelPicture(const std::string& text, int px, 
   // least a fifth of the font size wide, a line about as tall as the size.
   const long long lines = std::max(1, limit.y / std::max(1, px));
   const long long perLine = std::max(1, (wrap > 0 ? wrap : limit.x) / std::max(1, px / 5));
-  std::string shown = cutText(text, static_cast<std::size_t>(std::min(lines * perLine, 1LL << 20)));
+  // Thai has no spaces: a cut goes between two of its words.
+  std::vector<std::size_t> words;
+  if (text.find('\xE0') != std::string::npos) words = thaiBreaks().find(text);
+  std::string shown = cutText(text, static_cast<std::size_t>(std::min(lines * perLine, 1LL << 20)), words);
   for (int attempt = 0; attempt < 8; ++attempt) {
     SDL_Point over{0, 0};
-    auto plain = renderText(shown, px, wrap, align, color, limit, over);
-    Tex t = plain ? *plain : renderMixed(shown, px, align, color, limit, over);
+    Tex t = renderText(shown, px, wrap, align, color, limit, over);
     cut = shown.size() != text.size();
     if (over.x == 0 && over.y == 0) return t;
     // Cut again by the share that did not fit, and a little more.
@@ -174,7 +56,7 @@ SceneRenderer::Tex SceneRenderer::labelPicture(const std::string& text, int px, 
     if (body.ends_with("\xe2\x80\xa6")) body.remove_suffix(3);
     const auto keep = static_cast<std::size_t>(static_cast<double>(body.size()) * std::min(share * 0.95, 0.9));
     if (keep == 0) break;
-    shown = cutText(body, keep);
+    shown = cutText(body, keep, words);
   }
   cut = true;
   return {};
