@@ -46,7 +46,7 @@ Catalogue twoLanguages(Log* log) {
 
 int linesWith(const Log& log, const std::string& needle) {
   int n = 0;
-  for (const std::string& l : log.all()) n += l.find(needle) != std::string::npos;
+  for (const auto& l : log.all()) n += std::string_view(l).find(needle) != std::string_view::npos;
   return n;
 }
 
