@@ -15,6 +15,9 @@
 
 #include "engine/art.h"
 #include "engine/controller.h"
+#include "engine/engine_contacts.h"
+#include "engine/engine_input_state.h"
+#include "engine/engine_screen_state.h"
 #include "engine/game_events.h"
 #include "engine/input.h"
 #include "engine/lang.h"
@@ -46,12 +49,6 @@ struct AsyncOperation {
   int framesWaited = 0;
 };
 
-// A live collider's rectangle in screen space for one physics step.
-struct ColliderBox {
-  float l, t, r, b;
-  bool trigger;
-};
-
 struct EngineConfig {
   double frameDt = 1.0 / 60.0;
   double fixedStep = 0.02;
@@ -62,7 +59,10 @@ struct EngineConfig {
   std::uint64_t seed = 1;
 };
 
-class Engine {
+// The engine's state of the pointer and keys, of the screen order and modals,
+// and of trigger contacts sits in parts of its own, kept apart from the scenes,
+// their loading and the frame loop held here.
+class Engine : private EngineInputState, private EngineScreenState, private EngineContactState {
  public:
   Engine(World& world, const Registry& registry, EngineConfig config);
   ~Engine();
@@ -243,11 +243,6 @@ class Engine {
 
  private:
   friend class SceneReader;
-  struct PendingInput {
-    enum Kind { MouseDown, MouseUp, MouseMove, TouchBegin, TouchMove, TouchEnd, KeyDown, KeyUp } kind;
-    Vec2 p;
-    Key key = Key::Main;
-  };
   // First: every object of every scene below frees its slot here.
   ObjectSlots objects_;
   void switchTo(std::unique_ptr<Scene> next);
@@ -285,43 +280,14 @@ class Engine {
     bool valid = false;
   };
   UpdateList startList_, fixedList_, updateList_;
-  struct ModalEntry {
-    GameObject* object;
-    std::vector<GameObject*> live;
-  };
-  struct ScreenList {
-    std::vector<GameObject*> list;
-    std::vector<ModalEntry> modals;  // in screen order
-    std::array<std::uint32_t, kLayerCount + 1> layerStart{};  // where each layer begins in `list`
-    std::uint64_t epoch = 0, sceneGen = 0, persistentGen = 0;
-    bool valid = false;
-    bool liveMissing = false;  // a modal names a live object not found (a spawn may bring it)
-  };
-  mutable ScreenList screen_;
   const ScreenList& screen() const;
   // Spawns and destroys in the scene since the list was made, applied in
   // place; false when they cannot be (the list is then made afresh).
   bool patchScreen(std::uint64_t sceneGen) const;
   const ModalEntry* topModalEntry() const;
-  // The top-most open modal is looked up again only after something was
-  // shown, hidden or destroyed, or the screen order changed.
-  std::uint64_t shownEpoch_ = 0;
-  std::uint64_t activeEpoch_ = 0;            // every object shown, hidden or destroyed
-  mutable std::uint64_t screenVersion_ = 0;  // every change of the screen order
-  struct ShownList {
-    std::vector<GameObject*> list;
-    std::uint64_t activeEpoch = 0, screenVersion = 0;
-    bool valid = false;
-  };
-  mutable ShownList shownList_;
-  mutable std::uint64_t topEpoch_ = 0;
-  mutable bool topValid_ = false;
-  mutable const ModalEntry* top_ = nullptr;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
   std::uint64_t sceneFrame_ = 0;  // the frame count when the current scene came in
   const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
-  std::vector<GameObject*> liveScratch_;
-  std::vector<ColliderBox> boxScratch_;
   std::vector<GameObject*> pendingPersist_;
   // Scene files already parsed, by path, with the text they were parsed from.
   struct SceneFile {
@@ -353,14 +319,6 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   Scheduler scheduler_;
   Time time_;
-  Input input_;
-  std::vector<PendingInput> pendingInput_;
-  ObjectRef pressedButton_;  // the button under a pointer held down since it went down
-  ObjectRef focus_;
-  bool focusShown_ = false;
-  std::vector<ObjectRef> focusHistory_;  // targets covered by a screen opened above them
-  ObjectRef keyHeld_;
-  Key keyHeldBy_ = Key::Main;
   Motion motion_;
   struct Counter {
     ObjectRef object;
@@ -373,8 +331,6 @@ class Engine {
   std::shared_ptr<AsyncOperation> async_;
   std::string pendingImmediate_;
   std::map<std::string, int, std::less<>> loadCounts_;
-  std::vector<std::pair<GameObject*, GameObject*>> contacts_;
-  std::vector<std::pair<GameObject*, GameObject*>> contactsScratch_;
   double accumulator_ = 0;
   bool inFrame_ = false;
   int dispatchDepth_ = 0;

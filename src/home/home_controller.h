@@ -15,13 +15,8 @@
 #include "engine/controller.h"
 #include "engine/shown_text.h"
 #include "home/home_ads.h"
-#include "home/home_badges.h"
+#include "home/home_controller_parts.h"
 #include "home/home_festival.h"
-#include "home/home_harbour.h"
-#include "home/home_labels.h"
-#include "home/home_panels.h"
-#include "home/home_shop.h"
-#include "home/home_wallet.h"
 
 namespace hd {
 
