@@ -10,6 +10,7 @@
 
 #include "app/core/autoplay.h"
 #include "app/core/game.h"
+#include "engine/engine.h"
 #include "bench_support.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 void BM_AutoplayYear(benchmark::State& state) {
   int days = 0;
   long long frames = 0;
+  hd::Engine::OrderCounts order;
   for (auto _ : state) {
     hd::GameOptions options;
     options.seed = 1;
@@ -26,10 +28,15 @@ void BM_AutoplayYear(benchmark::State& state) {
     std::ostringstream out;
     days = bot.run(84, out);
     frames = static_cast<long long>(game.engine().time().frameCount);
+    order = game.engine().orderCounts();
     benchmark::DoNotOptimize(days);
   }
   state.counters["days"] = days;
   state.counters["frames"] = static_cast<double>(frames);
+  // Full sorts and copies come with scene loads; spawns and removals patch.
+  state.counters["screen_sorts"] = static_cast<double>(order.screenSorts);
+  state.counters["list_copies"] = static_cast<double>(order.listCopies);
+  state.counters["list_patches"] = static_cast<double>(order.listPatches);
 }
 BENCHMARK(BM_AutoplayYear)
     ->Unit(benchmark::kMillisecond)

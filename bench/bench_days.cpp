@@ -9,7 +9,7 @@
 #include "app/core/game.h"
 #include "bench_support.h"
 #include "days/end_day.h"
-#include "days/festival.h"
+#include "days/festival_results.h"
 
 namespace {
 

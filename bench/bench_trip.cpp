@@ -22,8 +22,11 @@ struct TripFigures {
   int frames = 0;
   int catches = 0;
   int fightFrames = 0;
-  int allocatingFightFrames = 0;  // cloud spawns, the index rebuild after them, routine starts
+  int allocatingFightFrames = 0;  // frames that spawned an object (a catch, a splash, a cloud)
   std::uint64_t fightAllocations = 0;
+  int spawnFrames = 0;              // fight frames that made new objects
+  int allocatingSteadyFrames = 0;   // fight frames that made none and still allocated
+  hd::Engine::OrderCounts order;  // how the screen order and update lists kept up
 };
 
 class ScriptedAngler {
@@ -109,16 +112,21 @@ TripFigures playTrip(std::uint64_t seed) {
     angler.act(w);
     const bool fighting = w.GameController.ChangeRodButton == 2;
     const std::uint64_t before = hd::bench::gAllocations.load(std::memory_order_relaxed);
+    const std::uint64_t lastId = e.scene()->lastObjectId();
     e.frame();
     if (fighting && w.GameController.ChangeRodButton == 2) {
       const std::uint64_t n = hd::bench::gAllocations.load(std::memory_order_relaxed) - before;
+      const bool spawned = e.scene()->lastObjectId() != lastId;
       f.fightAllocations += n;
       if (n) ++f.allocatingFightFrames;
+      if (spawned) ++f.spawnFrames;
+      if (n && !spawned) ++f.allocatingSteadyFrames;
       ++f.fightFrames;
     }
     ++f.frames;
   }
   f.catches = angler.catches;
+  f.order = e.orderCounts();
   return f;
 }
 
@@ -135,6 +143,17 @@ void BM_NearGroundTrip(benchmark::State& state) {
   state.counters["allocating_fight_frames"] = last.allocatingFightFrames;
   state.counters["allocs_per_fight_frame"] =
       last.fightFrames ? static_cast<double>(last.fightAllocations) / last.fightFrames : 0.0;
+  // Fight frames that made objects (their memory), and those that made none
+  // and allocated all the same: a buffer growing past its largest so far (a
+  // longer text, one more contact or flag than before), or a removal.
+  state.counters["spawn_frames"] = last.spawnFrames;
+  state.counters["allocating_steady_frames"] = last.allocatingSteadyFrames;
+  // Sorted afresh only when the scene loads; every spawn and removal after
+  // that is patched in.
+  state.counters["screen_sorts"] = static_cast<double>(last.order.screenSorts);
+  state.counters["screen_patches"] = static_cast<double>(last.order.screenPatches);
+  state.counters["list_copies"] = static_cast<double>(last.order.listCopies);
+  state.counters["list_patches"] = static_cast<double>(last.order.listPatches);
 }
 BENCHMARK(BM_NearGroundTrip)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -24,6 +24,9 @@ target_include_directories(harbour-days PRIVATE src
 # Assets live at /assets inside the page's file system.
 target_compile_definitions(harbour-days PRIVATE HD_ASSETS_DIR="/assets" HD_VERSION="${PROJECT_VERSION}"
   HD_HAVE_WINDOW=1)
+# Exceptions as WebAssembly's own (browsers since 2021-22): with Emscripten's
+# JavaScript ones every call that may throw went out through a JavaScript
+# trampoline, which halved the game's speed and grew the code.
 target_compile_options(harbour-days PRIVATE -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 target_link_libraries(harbour-days PRIVATE
   ${HD_WEB_PREFIX}/lib/libSDL2_ttf.a ${HD_WEB_PREFIX}/lib/libSDL2_image.a ${HD_WEB_PREFIX}/lib/libSDL2.a
@@ -32,7 +35,9 @@ target_link_libraries(harbour-days PRIVATE
   ${HD_WEB_PREFIX}/lib/libz.a)
 set(HD_WEB_EXPORTS "_main,_hd_web_run,_hd_web_reset,_hd_web_fetch_done,_hd_web_hidden,_hd_web_save_problem,_free,_malloc")
 target_link_options(harbour-days PRIVATE -fwasm-exceptions -lidbfs.js
-  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web -sMINIFY_HTML=0
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web -sMINIFY_HTML=0
+  # SDL's renderer needs no WebGL extension: enabling them all took a tenth of the start.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sEXPORTED_FUNCTIONS=[${HD_WEB_EXPORTS}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8]"
   -sEXIT_RUNTIME=0

@@ -261,7 +261,10 @@ def main():
               "- Headless frame: one engine frame of the scene with no renderer, after two warm-up frames; "
               "scenes that move on by themselves are loaded again off the clock (`reloads`).",
               "- Full trip: a scripted angler plays a whole near-ground trip, 300 s of game clock at 60 frames/s, "
-              "headless, from scene load to the fade out.",
+              "headless, from scene load to the fade out. Its counters: the fight frames that allocated, those "
+              "that spawned objects, and how the screen order and update lists kept up (`screen_sorts`, "
+              "`list_copies`: made afresh, at the scene load; `screen_patches`, `list_patches`: a spawn or removal "
+              "patched in place).",
               "- Process start: a fresh `harbour-days --headless` process that loads the title scene, runs its "
               "first frame and quits; the off-screen figure also draws that frame with the window's renderer "
               "(SDL software renderer into a surface, fonts and emoji included) and writes it as a PNG.",
@@ -281,7 +284,8 @@ def main():
               "- Window: the game's real window under Xvfb with SDL's disk audio driver, each figure from a fresh "
               "child process. Memory: the child's peak resident set on the title (4 s, every loop made) and after "
               "the bot played a day with a trip. Idle: the child's process time over 10 s of the window's own "
-              "frame loop on a still title or harbour, after 5 s to settle.",
+              "frame loop on a still title or harbour, after 5 s to settle (sd: the standard deviation over the "
+              "repetitions). A still screen wakes the loop for four frames at a time, drawing the last.",
               "- Autoplayed year: `autoplay 84` with seed 1 from a new game. In process: one game object in the "
               "benchmark, no data folder, CPU time. Own process: `harbour-days --headless --script` on a fresh "
               "data folder, the child's user plus system time from `wait4`; the system part is mostly the "

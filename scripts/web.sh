@@ -113,7 +113,7 @@ ccarchive() {  # ccarchive NAME FOLDER [flags...]: every .c below FOLDER into li
   mkdir -p "$obj" "$PREFIX/lib"
   local f
   for f in $(find "$dir" -name '*.c' | sort); do
-    emcc -Oz -c "$f" "$@" -o "$obj/$(basename "$f" .c).o" >>"$PREFIX/build/$name.log" 2>&1 || return 1
+    emcc $LIB_OPT -c "$f" "$@" -o "$obj/$(basename "$f" .c).o" >>"$PREFIX/build/$name.log" 2>&1 || return 1
   done
   emar rcs "$PREFIX/lib/lib$name.a" "$obj"/*.o
 }

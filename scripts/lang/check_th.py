@@ -134,7 +134,7 @@ def page_texts(root):
         where = os.path.relpath(path, root)
         for m in re.finditer(r">([^<>]*[A-Za-z][^<>]*)<", html):
             texts.setdefault(htmllib.unescape(m.group(1).strip()), where)
-        for m in re.finditer(r'\b(?:title|aria-label)="([^"]*[A-Za-z][^"]*)"', html):
+        for m in re.finditer(r'(?<![\w-])(?:title|aria-label)="([^"]*[A-Za-z][^"]*)"', html):
             texts.setdefault(htmllib.unescape(m.group(1)), where)
     return texts
 

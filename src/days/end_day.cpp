@@ -54,7 +54,7 @@ void EndDayScript::Describe(ClassBuilder<EndDayScript>& b) {
     b.element(perFishName("FishEndday", f.number, "Text"), &EndDayScript::countTexts,
               static_cast<std::size_t>(f.number - 1));
   HD_FIELDS(b, EndDayScript, Getfish, Tank, RodBoat, Kitchen, Engine, SeasonIcon, FarmBase, FarmBaseLv2, FarmBaseLv3,
-            KitchenBase)
+            KitchenBase, ScoreTarget, MoneyTarget)
   HD_OPS(b, EndDayScript, Next, SkipCount)
 }
 
@@ -140,6 +140,8 @@ void EndDayScript::Update() {
     CheckMoney = 1;
   }
   if (CheckMoney == 1 && moneyCount_.step(ShowMoney, day.TotolMoney, dt, ShowMoneyText)) SetActive(NextDayButton, true);
+  SetActive(ScoreTarget, ShowScore < static_cast<float>(day.TotolScore));
+  SetActive(MoneyTarget, ShowMoney < static_cast<float>(day.TotolMoney));
 }
 
 // ---- PlayerEndday

@@ -25,6 +25,9 @@ class EndDayScript : public ControllerOf<EndDayScript> {
   PerFish<ObjectRef> countTexts;
   ObjectList Getfish, Tank, RodBoat, Kitchen, Engine, SeasonIcon;
   ObjectRef FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase;
+  // "of N" beside each count: shown while the count climbs, gone once it has
+  // arrived, so a finished line reads as what was made.
+  ObjectRef ScoreTarget, MoneyTarget;
 
   void Start() override;
   void Update() override;

@@ -110,7 +110,7 @@ const Survey kSurveys[] = {
      &DivingScript::CatDigUI1,
      &DivingScript::DelayDigBar1,
      &DivingScript::PickupButton3,
-     &DivingScript::IconMinus5},
+     &DivingScript::IconDigMinus5},
     {kDigging,
      10,
      &DataSaveRecord::Survey4,
@@ -121,7 +121,7 @@ const Survey kSurveys[] = {
      &DivingScript::CatDigUI2,
      &DivingScript::DelayDigBar2,
      &DivingScript::PickupButton4,
-     &DivingScript::IconMinus10},
+     &DivingScript::IconDigMinus10},
 };
 constexpr int kSurveyCount = static_cast<int>(std::size(kSurveys));
 

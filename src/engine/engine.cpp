@@ -93,7 +93,7 @@ void Engine::startPending() {
     return;
   }
   bool waiting = false;
-  for (Controller* c : updateList(startList_, &Scene::controllers)) {
+  for (Controller* c : updateList(startList_, &Scene::controllers, Scene::ControllerList::All)) {
     if (c->started_ || !c->awoken_ || c->destroyed_) continue;
     if (!usable(c)) {
       waiting = true;  // awake but disabled or hidden again: starts once usable
@@ -107,11 +107,28 @@ void Engine::startPending() {
 }
 
 const std::vector<Controller*>& Engine::updateList(UpdateList& cache,
-                                                   const std::vector<Controller*>& (Scene::*list)() const) {
+                                                   const std::vector<Controller*>& (Scene::*list)() const,
+                                                   Scene::ControllerList which) {
   const std::uint64_t sceneGen = scene_ ? scene_->generation() : 0;
-  if (cache.valid && cache.epoch == sceneEpoch_ && cache.sceneGen == sceneGen &&
-      cache.persistentGen == persistent_->generation())
+  const bool same = cache.valid && cache.epoch == sceneEpoch_ && cache.persistentGen == persistent_->generation();
+  if (same && cache.sceneGen == sceneGen) return cache.list;
+  // A spawn or a removal in the scene: the same runs go in or out of the
+  // scene's part of the copy (it comes first).
+  if (const auto* edits = same && scene_ ? scene_->listEditsSince(cache.sceneGen) : nullptr) {
+    const auto& added = scene_->listEditControllers();
+    for (const Scene::ListEdit& e : *edits) {
+      if (e.generation <= cache.sceneGen || e.list != which) continue;
+      const auto at = cache.list.begin() + static_cast<std::ptrdiff_t>(e.at);
+      if (e.added)
+        cache.list.insert(at, added.begin() + e.first, added.begin() + e.first + e.count);
+      else
+        cache.list.erase(at, at + static_cast<std::ptrdiff_t>(e.count));
+    }
+    cache.sceneGen = sceneGen;
+    ++orderCounts_.listPatches;
     return cache.list;
+  }
+  ++orderCounts_.listCopies;
   cache.list.clear();
   if (scene_) {
     const auto& l = (scene_.get()->*list)();
@@ -146,13 +163,13 @@ void Engine::frame() {
   while (accumulator_ + kStepEpsilon >= config_.fixedStep) {
     accumulator_ -= config_.fixedStep;
     time_.deltaTime = static_cast<float>(config_.fixedStep);
-    for (Controller* c : updateList(fixedList_, &Scene::fixedUpdaters))
+    for (Controller* c : updateList(fixedList_, &Scene::fixedUpdaters, Scene::ControllerList::FixedUpdate))
       if (c->started_ && usable(c)) c->FixedUpdate();
     physicsStep();
   }
   time_.deltaTime = static_cast<float>(dt);
 
-  for (Controller* c : updateList(updateList_, &Scene::updaters))
+  for (Controller* c : updateList(updateList_, &Scene::updaters, Scene::ControllerList::Update))
     if (c->started_ && usable(c)) c->Update();
   scheduler_.resumeFrame();
   if (focusShown_) settleFocus();

@@ -16,7 +16,9 @@
 #include "engine/art.h"
 #include "engine/controller.h"
 #include "engine/engine_contacts.h"
+#include "engine/engine_destroy_queue.h"
 #include "engine/engine_input_state.h"
+#include "engine/engine_motion_state.h"
 #include "engine/engine_screen_state.h"
 #include "engine/game_events.h"
 #include "engine/input.h"
@@ -60,9 +62,14 @@ struct EngineConfig {
 };
 
 // The engine's state of the pointer and keys, of the screen order and modals,
-// and of trigger contacts sits in parts of its own, kept apart from the scenes,
-// their loading and the frame loop held here.
-class Engine : private EngineInputState, private EngineScreenState, private EngineContactState {
+// of panel motions, of trigger contacts and of the destroys waiting for a safe
+// point sits in parts of its own, kept apart from the scenes, their loading and
+// the frame loop held here.
+class Engine : private EngineInputState,
+               private EngineScreenState,
+               private EngineMotionState,
+               private EngineContactState,
+               private EngineDestroyQueue {
  public:
   Engine(World& world, const Registry& registry, EngineConfig config);
   ~Engine();
@@ -206,6 +213,20 @@ class Engine : private EngineInputState, private EngineScreenState, private Engi
   // is shown, hidden or destroyed or the order changes: a still frame need
   // not visit every hidden object of a large scene.
   const std::vector<GameObject*>& shownScreenOrder() const;
+  // How the screen order and the update lists kept up with the scene: sorted
+  // or copied afresh (a scene load, a structure change) against patched in
+  // place (spawns and removals). For benchmarks.
+  struct OrderCounts {
+    std::uint64_t screenSorts = 0, screenPatches = 0, listCopies = 0, listPatches = 0;
+  };
+  const OrderCounts& orderCounts() const { return orderCounts_; }
+  // The lists the frame runs Update and FixedUpdate from (tests).
+  const std::vector<Controller*>& updateOrder() {
+    return updateList(updateList_, &Scene::updaters, Scene::ControllerList::Update);
+  }
+  const std::vector<Controller*>& fixedUpdateOrder() {
+    return updateList(fixedList_, &Scene::fixedUpdaters, Scene::ControllerList::FixedUpdate);
+  }
   // The top-most shown modal object, or null.
   GameObject* topModal() const;
   bool modalOpen() const { return topModal() != nullptr; }
@@ -287,7 +308,9 @@ class Engine : private EngineInputState, private EngineScreenState, private Engi
   const ModalEntry* topModalEntry() const;
   std::uint64_t sceneEpoch_ = 0;  // counts scene switches
   std::uint64_t sceneFrame_ = 0;  // the frame count when the current scene came in
-  const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const);
+  const std::vector<Controller*>& updateList(UpdateList& cache, const std::vector<Controller*>& (Scene::*list)() const,
+                                             Scene::ControllerList which);
+  mutable OrderCounts orderCounts_;
   std::vector<GameObject*> pendingPersist_;
   // Scene files already parsed, by path, with the text they were parsed from.
   struct SceneFile {
@@ -319,15 +342,6 @@ class Engine : private EngineInputState, private EngineScreenState, private Engi
   std::unique_ptr<Scene> persistent_;
   Scheduler scheduler_;
   Time time_;
-  Motion motion_;
-  struct Counter {
-    ObjectRef object;
-    std::uint64_t version = 0;
-  };
-  std::vector<Counter> counters_;
-  std::uint64_t countersEpoch_ = ~std::uint64_t{0};
-  std::vector<GameObject*> toDestroy_;
-  std::vector<Controller*> controllersToDestroy_;
   std::shared_ptr<AsyncOperation> async_;
   std::string pendingImmediate_;
   std::map<std::string, int, std::less<>> loadCounts_;

@@ -21,6 +21,7 @@ struct EngineInputState {
   ObjectRef focus_;
   bool focusShown_ = false;
   std::vector<ObjectRef> focusHistory_;  // targets covered by a screen opened above them
+  ObjectRef focusMain_;                   // the main action when the ring last looked
   ObjectRef keyHeld_;
   Key keyHeldBy_ = Key::Main;
 };

@@ -40,6 +40,7 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
   o->line = src.line;
   o->layer = src.layer;
   o->role = src.role;
+  o->tabs = src.tabs;
   o->modal = src.modal;
   o->activeSelf_ = src.activeSelf_;
   map.emplace_back(&src, o.get());

@@ -14,8 +14,10 @@ const Engine::ScreenList& Engine::screen() const {
   if (c.valid && c.epoch == sceneEpoch_ && c.persistentGen == persistent_->generation() && patchScreen(sceneGen)) {
     c.sceneGen = sceneGen;
     topValid_ = false;
+    ++orderCounts_.screenPatches;
     return c;
   }
+  ++orderCounts_.screenSorts;
   c.list.clear();
   c.modals.clear();
   c.liveMissing = false;

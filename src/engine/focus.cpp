@@ -159,6 +159,23 @@ GameObject* Engine::focusTarget() const {
 }
 
 void Engine::settleFocus() {
+  // The step the player was on went and a new one came (Go fishing gave way
+  // to the grounds): the ring goes to the scene's new main action. A closing
+  // screen instead gives the ring back to what it covered.
+  GameObject* main = nullptr;
+  if (scene_)
+    for (const std::string& n : scene_->mainAction)
+      if (GameObject* o = scene_->find(n); o && o->button && o->button->interactable && focusable(*o)) {
+        main = o;
+        break;
+      }
+  if (GameObject* was = focusMain_.get(); main != was) {
+    focusMain_ = main;
+    if (was && !was->activeInHierarchy() && main && focusHistory_.empty()) {
+      focus_ = main;
+      return;
+    }
+  }
   GameObject* cur = focus_.get();
   if (cur && focusable(*cur)) return;
   // Back to the button the ring was on before a screen opened above it.

@@ -144,6 +144,39 @@ void Listener::operator()() const {
   }
 }
 
+namespace {
+// Every page of `page`'s group, `page` too, in tree order.
+template <class F>
+void forTabGroup(GameObject& page, F f) {
+  GameObject* top = &page;
+  while (top->parent()) top = top->parent();
+  const std::string& group = page.tabs;
+  const auto walk = [&](auto& self, GameObject& o) -> void {
+    if (o.tabs == group) f(o);
+    for (const auto& c : o.children()) self(self, *c);
+  };
+  walk(walk, *top);
+}
+}  // namespace
+
+void ShowTab(GameObject* page) {
+  if (!page) return;
+  page->SetActive(true);
+  if (page->tabs.empty()) return;
+  forTabGroup(*page, [page](GameObject& o) {
+    if (&o != page) o.SetActive(false);
+  });
+}
+
+void HideTabs(GameObject* page) {
+  if (!page) return;
+  if (page->tabs.empty()) {
+    page->SetActive(false);
+    return;
+  }
+  forTabGroup(*page, [](GameObject& o) { o.SetActive(false); });
+}
+
 void SetText(GameObject* o, std::string_view text) {
   if (o && o->label) o->label->setText(text);
 }

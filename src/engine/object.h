@@ -367,6 +367,9 @@ class GameObject {
   // Set in scene data; a change at run time needs the scene's structureChanged().
   std::optional<Layer> layer;
   Role role = Role::None;
+  // The tab group of a page ("tabs" in scene data): showing one page of a
+  // group hides the others (ShowTab), so no code lists a switcher's pages.
+  std::string tabs;
   Vec2 size{0, 0};  // rectangle for drawing and pointer hits
 
   std::optional<Label> label;
@@ -499,6 +502,11 @@ inline void SetActive(GameObject* o, bool v) {
   if (o) o->SetActive(v);
 }
 inline bool IsActive(const GameObject* o) { return o && o->activeInHierarchy(); }
+// Shows `page` and hides the other pages of its tab group (the pages of a
+// group sit under one top object); a page of no group just shows.
+void ShowTab(GameObject* page);
+// Hides every page of the tab group `page` belongs to, `page` too.
+void HideTabs(GameObject* page);
 void SetText(GameObject* o, std::string_view text);
 // The catalogue's text `id` in the current language, filled from `args`; the
 // label keeps both and follows later changes of language.

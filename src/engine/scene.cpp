@@ -148,9 +148,18 @@ void Scene::inserted(GameObject& top) {
     }
     if (o->collider) coll.push_back(o);
   }
-  controllers_.insert(after(controllers_, ofController), all.begin(), all.end());
-  updaters_.insert(after(updaters_, ofController), upd.begin(), upd.end());
-  fixedUpdaters_.insert(after(fixedUpdaters_, ofController), fixed.begin(), fixed.end());
+  roomForListEdits();
+  const auto insertRun = [&](std::vector<Controller*>& list, const std::vector<Controller*>& run, ControllerList which) {
+    if (run.empty()) return;
+    const auto at = after(list, ofController);
+    listEdits_.push_back({generation_ + 1, which, true, static_cast<std::uint32_t>(at - list.begin()),
+                          static_cast<std::uint32_t>(run.size()), static_cast<std::uint32_t>(listEditControllers_.size())});
+    listEditControllers_.insert(listEditControllers_.end(), run.begin(), run.end());
+    list.insert(at, run.begin(), run.end());
+  };
+  insertRun(controllers_, all, ControllerList::All);
+  insertRun(updaters_, upd, ControllerList::Update);
+  insertRun(fixedUpdaters_, fixed, ControllerList::FixedUpdate);
   colliders_.insert(after(colliders_, ofObject), coll.begin(), coll.end());
   ++generation_;
   if (edits_.size() + added.size() > kMaxEdits) edits_.clear();  // the engine then sorts afresh
@@ -174,6 +183,10 @@ void Scene::inserted(GameObject& top) {
     }
 }
 
+void Scene::roomForListEdits() {
+  if (listEdits_.size() + 3 > kMaxEdits || listEditControllers_.size() > 4 * kMaxEdits) forgetListEdits();
+}
+
 void Scene::removing(GameObject& top) {
   if (dirty_ || !listed(top)) {
     structureChanged();
@@ -190,13 +203,31 @@ void Scene::removing(GameObject& top) {
   }
   const auto to = static_cast<std::uint32_t>(from + count);
   auto gone = [&](const GameObject* o) { return o->treeIndex_ >= from && o->treeIndex_ < to && listed(*o); };
-  std::erase_if(controllers_, [&](const Controller* c) { return gone(&c->gameObject()); });
-  std::erase_if(updaters_, [&](const Controller* c) { return gone(&c->gameObject()); });
-  std::erase_if(fixedUpdaters_, [&](const Controller* c) { return gone(&c->gameObject()); });
+  roomForListEdits();
+  // A subtree's controllers sit together in each list (tree order): one run.
+  bool runs = true;
+  const auto eraseRun = [&](std::vector<Controller*>& list, ControllerList which) {
+    const auto goneC = [&](const Controller* c) { return gone(&c->gameObject()); };
+    const auto first = std::find_if(list.begin(), list.end(), goneC);
+    const auto last = std::find_if_not(first, list.end(), goneC);
+    if (first == last) return;
+    if (std::find_if(last, list.end(), goneC) != list.end()) {
+      runs = false;
+      std::erase_if(list, goneC);
+      return;
+    }
+    listEdits_.push_back({generation_ + 1, which, false, static_cast<std::uint32_t>(first - list.begin()),
+                          static_cast<std::uint32_t>(last - first), 0});
+    list.erase(first, last);
+  };
+  eraseRun(controllers_, ControllerList::All);
+  eraseRun(updaters_, ControllerList::Update);
+  eraseRun(fixedUpdaters_, ControllerList::FixedUpdate);
   std::erase_if(colliders_, gone);
   std::array<std::uint32_t, kLayerCount> removed{};
   for (std::size_t i = from; i < to; ++i) ++removed[static_cast<std::size_t>(objects_[i]->screenLayer_)];
   ++generation_;
+  if (!runs) forgetListEdits();  // never seen; a copy of the lists is then made afresh
   if (edits_.size() + count > kMaxEdits) {
     edits_.clear();
   } else {

@@ -69,6 +69,7 @@ class Scene {
     namesDirty_ = true;
     ++generation_;
     edits_.clear();
+    forgetListEdits();
   }
   // Changes whenever the lists above may have changed.
   std::uint64_t generation() const { return generation_; }
@@ -92,6 +93,25 @@ class Scene {
     return &edits_;
   }
 
+  // The same for the three controller lists: a spawn inserts its controllers
+  // into each as one run, a removal takes one run out, so a copy of a list
+  // (the engine's update lists) can follow it in place.
+  enum class ControllerList : std::uint8_t { All, Update, FixedUpdate };
+  struct ListEdit {
+    std::uint64_t generation;
+    ControllerList list;
+    bool added;
+    std::uint32_t at, count;
+    std::uint32_t first;  // added: where its controllers start in listEditControllers()
+  };
+  // The edits from generation `from` to now, oldest first; null when they are
+  // not all known.
+  const std::vector<ListEdit>* listEditsSince(std::uint64_t from) const {
+    if (dirty_ || from < listEditsFrom_ || from > generation_) return nullptr;
+    return &listEdits_;
+  }
+  const std::vector<Controller*>& listEditControllers() const { return listEditControllers_; }
+
   std::uint64_t nextObjectId() { return ++lastId_; }
   std::uint64_t lastObjectId() const { return lastId_; }
   // A copied scene keeps its original's object ids; new objects follow them.
@@ -108,6 +128,13 @@ class Scene {
     return o.treeIndex_ < objects_.size() && objects_[o.treeIndex_] == &o;
   }
   void renumber(std::size_t from) const;
+  // Before an edit that makes generation_ + 1: keeps the list edits bounded.
+  void roomForListEdits();
+  void forgetListEdits() {
+    listEdits_.clear();
+    listEditControllers_.clear();
+    listEditsFrom_ = generation_;
+  }
   // The name index is only wanted by lookups, which are rare next to the
   // spawns and removals that change the tree: it is rebuilt on demand.
   void indexNames() const;
@@ -127,6 +154,9 @@ class Scene {
   mutable std::vector<GameObject*> screen_;
   mutable std::array<std::uint32_t, kLayerCount + 1> layerStart_{};
   std::vector<ScreenEdit> edits_;  // since the last full sort, at most kMaxEdits
+  std::vector<ListEdit> listEdits_;  // since generation listEditsFrom_, at most kMaxEdits
+  std::vector<Controller*> listEditControllers_;
+  std::uint64_t listEditsFrom_ = 0;
   static constexpr std::size_t kMaxEdits = 256;
   mutable std::vector<Controller*> updaters_;
   mutable std::vector<Controller*> fixedUpdaters_;

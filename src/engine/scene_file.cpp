@@ -462,6 +462,7 @@ class SceneReader {
         {"layer", &SceneReader::readLayer},
         {"modal", &SceneReader::readModal},
         {"role", &SceneReader::readRole},
+        {"tabs", &SceneReader::readTabs},
     };
     if (!rawIn.contains("name") || !rawIn["name"].is_string()) fail("objects", "an object without a \"name\"");
     const std::string name = rawIn["name"].get<std::string>();
@@ -492,6 +493,11 @@ class SceneReader {
     const auto r = v.is_string() ? parseRole(v.get<std::string>()) : std::nullopt;
     if (!r) fail(where, "\"role\" is panel, popup, close or figure");
     o.role = *r;
+  }
+  // "tabs": the name of the page's tab group.
+  void readTabs(const json& v, GameObject& o, const std::string& where) {
+    if (!v.is_string() || v.get<std::string>().empty()) fail(where, "\"tabs\" is the name of a tab group");
+    o.tabs = v.get<std::string>();
   }
   // "modal": true, or {"live": [names]} (controls beneath it that stay usable).
   void readModal(const json& m, GameObject& o, const std::string& where) {

@@ -15,7 +15,7 @@ inline const std::set<std::string> kPartTop = {"objects", "templates", "styles",
 inline const std::set<std::string> kObject = {"name",     "tag",         "active",  "pos",    "size",     "rotation",
                                               "label",    "slider",      "image",   "button", "animator", "collider",
                                               "children", "controllers", "comment", "layer",  "modal",    "line",
-                                              "role"};
+                                              "role",     "tabs"};
 inline const std::set<std::string> kButton = {"interactable", "hit", "onClick", "onDown", "onUp"};
 inline const std::set<std::string> kController = {"class", "fields", "enabled"};
 // The parts' entries the reader looks at.

@@ -171,6 +171,8 @@ json sceneSchema(const Registry& registry) {
                          "what the object is to the engine: a panel (its own focus, Back closes it, it "
                          "scales in and is heard), a popup (heard as it shows and hides), a panel's close button, "
                          "or a figure tapped through its tagged collider (the focus ring visits it, Accept taps it)")},
+      {"tabs", described({{"type", "string"}, {"minLength", 1}},
+                         "the page's tab group: showing one page of a group hides the group's other pages")},
       {"modal", described({{"anyOf",
                             {boolean, closed(properties(std::set<std::string>{"live"},
                                                         {{"live", {{"type", "array"}, {"items", text}}}}))}}},

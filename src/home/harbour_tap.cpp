@@ -59,6 +59,7 @@ void registerHarbourTaps(Registry& r) {
   r.add<PlayerInfo>();
   r.add<StartEngineClick>();
   r.add<DivingClick>();
+  r.add<FestivalTentClick>();
 }
 
 }  // namespace hd

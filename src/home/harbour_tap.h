@@ -67,6 +67,8 @@ inline constexpr TapConfig kLotery     {"LoteryClick",      "Lotery",      {"Lot
 inline constexpr TapConfig kPlayerInfo {"PlayerInfo",       "PlayerInfo",  {"PlayerInfoOpen"},           "PopupPlayerInfo",        "PlayerInfocollider",  false};
 inline constexpr TapConfig kStartEngine{"StartEngineClick", "StartEngine", {"Startgame"},                "PopupStartEngine",       "StartEnginecollider", false};
 inline constexpr TapConfig kDiving     {"DivingClick",      "Diving",      {"CatChoose"},                "PopupDiving",            "Divingcollider",      true};
+// The tent put up the day before a festival shows when it is on.
+inline constexpr TapConfig kFestivalTent{"FestivalTentClick", "FestivalTent", {"CalenderOpen"},           "PopupFestivalTent",      "FestivalTentcollider", false};
 // clang-format on
 }  // namespace taps
 
@@ -82,6 +84,7 @@ using LoteryClick = HarbourTap<taps::kLotery>;
 using PlayerInfo = HarbourTap<taps::kPlayerInfo>;
 using StartEngineClick = HarbourTap<taps::kStartEngine>;
 using DivingClick = HarbourTap<taps::kDiving>;
+using FestivalTentClick = HarbourTap<taps::kFestivalTent>;
 
 void registerHarbourTaps(Registry& r);
 

@@ -5,7 +5,7 @@
 
 #include "engine/art.h"
 #include "engine/engine.h"
-#include "home/festival_table.h"
+#include "home/festival_entry.h"
 #include "home/home_parts.h"
 #include "services/play_game.h"
 #include "state/calendar_wrap.h"
@@ -69,6 +69,14 @@ constexpr std::string_view kTips[6][5] = {
      "home.tip.6.luna", "home.tip.6.conservationist",
      "home.tip.6.emery"},
 };
+
+// Tips that send the player to buy what they already own: the next row's
+// tip of the same person is told instead.
+struct OwnedTip {
+  int row, column;
+  int DataSaveRecord::*owned;
+};
+constexpr OwnedTip kOwnedTips[] = {{0, 2, &DataSaveRecord::Farm}, {4, 1, &DataSaveRecord::Stove}};
 
 using Obj = ObjectRef HomeController::*;
 constexpr Obj kTipLabels[5] = {&HomeController::PeopleTipText, &HomeController::KitchenTipText,
@@ -136,7 +144,6 @@ void HomeController::Start() {
     storeReadAll(w, keys::kTripSale);
     storeReadAll(w, keys::kHomeStartReads, this);
     LoadDATA(w);
-    storeRead(w, "TrashScore");
     CalendarWrap(w);
     w.log.debug("home: the last trip was cut short; ending its day");
     engine().loadScene("Endday");
@@ -165,8 +172,6 @@ void HomeController::Start() {
     }
   SetActive(at(Iontrophy, 0), w.HomeController.Trophy1 == 1);
   SetActive(MainMenu, false);
-  storeRead(w, "TrashScore");
-  storeReadAll(w, keys::kCraftedMachines);
   CheckBuyItem();
   LayoutDay();
   SeasonDisplay();
@@ -175,7 +180,12 @@ void HomeController::Start() {
   settleGate();
   if (w.HomeController.Endofday < 2) return;
   const int r = w.random.range(0, 6);
-  for (int i = 0; i < 5; ++i) SetTextId(this->*kTipLabels[i], kTips[r][i]);
+  for (int i = 0; i < 5; ++i) {
+    int row = r;
+    for (const OwnedTip& t : kOwnedTips)
+      if (t.row == r && t.column == i && w.DataSave.*t.owned >= 1) row = (r + 1) % 6;
+    SetTextId(this->*kTipLabels[i], kTips[row][i]);
+  }
 }
 
 void HomeController::Update() {
@@ -259,7 +269,6 @@ void HomeController::SaveData() {
     SaveAllData->SaveDATA();
   else
     hd::SaveDATA(world());
-  storeWriteAll(world(), keys::kCraftedMachines);
 }
 
 Routine HomeController::LeaveHome(std::string scene, bool postScore) {

@@ -4,7 +4,7 @@
 
 #include "engine/controller.h"
 #include "home/decor.h"
-#include "home/festival_table.h"
+#include "home/festival_entry.h"
 #include "home/home_controller.h"
 #include "home/scene_change.h"
 #include "state/store_keys.h"

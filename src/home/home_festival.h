@@ -1,7 +1,8 @@
 #pragma once
 // The vegetable festival's fields and operations on the home controller:
 // the entry dialogue, the contestants, the fireworks and the ranking.
-// HomeController inherits this part; describeHomeFestival registers it.
+// HomeController inherits this part; describeHomeFestival registers it. From
+// the end of the show on, the festival is the days' (days/festival_results.h).
 #include <vector>
 
 #include "engine/controller.h"

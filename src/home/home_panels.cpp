@@ -19,11 +19,14 @@ constexpr int kMaxList = 6;
 using List = std::array<Obj, kMaxList>;  // unused slots stay null
 
 // A show/hide step: page switchers, popups of the welcome sequence, and the
-// extra steps of some openers and closers.
+// extra steps of some openers and closers. A page switcher names its page:
+// the page's tab group (scene data) hides the group's other pages.
 struct Switch {
   const char* op;  // registered operation, or null for an internal step
+  Obj tab;         // a page to show alone in its tab group, or null
   List show;
   List hide;
+  bool hideTabs = false;  // hide the whole tab group of `tab` instead
 };
 
 enum SwitchId {
@@ -78,88 +81,84 @@ enum SwitchId {
 };
 
 constexpr Switch kSwitches[] = {
-    {"PlantPageNext2", {&H::PlantPage2}, {&H::PlantPage1}},
-    {"PlantPageBack1", {&H::PlantPage1}, {&H::PlantPage2}},
-    {"CookPage", {&H::CookPage1}, {&H::wikiPage1, &H::IngredientsPage1, &H::FishcagePage1}},
-    {"wikiPage", {&H::wikiPage1}, {&H::CookPage1, &H::IngredientsPage1, &H::FishcagePage1}},
-    {"IngredientsPage", {&H::IngredientsPage1}, {&H::CookPage1, &H::wikiPage1, &H::FishcagePage1}},
-    {"FishCagePage", {&H::FishcagePage1}, {&H::CookPage1, &H::wikiPage1, &H::IngredientsPage1}},
-    {"HowtoPage1",
-     {&H::HowToPlayPage1},
-     {&H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
-    {"HowtoPage2",
-     {&H::HowToPlayPage2},
-     {&H::HowToPlayPage1, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
-    {"HowtoPage3",
-     {&H::HowToPlayPage3},
-     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage4, &H::HowToPlayPage5}},
-    {"HowtoPage4",
-     {&H::HowToPlayPage4},
-     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage5}},
-    {"HowtoPage5",
-     {&H::HowToPlayPage5},
-     {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4}},
-    {"HarvestSeedInfo", {&H::SeedsInfo}, {&H::FarmInfo, &H::SeedsInfo2, &H::Floor2Info}},
-    {"HarvestSeedInfo2", {&H::SeedsInfo2}, {&H::FarmInfo, &H::SeedsInfo, &H::Floor2Info}},
-    {"ManageFarm", {&H::FarmInfo}, {&H::SeedsInfo, &H::SeedsInfo2, &H::Floor2Info, &H::Floor3Info}},
-    {"ManageFloor2", {&H::Floor2Info}, {&H::Floor3Info, &H::FarmInfo, &H::SeedsInfo, &H::SeedsInfo2}},
-    {"ManageFloor3", {&H::Floor3Info}, {&H::Floor2Info, &H::FarmInfo, &H::SeedsInfo, &H::SeedsInfo2}},
-    {"Collection1",
-     {&H::CollectionPage1, &H::IconWiki},
-     {&H::CollectionPage2, &H::CollectionPage3, &H::CollectionPage4, &H::CollectionWiki, &H::IconFish}},
-    {"Collection2",
-     {&H::CollectionPage2},
-     {&H::CollectionPage1, &H::CollectionPage3, &H::CollectionPage4, &H::CollectionWiki}},
-    {"Collection3",
-     {&H::CollectionPage3},
-     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage4, &H::CollectionWiki}},
-    {"Collection4",
-     {&H::CollectionPage4},
-     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage3, &H::CollectionWiki}},
-    {"CollectionWikiOpen",
-     {&H::CollectionWiki, &H::IconFish},
-     {&H::CollectionPage1, &H::CollectionPage2, &H::CollectionPage3, &H::CollectionPage4, &H::IconWiki}},
-    {"BuyEngine", {&H::Page1}, {&H::Page2, &H::Page3, &H::Page4, &H::Page5}},
-    {"BuyRod", {&H::Page2}, {&H::Page1, &H::Page3, &H::Page4, &H::Page5}},
-    {"BuyBait", {&H::Page3}, {&H::Page1, &H::Page2, &H::Page4, &H::Page5}},
-    {"BuyTank", {&H::Page4}, {&H::Page1, &H::Page2, &H::Page3, &H::Page5}},
-    {"BuyHat", {&H::Page5}, {&H::Page1, &H::Page2, &H::Page3, &H::Page4}},
-    {"OpenBuyPage1", {&H::BuyPage1}, {&H::BuyPage2, &H::BuyPage3, &H::BuyPage4}},
-    {"OpenBuyPage2", {&H::BuyPage2}, {&H::BuyPage1, &H::BuyPage3, &H::BuyPage4}},
-    {"OpenBuyPage3", {&H::BuyPage3}, {&H::BuyPage1, &H::BuyPage2, &H::BuyPage4}},
-    {"OpenBuyPage4", {&H::BuyPage4}, {&H::BuyPage1, &H::BuyPage2, &H::BuyPage3}},
+    {"PlantPageNext2", &H::PlantPage2, {}, {}},
+    {"PlantPageBack1", &H::PlantPage1, {}, {}},
+    {"CookPage", &H::CookPage1, {}, {}},
+    {"wikiPage", &H::wikiPage1, {}, {}},
+    {"IngredientsPage", &H::IngredientsPage1, {}, {}},
+    {"FishCagePage", &H::FishcagePage1, {}, {}},
+    {"HowtoPage1", &H::HowToPlayPage1, {}, {}},
+    {"HowtoPage2", &H::HowToPlayPage2, {}, {}},
+    {"HowtoPage3", &H::HowToPlayPage3, {}, {}},
+    {"HowtoPage4", &H::HowToPlayPage4, {}, {}},
+    {"HowtoPage5", &H::HowToPlayPage5, {}, {}},
+    // The farm's guide pages are no tab group: the seed pages leave floor 3's page as it is.
+    {"HarvestSeedInfo", nullptr, {&H::SeedsInfo}, {&H::FarmInfo, &H::SeedsInfo2, &H::Floor2Info}},
+    {"HarvestSeedInfo2", nullptr, {&H::SeedsInfo2}, {&H::FarmInfo, &H::SeedsInfo, &H::Floor2Info}},
+    {"ManageFarm", nullptr, {&H::FarmInfo}, {&H::SeedsInfo, &H::SeedsInfo2, &H::Floor2Info, &H::Floor3Info}},
+    {"ManageFloor2", nullptr, {&H::Floor2Info}, {&H::Floor3Info, &H::FarmInfo, &H::SeedsInfo, &H::SeedsInfo2}},
+    {"ManageFloor3", nullptr, {&H::Floor3Info}, {&H::Floor2Info, &H::FarmInfo, &H::SeedsInfo, &H::SeedsInfo2}},
+    // The book's first page and its information page also turn the tab icons.
+    {"Collection1", &H::CollectionPage1, {&H::IconWiki}, {&H::IconFish}},
+    {"Collection2", &H::CollectionPage2, {}, {}},
+    {"Collection3", &H::CollectionPage3, {}, {}},
+    {"Collection4", &H::CollectionPage4, {}, {}},
+    {"CollectionWikiOpen", &H::CollectionWiki, {&H::IconFish}, {&H::IconWiki}},
+    {"BuyEngine", &H::Page1, {}, {}},
+    {"BuyRod", &H::Page2, {}, {}},
+    {"BuyBait", &H::Page3, {}, {}},
+    {"BuyTank", &H::Page4, {}, {}},
+    {"BuyHat", &H::Page5, {}, {}},
+    {"OpenBuyPage1", &H::BuyPage1, {}, {}},
+    {"OpenBuyPage2", &H::BuyPage2, {}, {}},
+    {"OpenBuyPage3", &H::BuyPage3, {}, {}},
+    {"OpenBuyPage4", &H::BuyPage4, {}, {}},
     {"FirstHomeCheck",
+     nullptr,
      {&H::PopupHomeMassageFirst, &H::PopupHomeMassageFirst1},
      {&H::FirstHomeUI, &H::PopupHomeMassageFirst2, &H::PopupGiftItem}},
     {"FirstHomeCheck2",
+     nullptr,
      {&H::PopupHomeMassageFirst, &H::PopupHomeMassageFirst2},
      {&H::PopupHomeMassageFirst1, &H::PopupGiftItem}},
     {"FirstHomeCheckOk",
+     nullptr,
      {&H::PopupHomeMassageFirst, &H::PopupGiftItem},
      {&H::PopupHomeMassageFirst1, &H::PopupHomeMassageFirst2}},
-    {"HomeMassageClose", {}, {&H::PopupHomeMassage}},
-    {"LoteryMassageClose", {}, {&H::PopupLoteryMassage}},
-    {"KitchenMassageClose", {}, {&H::PopupKitchenMassage}},
-    {"GrowMassageClose", {}, {&H::PopupGrowMassage}},
-    {"DeliveryMassageClose", {}, {&H::PopupDeliveryMassage}},
-    {"ExchangeMassageClose", {}, {&H::PopupExchangeMassage}},
+    {"HomeMassageClose", nullptr, {}, {&H::PopupHomeMassage}},
+    {"LoteryMassageClose", nullptr, {}, {&H::PopupLoteryMassage}},
+    {"KitchenMassageClose", nullptr, {}, {&H::PopupKitchenMassage}},
+    {"GrowMassageClose", nullptr, {}, {&H::PopupGrowMassage}},
+    {"DeliveryMassageClose", nullptr, {}, {&H::PopupDeliveryMassage}},
+    {"ExchangeMassageClose", nullptr, {}, {&H::PopupExchangeMassage}},
     {"ClosepopupAll",
+     nullptr,
      {},
      {&H::PopupHomeMassage, &H::PopupLoteryMassage, &H::PopupKitchenMassage, &H::PopupGrowMassage,
       &H::PopupDeliveryMassage, &H::PopupExchangeMassage}},
     // The guide page too: the farm always reopens on its plots.
-    {nullptr, {&H::FarmInfo}, {&H::HarvestPage1, &H::Floor2Info, &H::Floor3Info, &H::SeedsInfo, &H::SeedsInfo2}},
-    {nullptr, {&H::CatSurvayButton}, {&H::CatSelectButton}},
-    {nullptr, {}, {&H::CatSelectButton}},
-    {nullptr, {}, {&H::IconLoteryButton, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton, &H::Menu, &H::MainMenu}},
-    {nullptr, {&H::IconLoteryButton, &H::Menu, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton}, {}},
-    {nullptr, {}, {&H::HowToPlayPage1, &H::HowToPlayPage2, &H::HowToPlayPage3, &H::HowToPlayPage4, &H::HowToPlayPage5}},
+    {nullptr,
+     nullptr,
+     {&H::FarmInfo},
+     {&H::HarvestPage1, &H::Floor2Info, &H::Floor3Info, &H::SeedsInfo, &H::SeedsInfo2}},
+    {nullptr, nullptr, {&H::CatSurvayButton}, {&H::CatSelectButton}},
+    {nullptr, nullptr, {}, {&H::CatSelectButton}},
+    {nullptr,
+     nullptr,
+     {},
+     {&H::IconLoteryButton, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton, &H::Menu, &H::MainMenu}},
+    {nullptr, nullptr, {&H::IconLoteryButton, &H::Menu, &H::LeftMenu, &H::RightMenu, &H::IconAdsButton}, {}},
+    {nullptr, &H::HowToPlayPage1, {}, {}, true},
 };
 static_assert(std::size(kSwitches) == kNone);
 
 void apply(H& h, SwitchId id) {
   if (id == kNone) return;
   const Switch& s = kSwitches[id];
+  if (s.tab && s.hideTabs)
+    HideTabs(h.*s.tab);
+  else if (s.tab)
+    ShowTab(h.*s.tab);
   for (Obj o : s.show)
     if (o) SetActive(h.*o, true);
   for (Obj o : s.hide)

@@ -5,6 +5,7 @@
 #include "home/harbour_tap.h"
 #include "home/home_controller.h"
 #include "home/language_settings.h"
+#include "home/page_tabs.h"
 #include "home/sound_settings.h"
 
 namespace hd {
@@ -20,6 +21,7 @@ void registerHome(Registry& r) {
   r.add<DataManager>();
   r.add<SoundSettings>();
   r.add<LanguageSettings>();
+  r.add<PageTabs>();
   registerHarbourTaps(r);
 }
 }  // namespace hd

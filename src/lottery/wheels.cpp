@@ -69,6 +69,7 @@ void Wheels::placePrizes() {
     // Counter-clockwise from the top, as the wheel turns; y grows downwards.
     const double t = (sector * 45.0 + static_cast<double>(wheel.rotation)) * std::numbers::pi / 180.0;
     mark->localPos = {static_cast<float>(-radius * std::sin(t)), static_cast<float>(-radius * std::cos(t))};
+    mark->rotation = -wheel.rotation;  // the numbers turn with the wheel but stay upright
   }
 }
 

@@ -55,7 +55,9 @@ int cueVariant(Cue cue, float value) {
   return std::clamp(static_cast<int>(value * static_cast<float>(n)), 0, n - 1);
 }
 
-Audio::Audio(const Settings& settings, PrefsStore& prefs) : settings_(settings), prefs_(prefs) {}
+Audio::Audio(const Settings& settings, PrefsStore& prefs) : settings_(settings), prefs_(prefs) {
+  recorded_.reserve(kKeptCues);  // a cue played on a frame allocates nothing
+}
 
 void Audio::attachTo(World& world) {
   world.events.listen([this](GameEvent e, float value) { onEvent(e, value); });

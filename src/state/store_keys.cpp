@@ -40,7 +40,7 @@ const Tables& tables() {
         if ((k.uses & uses) || (block && k.progress)) keys.push_back(k.key);
       return keys;
     };
-    out.homeSet = set(kUseHomeSave | kUseCrafted, true);
+    out.homeSet = set(kUseHomeSave, true);
     out.tripSet = set(kUseTripEnd | kUseTripKeeps | kUseTripSale, false);
     out.sleepSet = set(kUseSleep, true);
     return out;

@@ -23,16 +23,15 @@ class Controller;
 enum KeyUse : std::uint32_t {
   kUseHomeStart = 1u << 0,   // read by the harbour's start
   kUseHomeSave = 1u << 1,    // written by the home save (leaving the harbour, the festival's end)
-  kUseCrafted = 1u << 2,     // a crafted machine: read by the harbour's start, written by the home save
-  kUseTripStart = 1u << 3,   // read by a trip's start
-  kUseTripKeeps = 1u << 4,   // read by a trip's start, written by the trip as it changes
-  kUseTripEnd = 1u << 5,     // written by a trip's end
-  kUseTripSale = 1u << 6,    // a trip's kept fish, written as kept and sold at the end of the day
-  kUseSleep = 1u << 7,       // written by sleep's rollover
-  kUseEndOfDay = 1u << 8,    // written by the end of day's return home
-  kUseFestival = 1u << 9,    // written by the festival's return home
-  kUseCalendar = 1u << 10,   // read by the calendar's start
-  kUseCollection = 1u << 11, // read by the collection book's start
+  kUseTripStart = 1u << 2,   // read by a trip's start
+  kUseTripKeeps = 1u << 3,   // read by a trip's start, written by the trip as it changes
+  kUseTripEnd = 1u << 4,     // written by a trip's end
+  kUseTripSale = 1u << 5,    // a trip's kept fish, written as kept and sold at the end of the day
+  kUseSleep = 1u << 6,       // written by sleep's rollover
+  kUseEndOfDay = 1u << 7,    // written by the end of day's return home
+  kUseFestival = 1u << 8,    // written by the festival's return home
+  kUseCalendar = 1u << 9,    // read by the calendar's start
+  kUseCollection = 1u << 10, // read by the collection book's start
 };
 
 struct KeyRow {
@@ -79,10 +78,10 @@ inline constexpr KeyRow kRows[] = {
     // Every trip starts from 0: read only to keep the trip's reads whole.
     {"SumScoreFish", "GameController", false, kUseHomeSave | kTripCount},
     {"FirstGame", "GameController", true, kTripCount},
-    // Added later, a store from before has none (unbuilt).
-    {"MakeWaterFiller", "DataSave", false, kUseCrafted},
-    {"MakeFermantionTank", "DataSave", false, kUseCrafted},
-    {"MakeCheeseMaker", "DataSave", false, kUseCrafted},
+    // The crafted machines, added later: a store from before has none (unbuilt).
+    {"MakeWaterFiller", "DataSave", false, kHome},
+    {"MakeFermantionTank", "DataSave", false, kHome},
+    {"MakeCheeseMaker", "DataSave", false, kHome},
     // Keys of the block that save points write besides.
     {"FishCaught", "DataSave", false, kTripCount},
     {"FishNumber1", "DataSave", false, kTripCount},
@@ -144,7 +143,6 @@ std::span<const std::string_view> progressKeys();
 namespace keys {
 inline constexpr const auto& kHomeSave = key_table::kWith<kUseHomeSave>;
 inline constexpr const auto& kHomeStartReads = key_table::kWith<kUseHomeStart>;
-inline constexpr const auto& kCraftedMachines = key_table::kWith<kUseCrafted>;
 inline constexpr const auto& kTripStartReads = key_table::kWith<kUseTripStart>;
 // What a trip reads besides its start reads: the keys it can change.
 inline constexpr const auto& kTripExtraReads = key_table::kWith<kUseTripKeeps>;
@@ -167,7 +165,7 @@ inline constexpr std::string_view kLanguage = "Language";
 
 // The save sets: what the home scene, a trip and the sleep scene write
 // whenever a field of theirs changed (a set is written whole). Home: its
-// saved keys, the block and the crafted machines; a trip: what it ends with,
+// saved keys and the block; a trip: what it ends with,
 // what it changes as it goes and its kept fish; sleep: its keys and the block.
 std::span<const std::string_view> homeSaveSet();
 std::span<const std::string_view> tripSaveSet();

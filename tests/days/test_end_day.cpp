@@ -57,11 +57,16 @@ TEST_F(EndOfDaySceneTest, MoneyCountWaitsForTheScoreAndNextDayWaitsForBoth) {
   EXPECT_LT(sheet->ShowScore, 1000);
   EXPECT_EQ(sheet->ShowMoney, 0);
   EXPECT_EQ(world().EndDayScript.ScoreAnim, 0);
+  // While a count climbs it says what it climbs to; once there, only what was made.
+  EXPECT_TRUE(shown("TotolScoreText"));
+  EXPECT_TRUE(shown("TotolMoneyText"));
   ASSERT_TRUE(runUntil([&] { return sheet->CheckMoney == 1; }));
   EXPECT_EQ(world().EndDayScript.ScoreAnim, 2);
   EXPECT_FALSE(shown("NextDayButton"));
   ASSERT_TRUE(runUntil([&] { return shown("NextDayButton"); }));
   EXPECT_EQ(sheet->ShowMoney, 200);
+  EXPECT_FALSE(shown("TotolScoreText"));
+  EXPECT_FALSE(shown("TotolMoneyText"));
 }
 
 TEST_F(EndOfDaySceneTest, BestFishPictureIsTheHighestSpeciesKept) {

@@ -1,7 +1,7 @@
 #include <array>
 
 #include "engine/particles.h"
-#include "home/festival_table.h"
+#include "home/festival_entry.h"
 #include "home/home_controller.h"
 #include "state/store_keys.h"
 #include "support/days.h"

@@ -2,7 +2,7 @@
 
 #include "days/calendar.h"
 #include "days/end_day.h"
-#include "days/festival.h"
+#include "days/festival_results.h"
 #include "days/sleep.h"
 #include "support/days.h"
 

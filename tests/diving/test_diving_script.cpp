@@ -45,9 +45,9 @@ const SurveyCase kCases[] = {
     {2, 10, &DataSaveRecord::Diving2Day, 3, 5, true, "CatDivingUI2", "DelayDivingBar2", "PickupButton2", "PopupGetItem",
      "IconMinus10"},
     {3, 5, &DataSaveRecord::Diving1Day, 2, 3, false, "CatDigUI1", "DelayDigBar1", "PickupButton3", "PopupGetItemDig",
-     "IconMinus5"},
+     "IconDigMinus5"},
     {4, 10, &DataSaveRecord::Diving2Day, 3, 5, false, "CatDigUI2", "DelayDigBar2", "PickupButton4", "PopupGetItemDig",
-     "IconMinus10"},
+     "IconDigMinus10"},
 };
 // Every DataSave field in which `got` differs from `want`, as "name: got != want".
 std::vector<std::string> differences(World& w, const DataSaveRecord& got, const DataSaveRecord& want) {

@@ -174,11 +174,17 @@ TEST(ScreenLayers, SpawnsAndRemovalsKeepTheOrderAFullSortGives) {
     // merged) takes the spawn or removal in place.
     const std::vector<GameObject*> patched = e.screenOrder();
     for (std::size_t i = 0; i < patched.size(); ++i) ASSERT_EQ(patched[i]->screenIndex(), i) << patched[i]->name;
+    // So do the lists the frame updates from.
+    const std::vector<Controller*> updates = e.updateOrder(), fixed = e.fixedUpdateOrder();
+    if (step % 3 != 2) continue;  // a few edits patched one after the other, then compared
     const SceneLists kept = listsOf(s, names);
     s.structureChanged();  // the next look sorts everything from the tree
     ASSERT_TRUE(kept == listsOf(s, names));
     ASSERT_EQ(patched, e.screenOrder());
+    ASSERT_EQ(updates, e.updateOrder());
+    ASSERT_EQ(fixed, e.fixedUpdateOrder());
   }
+  EXPECT_GT(e.orderCounts().listPatches, 100u) << "spawns and removals patch the update lists";
 }
 
 TEST(ScreenLayers, AnOpenModalTakesEveryTapExceptWhatItKeepsLive) {

@@ -67,6 +67,7 @@ TEST(SceneFile, ErrorsNameTheFileAndTheEntry) {
       {"unknown role",
        boat(R"("role": "dialog")"),
        {"scenes/Bad.json", "object \"Boat\"", "\"role\" is panel, popup, close or figure"}},
+      {"a tab group without a name", boat(R"("tabs": "")"), {"scenes/Bad.json", "object \"Boat\"", "tab group"}},
       {"unknown object in wiring",
        boat(R"("button": {"onClick": ["Nobody/Crane.Lift"]}, "controllers": ["Crane"])"),
        {"scenes/Bad.json", "object \"Boat\" button", "unknown object \"Nobody\""}},
@@ -233,6 +234,33 @@ TEST(SceneFile, ReferencesResolveByNameWhenNotGiven) {
   ASSERT_EQ(crane->cargo.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(crane->cargo[i], h.engine().find("cargo[" + std::to_string(i) + "]"));
   EXPECT_EQ(crane->helper, h.engine().findObjectOfType<Helper>());
+}
+
+// A page switcher names one page: its tab group in the scene data hides the
+// group's other pages, and only those.
+TEST(SceneFile, TabGroupsShowOnePageAndLeaveTheRest) {
+  EngineHarness h;
+  h.load("Tabs", R"({"name": "Tabs", "objects": [{"name": "Panel", "children": [
+    {"name": "PageA", "tabs": "pages"}, {"name": "PageB", "tabs": "pages", "active": false},
+    {"name": "Box", "children": [{"name": "PageC", "tabs": "pages", "active": false}]},
+    {"name": "IconA", "tabs": "icons"}, {"name": "IconB", "tabs": "icons"}, {"name": "Title"}]},
+    {"name": "Elsewhere", "children": [{"name": "PageZ", "tabs": "pages"}]}]})");
+  const auto shown = [&](const char* n) { return h.engine().find(n)->activeSelf(); };
+  ShowTab(h.engine().find("PageC"));
+  EXPECT_TRUE(shown("PageC")) << "a page nested deeper is still of its group";
+  EXPECT_FALSE(shown("PageA"));
+  EXPECT_FALSE(shown("PageB"));
+  EXPECT_TRUE(shown("IconA") && shown("IconB") && shown("Title")) << "other groups and plain objects stay";
+  EXPECT_TRUE(shown("PageZ")) << "a group is the pages under one top object";
+  ShowTab(h.engine().find("PageB"));
+  EXPECT_TRUE(shown("PageB"));
+  EXPECT_FALSE(shown("PageC"));
+  HideTabs(h.engine().find("PageB"));
+  EXPECT_FALSE(shown("PageA") || shown("PageB") || shown("PageC"));
+  ShowTab(h.engine().find("Title"));  // a page of no group only shows
+  EXPECT_TRUE(shown("IconA") && shown("Title"));
+  ShowTab(nullptr);
+  HideTabs(nullptr);
 }
 
 // Styles and repeats are only a shorter spelling: the scene read is the one

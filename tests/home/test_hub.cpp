@@ -180,6 +180,53 @@ TEST(HomeKeys, TabReachesTheHarboursFiguresInReadingOrder) {
   EXPECT_TRUE(hub.shown("PopupCraftmanUI"));
 }
 
+// The ring left on the shop cart moves on with the game: Go fishing gives
+// way to the grounds, and the ring goes to the first of them.
+TEST(HomeKeys, TheRingGoesToTheNextStepWhenTheLastOneGoes) {
+  Hub hub({{"FirstHome", 1}});
+  Engine& e = hub.engine();
+  hub.press("HomeMassageCloseButton");
+  for (int i = 0; i < 40 && !(e.focusTarget() && e.focusTarget()->name == "ShopButton"); ++i) {
+    e.keyDown(Key::Next);
+    e.frame();
+    e.keyUp(Key::Next);
+    e.frame();
+  }
+  ASSERT_NE(e.focusTarget(), nullptr);
+  ASSERT_EQ(e.focusTarget()->name, "ShopButton");
+  e.keyDown(Key::Main);  // Go fishing
+  e.frame();
+  e.keyUp(Key::Main);
+  e.frames(2);
+  ASSERT_TRUE(hub.shown("SelectButton"));
+  ASSERT_NE(e.focusTarget(), nullptr);
+  EXPECT_EQ(e.focusTarget()->name, "Go100mButton");
+}
+
+// A tip never sends the player to buy what they own already: with a plot
+// and a stove, the rows that would tell them to buy one tell another tip.
+TEST(HomeTips, NoTipAsksForWhatThePlayerOwns) {
+  const struct {
+    int row, farm, stove;
+    const char* label;
+    const char* says;
+  } cases[] = {
+      {0, 0, 0, "PlantTipText", "Luna: Buy an area for planting first."},
+      {0, 1, 0, "PlantTipText", "Luna: If you buy 1 bag of seeds, it can be planted 3 times."},
+      {4, 0, 0, "KitchenTipText", "Ponzi: Hi! You must buy a stove before you can start cooking."},
+      {4, 0, 1, "KitchenTipText", "Ponzi: Hi! Cooking gets points."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " row " + std::to_string(c.row));
+    Home h;
+    h.store({{"FirstHome", 1}, {"Endofday", 3}, {"Farm", c.farm}, {"Stove", c.stove}});
+    h.world().random.rig(c.row);
+    h.enterHome();
+    EXPECT_EQ(h.world().random.riggedLeft(), 0u);
+    EXPECT_EQ(h.object(c.label).label->text(), c.says);
+  }
+}
+
 // Left on any of its tabs, the farm reopens on its plots alone.
 TEST(HomePanels, TheFarmReopensOnItsPlotsWhateverTabItWasLeftOn) {
   Hub hub({{"FirstHome", 1}});
@@ -476,6 +523,8 @@ TEST(HarbourTaps, EachFigureOpensItsPanel) {
       {"PeopleHomeCook", 4, 0, 0, 0, "KitchenUI", nullptr},
       {"PeopleExchange", 5, 0, 0, 0, "ExchangeUI", nullptr},
       {"BirdDelivery", 6, 0, 0, 0, "DeliveryUI", nullptr},
+      {"BirdDeliveryPage1", 6, 0, 0, 0, "DeliveryUI", nullptr},  // the orders it carries
+      {"FestivalMake", 6, 0, 1, 0, "CalenderUI", nullptr},       // the festival's day
       {"FarmBase", 1, 1, 0, 0, "HarvestUI", "FarmInfo"},
       {"KitchenBase", 1, 0, 1, 0, "CookUI", "CookPage1"},
       {"FishCageObject", 1, 0, 0, 0, "CookUI", "FishcagePage1"},
@@ -560,7 +609,8 @@ TEST(HarbourTaps, EveryMemberIsRegisteredWithItsFields) {
                  {"LoteryClick", "PopupLotery", "Loterycollider"},
                  {"PlayerInfo", "PopupPlayerInfo", "PlayerInfocollider"},
                  {"StartEngineClick", "PopupStartEngine", "StartEnginecollider"},
-                 {"DivingClick", "PopupDiving", "Divingcollider"}};
+                 {"DivingClick", "PopupDiving", "Divingcollider"},
+                 {"FestivalTentClick", "PopupFestivalTent", "FestivalTentcollider"}};
   for (const auto& m : members) {
     const ClassInfo* info = hub.engine().registry().find(m.cls);
     ASSERT_NE(info, nullptr) << m.cls;

@@ -73,6 +73,12 @@ const Image* backing(const GameObject& o) {
   return nullptr;
 }
 
+// Puts something on the screen: a picture, a plain shape or a text.
+bool draws(const GameObject& o) {
+  if (o.image && o.image->color.a > 0 && (!o.image->sprite.empty() || o.image->shape != Shape::None)) return true;
+  return o.label && !o.label->debug && !o.label->text().empty() && o.label->color.a > 0;
+}
+
 // One line per fault, each fault told once with the first state it showed in.
 struct SizeAudit {
   std::map<std::string, std::string> faults;
@@ -99,6 +105,16 @@ struct SizeAudit {
         }
       }
     }
+    // What is drawn above the open panel is the panel's own: a toast or an
+    // effect of what lies beneath goes under it.
+    if (const GameObject* top = e.topModal())
+      for (GameObject* o : e.screenOrder()) {
+        if (!IsActive(o) || o->screenIndex() <= top->screenIndex() || o->screenLayer() == Layer::System || !draws(*o))
+          continue;
+        bool own = false;
+        for (const GameObject* a = o; a && !own; a = a->parent()) own = a == top;
+        if (!own) add("above " + o->name, where, o->name + " is drawn above the open " + top->name + " but is not part of it");
+      }
     const std::vector<Target> ts = targets(e, harbour);
     for (const Target& t : ts) {
       if (t.r - t.l < kMinHit.x - 0.5f || t.b - t.t < kMinHit.y - 0.5f) {

@@ -87,13 +87,13 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
       {"IconFarm1[0]", "+3", {0, -200}, {150, 44}, "Mushroom"},
       {"IconFarm2[6]", "+4", {0, -200}, {150, 44}, "Bellpepper"},
       {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
-      {"IconSeeds[9]", "+3", {0, 50}, {150, 44}, "BroccoliSeed"},
+      {"IconSeeds[9]", "+3", {420, 76}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
-      {"IconBuygarnish[5]", "+1 Pickles", {0, 50}, {260, 44}},
-      {"IconBuygarnish[10]", "+1 Rice", {0, 50}, {260, 44}},
-      {"DishIcon[2]", "+1 Sashimi", {-160, 50}, {280, 44}},
-      {"DishIcon[5]", "+1 Sushi", {-160, 50}, {280, 44}},
-      {"KitchenIconAddFood[5]", "+30", {160, 50}, {150, 44}, "Food"},
+      {"IconBuygarnish[5]", "+1 Pickles", {0, 160}, {260, 44}},
+      {"IconBuygarnish[10]", "+1 Rice", {0, 160}, {260, 44}},
+      {"DishIcon[2]", "+1 Sashimi", {-160, 60}, {280, 36}},
+      {"DishIcon[5]", "+1 Sushi", {-160, 60}, {280, 36}},
+      {"KitchenIconAddFood[5]", "+30", {160, 60}, {150, 36}, "Food"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +197,8 @@ TEST_F(HomeSceneData, FarmLabelLookIsOneEdit) {
       ++changed;
       const GameObject* root = &o;
       while (root->parent()) root = root->parent();
-      EXPECT_TRUE(root->name.rfind("Farm", 0) == 0 || root->name == "HarvestUI" || root->name == "ExchangeUI")
+      EXPECT_TRUE(root->name.rfind("Farm", 0) == 0 || root->name == "HarvestUI" || root->name == "ExchangeUI" ||
+                  root->name == "PlantUI")
           << o.name << " under " << root->name;
       EXPECT_EQ(obj(o.name).label->fontSize, 24) << o.name;
     }

@@ -135,6 +135,10 @@ TEST_F(WheelsTest, WhereTheWheelStopsDecidesThePrize) {
     EXPECT_TRUE(object("LoteryCloseButton").button->interactable);
     engine().frame();
     EXPECT_EQ(object("LoteryAngleText").label->text(), std::to_string(c.finalAngle));
+    for (const auto& prize : wheel_->children())
+      if (prize->label) {
+        EXPECT_EQ(prize->rotation + wheel_->rotation, 0.0f) << prize->name << " reads upright";
+      }
   }
 }
 

@@ -32,7 +32,7 @@ namespace {
 // to the table shows here as a changed line of the golden file.
 std::string describeKeys() {
   static const std::pair<std::uint32_t, const char*> kUses[] = {
-      {kUseHomeStart, "home-start"}, {kUseHomeSave, "home-save"},   {kUseCrafted, "crafted"},
+      {kUseHomeStart, "home-start"}, {kUseHomeSave, "home-save"},
       {kUseTripStart, "trip-start"}, {kUseTripKeeps, "trip-keeps"}, {kUseTripEnd, "trip-end"},
       {kUseTripSale, "trip-sale"},   {kUseSleep, "sleep"},          {kUseEndOfDay, "end-of-day"},
       {kUseFestival, "festival"},    {kUseCalendar, "calendar"},    {kUseCollection, "collection"},
@@ -79,9 +79,9 @@ TEST(StoreKeys, TableMatchesTheGoldenFile) {
 // is progress never restored, a key only read is progress never kept.
 TEST(StoreKeys, EveryKeyIsBothWrittenAndReadBack) {
   constexpr std::uint32_t kWrites =
-      kUseHomeSave | kUseCrafted | kUseTripKeeps | kUseTripEnd | kUseTripSale | kUseSleep | kUseEndOfDay | kUseFestival;
+      kUseHomeSave | kUseTripKeeps | kUseTripEnd | kUseTripSale | kUseSleep | kUseEndOfDay | kUseFestival;
   constexpr std::uint32_t kReads =
-      kUseHomeStart | kUseCrafted | kUseTripStart | kUseTripKeeps | kUseTripSale | kUseCalendar | kUseCollection;
+      kUseHomeStart | kUseTripStart | kUseTripKeeps | kUseTripSale | kUseCalendar | kUseCollection;
   std::set<std::string_view> seen;
   for (const StoreKey& k : storeKeys()) {
     SCOPED_TRACE(std::string(k.key));
@@ -212,8 +212,8 @@ TEST(SavePoints, TheHarbourRoundTripsEveryKeyItReads) {
   std::map<std::string_view, int> given;
   int next = 2;
   for (const StoreKey& k : storeKeys()) {
-    const bool saved = k.progress || (k.uses & (kUseHomeSave | kUseCrafted));
-    const bool read = k.progress || (k.uses & (kUseHomeStart | kUseCrafted));
+    const bool saved = k.progress || (k.uses & kUseHomeSave);
+    const bool read = k.progress || (k.uses & kUseHomeStart);
     if (!saved || !read) continue;
     int* slot = storeSlot(first.world(), k.key, home);
     ASSERT_NE(slot, nullptr) << k.key;

@@ -18,7 +18,9 @@ namespace hd::testing {
 
 // A hub state: operations run in order after the scene starts. "Class.Op"
 // names another controller's operation; "@video" starts a rewarded video from
-// the coin shop, "@reward" is the ad service reporting the video watched.
+// the coin shop, "@reward" is the ad service reporting the video watched,
+// "@stock" fills the purse, the larder and the trash bag, "@wait" lets ten
+// seconds pass.
 struct HubState {
   const char* name;
   std::vector<const char*> ops;
@@ -85,11 +87,18 @@ inline const std::vector<HubState> kHubStates = {
     {"rewarded video", {"@video"}},
     {"rewarded video over a panel", {"CookOpen", "BuyMoney", "@video"}},
     {"reward", {"@video", "@reward"}},
+    // Just after a purchase or a survey's start, with its toasts showing.
+    {"dive under way", {"@stock", "DivingOpen", "DivingScript.OkSurvey1"}},
+    {"dig under way", {"@stock", "MiningOpen", "DivingScript.OkSurvey4"}},
+    {"pantry purchase", {"@stock", "KitchenOpen", "HomeKitchenshop.BuyStoveLv1", "HomeKitchenshop.BuyRice"}},
+    {"seed purchase", {"@stock", "PlantOpen", "HomePlantShop.BuyMushroomSeed"}},
+    {"lottery won", {"@stock", "LoteryOpen", "Wheels.UseSpin1", "@wait"}},
     // The welcome steps of a new game.
     {"welcome", {}, true},
     {"welcome 1", {"FirstHomeCheck"}, true},
     {"welcome 2", {"FirstHomeCheck", "FirstHomeCheck2"}, true},
     {"welcome gift", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk"}, true},
+    {"welcome gift taken", {"FirstHomeCheck", "FirstHomeCheck2", "FirstHomeCheckOk", "FirstHomeOk", "PlayerInfoOpen"}, true},
     {"welcome gift and pictures", {"FirstHomeCheck", "ScreenshotOpen", "ScreenshotOpen", "ScreenshotClose"}, true},
     // The festival steps.
     {"festival 1", {}, false, 7},
@@ -120,6 +129,12 @@ inline void runHubOp(Game& game, const char* op) {
     ASSERT_TRUE(e.press(*e.find("AdsFoodButton")));
     e.frame();
     ASSERT_NE(game.world().services->adScreen().showing, HouseAdKind::None);
+  } else if (s == "@stock") {
+    game.world().HomeController.Money = 5000;
+    game.world().HomeController.Food = 100;
+    game.world().Player.TrashScore = 5;
+  } else if (s == "@wait") {
+    e.frames(600);
   } else if (s == "@reward") {
     Admanager::instance(game.world())->OnRewarded();
   } else if (auto dot = s.find('.'); dot != std::string::npos) {

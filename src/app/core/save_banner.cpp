@@ -17,7 +17,7 @@ void showSaveBanner(Engine& engine, std::string_view reason) {
     GameObject& root = engine.createObject(std::string(kSaveBannerName));
     // Just below the scenes' top bars, where the wallet and the day stay readable.
     constexpr Vec2 kAt{640, 100};
-    root.size = {960, 48};  // between the gift on the left and the menu column on the right
+    root.size = {960, 48};  // between the two menu columns
     root.setWorldPos(kAt);
     root.layer = Layer::System;
     root.image = Image{};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/window/emoji.h"
+#include "app/window/text_runs.h"
 #include "engine/object.h"
 
 namespace hd {
@@ -107,7 +108,8 @@ class SceneRenderer {
   struct DrawnLabel {
     const GameObject* object;
     float size;
-    bool cut;  // the text was too long for its box: it ends in "…"
+    bool cut;      // the text was too long for its box: it ends in "…"
+    SDL_FRect box;  // where its letters went, in target pixels (before any motion)
   };
   const std::vector<DrawnLabel>& drawnLabels() const { return drawnLabels_; }
 
@@ -185,6 +187,7 @@ class SceneRenderer {
   std::map<std::pair<int, int>, TTF_Font*> fontCache_;
   std::unique_ptr<EmojiFace> emoji_;
   std::unique_ptr<ThaiBreaks> thaiBreaks_;  // opened with the first Thai text
+  std::map<int, FaceReach> thaiReach_;      // by pixel size
   std::unordered_map<std::string, SpriteEntry> sprites_;
   struct ShapeKeyHash {
     std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& k) const {

@@ -20,7 +20,10 @@ SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelS
                                              SDL_Point limit, SDL_Point& over) {
   Tex t;
   over = {0, 0};
-  const TextFonts faces{font(FontKind::Sans, pixelSize), font(FontKind::Thai, pixelSize), emoji_.get()};
+  TextFonts faces{font(FontKind::Sans, pixelSize), font(FontKind::Thai, pixelSize), emoji_.get(), {}};
+  auto reach = thaiReach_.find(pixelSize);
+  if (reach == thaiReach_.end()) reach = thaiReach_.emplace(pixelSize, thaiReach(faces.thai)).first;
+  faces.thaiLine = reach->second;
   if (text.empty()) return t;
   SDL_Surface* s = renderTextRuns(text, faces, &thaiBreaks(), wrap, align, color, limit, over);
   ++textRenders_;
@@ -108,7 +111,6 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
   w *= k;
   h *= k;
-  if (e.tex.texture) drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale, e.cut});
   const float cx = r.x + r.w / 2;
   const float x = l.align < 0 ? r.x : l.align > 0 ? r.x + r.w - w : cx - w / 2;
   const auto alpha = static_cast<std::uint8_t>(l.color.a * tint.a / 255);
@@ -120,6 +122,7 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
     cmd.angle = angle;
     cmd.color = {255, 255, 255, alpha};
     out.push_back(cmd);
+    drawnLabels_.push_back({&o, static_cast<float>(px) * k / view.scale, e.cut, cmd.dst});
   }
   if (!pic) return;
   side *= k;

@@ -104,13 +104,24 @@ std::vector<TextLine> wrapText(std::string_view text, const std::vector<std::siz
     } else {
       do {
         while (next != breaks.end() && *next <= pos) ++next;
-        // As many words as fit.
+        // As many words as fit, each word measured once (a line measured
+        // whole again for every word would cost the square of its length);
+        // the line found is measured whole, and a word given back while
+        // shaping across the words makes it wider.
         std::size_t fit = pos;
+        std::vector<std::size_t> ends;
+        int before = 0;  // the words of the line so far, with their spaces
         for (auto b = next;; ++b) {
           const std::size_t end = b != breaks.end() && *b < segEnd ? *b : segEnd;
-          if (end != pos && width(pos, trimmed(pos, end)) > wrap) break;
+          if (end != pos && before + width(fit, trimmed(fit, end)) > wrap) break;
+          if (end != segEnd) before += width(fit, end);
           fit = end;
+          ends.push_back(end);
           if (end == segEnd) break;
+        }
+        while (ends.size() > 1 && width(pos, trimmed(pos, fit)) > wrap) {
+          ends.pop_back();
+          fit = ends.back();
         }
         if (fit == pos) {
           // Not even one word: as many letters of it as fit, at least one.
@@ -142,6 +153,35 @@ std::vector<TextLine> wrapText(std::string_view text, const std::vector<std::siz
 
 void setFontScript(TTF_Font* font, const char* script) {
   if (font) TTF_SetFontScriptName(font, script);
+}
+
+FaceReach thaiReach(TTF_Font* thai) {
+  FaceReach reach;
+  if (!thai) return reach;
+  // A tone mark over MAI HAN-AKAT on a tall letter, over SARA AM, and the
+  // lowest vowels under letters with tails.
+  const char* probe = "ป\u0e31\u0e49ฟ\u0e49\u0e33ท\u0e35\u0e48ฎ\u0e38ฐ\u0e39ญ\u0e39";
+  SDL_Surface* s = TTF_RenderUTF8_Blended(thai, probe, {255, 255, 255, 255});
+  if (!s) return reach;
+  int top = -1, bottom = -1;
+  if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                               static_cast<std::ptrdiff_t>(y) * argb->pitch);
+      if (std::any_of(row, row + argb->w, [](std::uint32_t p) { return (p >> 24) != 0; })) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+    SDL_FreeSurface(argb);
+  }
+  SDL_FreeSurface(s);
+  if (top < 0) return reach;
+  // A pixel to spare each side, and never beyond the face's own.
+  const int ascent = TTF_FontAscent(thai);
+  reach.above = std::min(ascent, ascent - top + 1);
+  reach.below = std::min(TTF_FontHeight(thai) - ascent, bottom + 2 - ascent);
+  return reach;
 }
 
 namespace {
@@ -201,10 +241,10 @@ class Layout {
     bool any = false;
     for (const TextRun& r : runs_)
       if (r.face != TextFace::Emoji) {
-        add(font(r.face));
+        add(r.face);
         any = true;
       }
-    if (!any) add(fonts_.sans);
+    if (!any) add(TextFace::Sans);
     lineH_ = ascent_ + below_;
   }
   ~Layout() {
@@ -277,7 +317,15 @@ class Layout {
   }
 
  private:
-  void add(TTF_Font* f) {
+  void add(TextFace face) {
+    TTF_Font* f = font(face);
+    const FaceReach& reach = fonts_.thaiLine;
+    if (f == fonts_.thai && reach.above > 0 && reach.below > 0) {
+      ascent_ = std::max(ascent_, reach.above);
+      below_ = std::max(below_, reach.below);
+      skip_ = std::max(skip_, reach.above + reach.below);
+      return;
+    }
     ascent_ = std::max(ascent_, TTF_FontAscent(f));
     below_ = std::max(below_, TTF_FontHeight(f) - TTF_FontAscent(f));
     skip_ = std::max(skip_, TTF_FontLineSkip(f));
@@ -342,8 +390,10 @@ SDL_Surface* renderTextRuns(const std::string& raw, const TextFonts& fonts, cons
     over = {w, static_cast<int>(std::min(tall, 1LL << 30))};
     return nullptr;
   }
-  // One line in one face: the face's own picture, as it is.
-  if (lines.size() == 1 && layout.oneFace(lines[0].begin, lines[0].end) && lines[0].end > lines[0].begin)
+  // One line in one face: the face's own picture, as it is (the Thai face's
+  // is cut to the reach of its letters).
+  if (lines.size() == 1 && layout.oneFace(lines[0].begin, lines[0].end) && lines[0].end > lines[0].begin &&
+      (layout.font(layout.faceAt(lines[0].begin)) != fonts.thai || fonts.thaiLine.above == 0))
     return asArgb(TTF_RenderUTF8_Blended(layout.font(layout.faceAt(lines[0].begin)),
                                          text.substr(lines[0].begin, lines[0].end - lines[0].begin).c_str(), ink));
   SDL_Surface* out = newPicture(w, std::max(1, static_cast<int>(tall)));

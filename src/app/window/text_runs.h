@@ -54,11 +54,22 @@ struct TextLine {
 std::vector<TextLine> wrapText(std::string_view text, const std::vector<std::size_t>& breaks, int wrap,
                                const std::function<int(std::size_t, std::size_t)>& width);
 
+// How far a face's letters reach above and below the baseline, in pixels.
+struct FaceReach {
+  int above = 0, below = 0;
+};
+
+// What the Thai face's tallest stacks of marks and lowest vowels take: its
+// own ascent and descent have a third more room than that, which would make
+// every Thai line that much taller than an English one.
+FaceReach thaiReach(TTF_Font* thai);
+
 // The faces a label draws with, at its pixel size.
 struct TextFonts {
   TTF_Font* sans = nullptr;
   TTF_Font* thai = nullptr;
   EmojiFace* emoji = nullptr;  // may be missing: emoji then draw in the text face
+  FaceReach thaiLine;          // 0 x 0: the Thai face's own ascent and descent
 };
 
 // Sets the shaping script of a face: marks are placed by the face's rules for

@@ -65,6 +65,11 @@ class GameWindow::Impl {
     auto fonts = findFonts(&error, engine_.config().assetsDir);
     if (!fonts) return fail(error);
     if (!libs_.ok()) return fail(libs_.error());
+#ifdef __EMSCRIPTEN__
+    // The picture is flat: a page's canvas without a depth buffer is one
+    // buffer less for the browser to clear after every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ =
         SDL_CreateWindow("Harbour Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kRefWidth, kRefHeight, flags);

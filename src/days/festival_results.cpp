@@ -1,9 +1,11 @@
-#include "days/festival.h"
+#include "days/festival_results.h"
+
+#include <array>
 
 #include "days/end_day.h"
 #include "engine/engine.h"
 #include "home/decor.h"
-#include "home/festival_table.h"
+#include "home/festival_entry.h"
 #include "home/home_controller.h"
 #include "home/scene_change.h"
 #include "state/data_save.h"
@@ -15,6 +17,12 @@ namespace hd {
 namespace {
 // By rank 1..4.
 constexpr const char* kRankFlags[4] = {"Best", "Good", "Normal", "Bad"};
+
+struct FestivalReward {
+  int score, money;
+};
+// Element r - 1 is rank r.
+constexpr std::array<FestivalReward, 4> kFestivalRewards{{{1000, 1000}, {500, 500}, {300, 300}, {100, 100}}};
 }  // namespace
 
 // ---- GovernorScript

@@ -1,7 +1,9 @@
 #pragma once
-// The festival's vegetables and rewards. The festival numbers its vegetables
-// 1..10 and a higher number beats a lower one; the farm numbers them another
-// way, so the stock counters are named here, never computed.
+// The festival entry as the harbour takes it and the results scene shows it:
+// the vegetables, the contestants' draw, the rank and the entry's mark. The
+// festival numbers its vegetables 1..10 and a higher number beats a lower one;
+// the farm numbers them another way, so the stock counters are named here,
+// never computed.
 #include <array>
 
 #include "engine/object.h"
@@ -40,12 +42,6 @@ inline int FestivalRank(int player, const std::array<int, 3>& contestants) {
     if (c > player) ++rank;
   return rank;
 }
-
-struct FestivalReward {
-  int score, money;
-};
-// Element r - 1 is rank r.
-inline constexpr std::array<FestivalReward, 4> kFestivalRewards{{{1000, 1000}, {500, 500}, {300, 300}, {100, 100}}};
 
 // The player's mark sits on the icon of entry `entry` (1..10, element
 // entry - 1 of `icons`) and hides when there is none to point at.

@@ -1,6 +1,8 @@
 #pragma once
-// The festival's show in the home scene (the governor, the step to the
-// results) and the result scene "EndFestival".
+// The festival from the end of its show on: the governor and the step to the
+// results in the home scene, the result scene "EndFestival" with its rewards,
+// and the next day. The entry and the show's start are the harbour's
+// (home/home_festival.h, home/festival_entry.h).
 #include <vector>
 
 #include "days/count_up.h"
