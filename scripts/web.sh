@@ -239,8 +239,17 @@ cmake --build "$OUT/game" -j "$JOBS" >>"$OUT/game.log" 2>&1 || { grep -E "error|
 cp "$OUT/game/harbour-days.js" "$OUT/game/harbour-days.wasm" "$OUT/game/harbour-days.data" "$OUT/"
 PAGE=src/app/web/page
 cp "$PAGE/index.html" "$PAGE/shell.js" "$PAGE/manifest.webmanifest" "$OUT/"
+# The page's own texts, from every language's catalogue: {"th": {"page.loading": "…"}, …}.
+/usr/bin/python3 - assets/lang "$OUT/page-texts.json" <<'PY'
+import json, pathlib, sys
+out = {}
+for f in sorted(pathlib.Path(sys.argv[1]).glob("*.json")):
+    texts = json.loads(f.read_text(encoding="utf-8")).get("texts", {})
+    out[f.stem] = {k: v for k, v in texts.items() if k.startswith("page.") and isinstance(v, str)}
+pathlib.Path(sys.argv[2]).write_text(json.dumps(out, ensure_ascii=False, sort_keys=True), encoding="utf-8")
+PY
 SITE_FILES=(index.html shell.js harbour-days.js harbour-days.wasm harbour-days.data manifest.webmanifest
-  icon-192.png icon-512.png)
+  page-texts.json icon-192.png icon-512.png)
 # A new build is a new cache: the version is the files' checksum.
 VERSION=$(cd "$OUT" && cat "${SITE_FILES[@]}" | md5sum | cut -c1-12)
 LIST=$(printf '"%s",' "${SITE_FILES[@]}")

@@ -17,6 +17,7 @@
 #include "app/core/game.h"
 #include "engine/log.h"
 #include "engine/scene_schema.h"
+#include "state/language_choice.h"
 #ifdef HD_HAVE_WINDOW
 #include "app/window/capture.h"
 #include "app/window/render.h"
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
   opts.settings = settings.settings;
   // A headless run never starts programs on the desktop: URLs are only logged.
   if (headless) opts.settings.open_urls = false;
+  // The window speaks the desktop's language; a script starts in English
+  // whatever the machine (it switches with `language`).
+  if (!headless && !autoplay) opts.systemLanguages = hd::systemLanguages();
   opts.dataDir = dataDir ? std::filesystem::path(*dataDir) : hd::defaultDataDir();
   opts.seed = seed ? *seed : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   if (const char* assets = std::getenv("HARBOUR_DAYS_ASSETS"); assets && *assets) opts.assetsDir = assets;
@@ -200,6 +204,22 @@ int main(int argc, char** argv) {
       return false;
     }
   };
+  // After `screenshotdir DIR` every picture goes into DIR under its own file
+  // name, and each "also" picture into DIR/<the also folder's name>: the
+  // tour again in another language, beside the first.
+  std::optional<std::filesystem::path> shotDir;
+  auto shotPath = [&](const std::string& file) {
+    return shotDir ? *shotDir / std::filesystem::path(file).filename() : std::filesystem::path(file);
+  };
+  console.addCommand("screenshotdir", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
+    if (args.size() != 2) {
+      console.out() << "error: line " << lineNo << ": screenshotdir DIR\n";
+      return 2;
+    }
+    shotDir = std::filesystem::path(args[1].text);
+    console.out() << "screenshotdir " << args[1].text << "\n";
+    return 0;
+  });
   console.addCommand("screenshot", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
     int w = hd::kRefWidth, h = hd::kRefHeight;
     if ((args.size() != 2 && args.size() != 4) || (args.size() == 4 && (!size(args[2], w) || !size(args[3], h)))) {
@@ -207,13 +227,15 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::string error;
-    if (!capture.saveScreen(args[1].text, w, h, &error)) {
+    const std::filesystem::path file = shotPath(args[1].text);
+    if (!capture.saveScreen(file, w, h, &error)) {
       console.out() << "error: line " << lineNo << ": screenshot: " << error << "\n";
       return 1;
     }
-    console.out() << "screenshot " << args[1].text << "\n";
+    console.out() << "screenshot " << file.string() << "\n";
     if (also) {
-      const std::filesystem::path other = also->dir / std::filesystem::path(args[1].text).filename();
+      const std::filesystem::path dir = shotDir ? *shotDir / also->dir.filename() : also->dir;
+      const std::filesystem::path other = dir / std::filesystem::path(args[1].text).filename();
       if (!capture.saveScreen(other, also->w, also->h, &error)) {
         console.out() << "error: line " << lineNo << ": screenshot: " << error << "\n";
         return 1;
@@ -251,6 +273,24 @@ int main(int argc, char** argv) {
     return small.empty() ? 0 : 1;
   });
 #endif
+  // `run FILE`: the lines of another script, here (a few levels deep at most).
+  int runDepth = 0;
+  console.addCommand("run", [&](const std::vector<hd::ConsoleToken>& args, int lineNo) {
+    if (args.size() != 2) {
+      console.out() << "error: line " << lineNo << ": run FILE\n";
+      return 2;
+    }
+    std::ifstream in(args[1].text);
+    if (!in || runDepth >= 4) {
+      console.out() << "error: line " << lineNo << ": run: " << (in ? "scripts run too deep" : "cannot open ")
+                    << (in ? "" : args[1].text) << "\n";
+      return 2;
+    }
+    ++runDepth;
+    const int status = console.run(in);
+    --runDepth;
+    return status;
+  });
   hd::addAutoplayCommand(console, game);
   hd::addCuesCommand(console, game);
   int status = 0;

@@ -34,7 +34,7 @@ void Calender::Update() {
   SetText(CalenderYearText, formatInt(yearBuf_, h.Year));
   if (h.Endofday == 1) Date(1);
   if (h.Season >= 1 && h.Season <= 3) {
-    SetText(CalenderSeasonText, SeasonName(h.Season));
+    SetTextId(CalenderSeasonText, SeasonId(h.Season));
     ShowOnly(CalenderSeasonIcon, h.Season - 1);
   }
 }

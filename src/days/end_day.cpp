@@ -14,13 +14,14 @@ namespace hd {
 
 namespace {
 
+// Catalogue ids.
 constexpr const char* kGreetings[] = {
-    "Thomas: Welcome back! What fish are you going to get?",
-    "Thomas: Welcome back! I hope you have some fish.",
-    "Thomas: Welcome back! Changing weather affects the fish directly.",
-    "Thomas: Welcome back! The fishing is reasonably difficult.",
-    "Thomas: Welcome back! Let's go weigh the fish.",
-    "Thomas: Welcome back! A new engine will find good fish.",
+    "endday.greeting.1",
+    "endday.greeting.2",
+    "endday.greeting.3",
+    "endday.greeting.4",
+    "endday.greeting.5",
+    "endday.greeting.6",
 };
 
 constexpr const char* kRatingFlags[4] = {"Bad", "Normal", "Good", "Bast"};
@@ -98,7 +99,7 @@ void EndDayScript::Start() {
   DressHarbour(w, HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, &Tank, &Engine,
                                &SeasonIcon});
   ShowOnly(Getfish, BestFishPicture(t));
-  SetText(PeopleEnddayText, kGreetings[w.random.range(0, static_cast<int>(std::size(kGreetings)))]);
+  SetTextId(PeopleEnddayText, kGreetings[w.random.range(0, static_cast<int>(std::size(kGreetings)))]);
 }
 
 void EndDayScript::Next() {

@@ -10,13 +10,14 @@
 namespace hd {
 
 namespace {
+// Catalogue ids.
 constexpr const char* kTips[] = {
-    "Thomas: Try very well. Sleep and relax.",
-    "Thomas: Tired all day? Let's fight again tomorrow. Good night.",
-    "Thomas: Are you sure you will sleep in the boat?",
-    "Thomas: I'll come and pitch a tent.",
-    "Thomas: See you tomorrow.",
-    "Thomas: Good night.",
+    "sleep.tip.1",
+    "sleep.tip.2",
+    "sleep.tip.3",
+    "sleep.tip.4",
+    "sleep.tip.5",
+    "sleep.tip.6",
 };
 }  // namespace
 
@@ -30,7 +31,7 @@ void SleepControler::Describe(ClassBuilder<SleepControler>& b) {
 void SleepControler::Start() {
   World& w = world();
   ClickOne = 0;
-  SetText(PeopleTipText, kTips[w.random.range(0, static_cast<int>(std::size(kTips)))]);
+  SetTextId(PeopleTipText, kTips[w.random.range(0, static_cast<int>(std::size(kTips)))]);
   SetActive(FestivalMake, IsFestivalEve(w.HomeController.Endofday));
   DressHarbour(
       w, HarbourDecor{FarmBase, FarmBaseLv2, FarmBaseLv3, KitchenBase, &Kitchen, &RodBoat, nullptr, &Engine, nullptr});

@@ -239,14 +239,12 @@ void DivingScript::showAwayNotes() {
   SetActive(CatAwayDiveNote, note && note == CatAwayDiveNote.get());
   SetActive(CatAwayDigNote, note && note == CatAwayDigNote.get());
   if (!note) return;
-  const char* work = s->family == kDiving ? "diving" : "digging";
+  const char* work = s->family == kDiving ? "survey.work.diving" : "survey.work.digging";
   const int left = s->ready - w.DataSave.*s->counter;
-  char buf[96];
   if (left > 0)
-    std::snprintf(buf, sizeof buf, "The cat is away %s: back in %d day%s", work, left, left == 1 ? "" : "s");
+    SetTextId(note, "survey.away", {IdArg("work", work), NumberArg("n", left)});
   else
-    std::snprintf(buf, sizeof buf, "The cat is back: collect its finds in the %s panel", work);
-  SetText(note, buf);
+    SetTextId(note, "survey.back", {IdArg("work", work)});
 }
 
 void DivingScript::OkSurvey(int survey) {

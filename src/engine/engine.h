@@ -22,6 +22,7 @@
 #include "engine/engine_screen_state.h"
 #include "engine/game_events.h"
 #include "engine/input.h"
+#include "engine/lang.h"
 #include "engine/motion.h"
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -80,6 +81,16 @@ class Engine : private EngineInputState,
   // be read is empty and artError() says why.
   const ArtTable& art();
   const std::string& artError() { return art(), artError_; }
+  // The texts of every language (assets/lang), read on first use; the art
+  // table's names are its English names of things ("thing.KEY").
+  Catalogue& texts();
+  // Switches the language and writes every label that shows a catalogue
+  // text again, at once: the next frame draws the new language. False for a
+  // language without a catalogue.
+  bool setLanguage(std::string_view code);
+  // Writes again the labels under `root` resolved in another language (a
+  // scene copied from its parsed form, a copy of a template).
+  void followLanguage(GameObject& root);
   const Registry& registry() const { return registry_; }
   const EngineConfig& config() const { return config_; }
   void setFrameDt(double dt) { config_.frameDt = dt; }
@@ -316,6 +327,7 @@ class Engine : private EngineInputState,
   ArtTable art_;
   std::string artError_;
   bool artLoaded_ = false;
+  std::unique_ptr<Catalogue> texts_;
   void reportSceneError(const std::string& message);
   void sceneChangeFailed(const std::string& message);
   std::string sceneChangeError_;

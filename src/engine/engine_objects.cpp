@@ -150,6 +150,7 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
   Scene* target = parent ? parent->scene() : scene_.get();
   if (!target) target = persistent_.get();
   GameObject& placed = parent ? target->addChild(*parent, std::move(copy)) : target->addRoot(std::move(copy));
+  followLanguage(placed);
   ++dispatchDepth_;
   placed.refreshActive(parent ? parent->activeInHierarchy() : true);
   --dispatchDepth_;

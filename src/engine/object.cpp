@@ -181,6 +181,23 @@ void SetText(GameObject* o, std::string_view text) {
   if (o && o->label) o->label->setText(text);
 }
 
+void SetTextId(GameObject* o, std::string_view id, TextArgs args) {
+  if (!o || !o->label) return;
+  Label& l = *o->label;
+  Engine* e = o->scene() ? o->scene()->engine : nullptr;
+  if (!e) {
+    l.put(id);
+    return;
+  }
+  Catalogue& texts = e->texts();
+  // Most calls write what the label already shows.
+  if (l.textGeneration == texts.generation() && l.textId == id && l.textArgs == args) return;
+  l.textId.assign(id);
+  l.textArgs = std::move(args);
+  l.textGeneration = texts.generation();
+  l.put(texts.text(l.textId, l.textArgs));
+}
+
 void SetInteractable(GameObject* o, bool v) {
   if (o && o->button) o->button->interactable = v;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ref.h"
+#include "engine/text_arg.h"
 #include "engine/text_cut.h"
 
 namespace hd {
@@ -80,9 +81,18 @@ struct Label {
   // Changing the text through setText bumps `version`, so the renderer
   // re-renders a label only when it changed.
   // A text longer than kMaxLabelBytes is kept cut, with "…".
+  // A plain text: the label no longer follows a catalogue id.
   void setText(std::string_view t) {
+    if (!textId.empty()) {
+      textId.clear();
+      textArgs.clear();
+    }
+    put(t);
+  }
+  // The text resolved from `textId` (the id and arguments stay).
+  void put(std::string_view t) {
     if (t.size() > kMaxLabelBytes) {
-      setText(cutText(t, kMaxLabelBytes - 3));
+      put(cutText(t, kMaxLabelBytes - 3));
       return;
     }
     if (sameText(t, text_)) return;
@@ -90,6 +100,11 @@ struct Label {
     ++version;
   }
   const std::string& text() const { return text_; }
+  // The catalogue text shown and what fills it, written again whenever the
+  // language changes; empty for a plain text (numbers, names).
+  std::string textId;
+  TextArgs textArgs;
+  std::uint64_t textGeneration = 0;  // the catalogue's language when resolved
   void setColor(Color c) {
     if (c == color) return;
     color = c;
@@ -493,6 +508,9 @@ void ShowTab(GameObject* page);
 // Hides every page of the tab group `page` belongs to, `page` too.
 void HideTabs(GameObject* page);
 void SetText(GameObject* o, std::string_view text);
+// The catalogue's text `id` in the current language, filled from `args`; the
+// label keeps both and follows later changes of language.
+void SetTextId(GameObject* o, std::string_view id, TextArgs args = {});
 void SetInteractable(GameObject* o, bool v);
 
 }  // namespace hd

@@ -552,15 +552,24 @@ class SceneReader {
     const std::string w = where + " label";
     if (!l.is_object()) fail(w, "must be an object");
     Label lab;
-    std::string text;
+    std::string text, textId;
     if (l.contains("text")) {
       if (!l["text"].is_string()) fail(w, "\"text\" must be a text");
       text = l["text"].get<std::string>();
+      // "@id" names a catalogue text; "@@" starts a plain text with "@".
+      if (text.size() > 1 && text[0] == '@' && text[1] == '@')
+        text.erase(0, 1);
+      else if (text.size() > 1 && text[0] == '@')
+        textId = text.substr(1);
+      else if (text == "@")
+        fail(w, "\"text\": \"@\" names no text");
     }
+    std::string artKey;
     if (l.contains("art")) {
       // A thing's name in words comes from the art table, like its picture.
       if (!l["art"].is_string()) fail(w, "\"art\" must be a text");
       const std::string key = l["art"].get<std::string>();
+      artKey = key;
       const Art* a = e_.art().find(key);
       if (!a) {
         const std::string& why = e_.artError();
@@ -570,7 +579,16 @@ class SceneReader {
       replaceAll(text, "{name}", a->name);
     }
     if (text.size() > kMaxLabelText) fail(w, "\"text\" is longer than " + std::to_string(kMaxLabelText) + " bytes");
-    if (l.contains("text") || l.contains("art")) lab.setText(text);
+    if (textId.empty() && !artKey.empty() && !l.contains("text")) textId = "thing." + artKey;
+    if (!textId.empty()) {
+      // A catalogue text: "@id", a thing's name filling its {name}.
+      if (!artKey.empty()) lab.textArgs.push_back(IdArg("name", "thing." + artKey));
+      lab.textId = textId;
+      lab.textGeneration = e_.texts().generation();
+      lab.put(e_.texts().text(lab.textId, lab.textArgs));
+    } else if (l.contains("text") || l.contains("art")) {
+      lab.setText(text);
+    }
     if (l.contains("picture")) {
       if (!l["picture"].is_string()) fail(w, "\"picture\" must be a text");
       const std::string key = l["picture"].get<std::string>();
@@ -941,6 +959,8 @@ std::unique_ptr<Scene> Engine::cloneScene(const ScenePrototype& proto) {
       out->addTemplate(std::move(copies[i]));
   }
   out->continueIdsAfter(from.lastObjectId());
+  for (auto& r : out->roots()) followLanguage(*r);
+  for (auto& t : out->templates()) followLanguage(*t);
 
   // The copy keeps the original's ids: what was found among the objects kept
   // across loads is looked up again by id.

@@ -81,7 +81,11 @@ json sceneSchema(const Registry& registry) {
       closed(properties(scene_keys::kLabel, {{"art", described(text,
                                                                "a thing of the art table: the text is its "
                                                                "name, or \"{name}\" in the text stands for it")},
-                                             {"text", text},
+                                             {"text", described(text,
+                                                                "\"@ID\": the catalogue text ID (assets/lang), "
+                                                                "in the player's language; texts without "
+                                                                "letters (numbers, emoji) are written as they "
+                                                                "are; \"@@\" starts a plain text with \"@\"")},
                                              {"color", defRef("color")},
                                              {"size", number},
                                              {"debug", boolean},

@@ -23,7 +23,7 @@ void GrowthDisplay::Start() {
   ripeSize_ = o.size;
   // The name moves from the picture onto the note beneath it.
   if (o.label) {
-    name_ = o.label->text();
+    name_ = o.label->textId.empty() ? TextArgOf("name", o.label->text()) : IdArg("name", o.label->textId);
     o.label.reset();
   }
   for (const auto& child : o.children())
@@ -53,12 +53,10 @@ void GrowthDisplay::Stage(int day, int growthDays) {
   o.size = {ripeSize_.x * k, ripeSize_.y * k};
   if (!note_ || !note_->label) return;
   const int left = growthDays - day;
-  std::string text = name_;
   if (ripe)
-    text += " \u00b7 ripe!";
+    SetTextId(note_, "farm.crop.ripe", {name_});
   else
-    text += " \u00b7 ripe in " + std::to_string(left) + (left == 1 ? " day" : " days");
-  note_->label->setText(text);
+    SetTextId(note_, "farm.crop.growing", {name_, NumberArg("n", left)});
 }
 
 void GrowthDisplay::Refresh() {

@@ -30,7 +30,7 @@ class GrowthDisplay : public Controller {
   // The ripe picture and size, as the scene gave them.
   Image ripe_;
   Vec2 ripeSize_{};
-  std::string name_;
+  TextArg name_;  // the crop's name, for its note
   GameObject* note_ = nullptr;
   int shownDay_ = -1;
 };

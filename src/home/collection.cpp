@@ -29,7 +29,9 @@ void Collection::Start() {
     const int number = w.Collection.*record.level;
     shownWeights[i] = static_cast<float>(w.Collection.*record.weight) / 1000.0f;
     // The stored code in words: 1 a catch of the kind, 2 its golden star variant.
-    SetText(levelTexts[i], number == 2 ? "Yes, golden ★" : number == 1 ? "Yes" : "Not yet");
+    SetTextId(levelTexts[i], number == 2   ? "collection.caught.star"
+                             : number == 1 ? "collection.caught.yes"
+                                           : "collection.caught.not_yet");
     std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(shownWeights[i]));
     SetText(weightTexts[i], buf);
     const bool caught = number == 1 || number == 2;

@@ -42,32 +42,32 @@ void HomeController::Describe(ClassBuilder<HomeController>& b) {
 
 namespace {
 
-// Tips of the harbour people, one row per draw; columns in label order.
+// Tips of the harbour people (catalogue ids), one row per draw; columns in label order.
 constexpr std::string_view kTips[6][5] = {
-    {"Thomas: A better rod from the shop makes fishing easier.",
-     "Ponzi: Hello! It's a good port here. Interested in kitchen utensils?", "Luna: Buy an area for planting first.",
-     "Conservationist: Hello! If you have 1 piece of marine debris, I'll give you 1 round.",
-     "Emery: Hello! I want vegetables and fruits, for skin care. I really buy them."},
-    {"Thomas: The Golden (Star) fish will have a better weight and price.",
-     "Ponzi: Hello! Not enough ingredients? Tell me.", "Luna: If you buy 1 bag of seeds, it can be planted 3 times.",
-     "Conservationist: Hello! Valuable trash, collected for me.",
-     "Emery: Hello! Have you started growing vegetables yet? I want some."},
-    {"Thomas: End-of-month fishing tournament: take food to increase energy.",
-     "Ponzi: Hello! This is the chef's path.", "Luna: Plots need no watering: plant, wait, then harvest.",
-     "Conservationist: Hello! 1 piece of waste turns the machine once.",
-     "Emery: Do you have any vegetables? I'm going to make some fresh vegetables this evening."},
-    {"Thomas: For cooking, most of them use vegetables.", "Ponzi: Hey, don't forget, food is power.",
-     "Luna: Cook vegetables in the kitchen: dishes are worth more.",
-     "Conservationist: Risk? Who says it's not a risk? Let's try.",
-     "Emery: Hello! You know, eating vegetables will improve your digestive system."},
-    {"Thomas: Food delivery will earn you money and points.",
-     "Ponzi: Hi! You must buy a stove before you can start cooking.",
-     "Luna: Vegetables do not have the same time to grow.",
-     "Conservationist: Hello! Give it a spin. It reminds me of the past.",
-     "Emery: Vegetables that grow on water have many vitamins."},
-    {"Thomas: A new engine lets you go deep-sea fishing.", "Ponzi: Hi! Cooking gets points.",
-     "Luna: Don't forget, vegetables are life.", "Conservationist: Hello! Kak kak, do you remember this sound?",
-     "Emery: Hello! I'm waiting for you to pick vegetables."},
+    {"home.tip.1.thomas",
+     "home.tip.1.ponzi", "home.tip.1.luna",
+     "home.tip.1.conservationist",
+     "home.tip.1.emery"},
+    {"home.tip.2.thomas",
+     "home.tip.2.ponzi", "home.tip.2.luna",
+     "home.tip.2.conservationist",
+     "home.tip.2.emery"},
+    {"home.tip.3.thomas",
+     "home.tip.3.ponzi", "home.tip.3.luna",
+     "home.tip.3.conservationist",
+     "home.tip.3.emery"},
+    {"home.tip.4.thomas", "home.tip.4.ponzi",
+     "home.tip.4.luna",
+     "home.tip.4.conservationist",
+     "home.tip.4.emery"},
+    {"home.tip.5.thomas",
+     "home.tip.5.ponzi",
+     "home.tip.5.luna",
+     "home.tip.5.conservationist",
+     "home.tip.5.emery"},
+    {"home.tip.6.thomas", "home.tip.6.ponzi",
+     "home.tip.6.luna", "home.tip.6.conservationist",
+     "home.tip.6.emery"},
 };
 
 // Tips that send the player to buy what they already own: the next row's
@@ -184,7 +184,7 @@ void HomeController::Start() {
     int row = r;
     for (const OwnedTip& t : kOwnedTips)
       if (t.row == r && t.column == i && w.DataSave.*t.owned >= 1) row = (r + 1) % 6;
-    SetText(this->*kTipLabels[i], kTips[row][i]);
+    SetTextId(this->*kTipLabels[i], kTips[row][i]);
   }
 }
 
@@ -208,11 +208,7 @@ void HomeController::refreshLabels() {
   for (const IntLabel& l : kIntLabels) numbers_.set(this->*l.label, l.value(w));
   const auto day = static_cast<std::uint64_t>(static_cast<std::uint32_t>(w.HomeController.Endofday));
   if (GameObject* o = ShowDateText; o && !dateShown_.holds(o, day)) {
-    constexpr std::string_view kDay = "Day ";
-    kDay.copy(buf_, kDay.size());
-    auto [end, ec] = std::to_chars(buf_ + kDay.size(), buf_ + sizeof buf_, w.HomeController.Endofday);
-    (void)ec;
-    SetText(o, std::string_view(buf_, static_cast<std::size_t>(end - buf_)));
+    SetTextId(o, "home.day", {NumberArg("n", w.HomeController.Endofday)});
     dateShown_.wrote(o, day);
   }
   // The player panel's festival rows in words, not codes.
@@ -220,19 +216,20 @@ void HomeController::refreshLabels() {
   const std::uint64_t festival = static_cast<std::uint64_t>(static_cast<std::uint32_t>(entry)) << 32 |
                                  static_cast<std::uint32_t>(rank) << 1 | (w.HomeController.Trophy1 == 1 ? 1u : 0u);
   if (GameObject* o = FestivalVegetableChooseText; o && !entryShown_.holds(o, festival)) {
-    const Art* a = entry >= 1 && entry <= static_cast<int>(kFestivalVegetables.size())
-                       ? engine().art().find(kFestivalVegetables[static_cast<std::size_t>(entry - 1)].art)
-                       : nullptr;
-    SetText(o, a ? std::string_view(a->name) : std::string_view("None yet"));
+    if (entry >= 1 && entry <= static_cast<int>(kFestivalVegetables.size()))
+      SetTextId(o, "thing." + std::string(kFestivalVegetables[static_cast<std::size_t>(entry - 1)].art));
+    else
+      SetTextId(o, "player.none_yet");
     entryShown_.wrote(o, festival);
   }
   if (GameObject* o = RankingVegetableText; o && !rankShown_.holds(o, festival)) {
-    static constexpr std::string_view kPlaces[] = {"1st", "2nd", "3rd", "4th"};
-    SetText(o, rank >= 1 && rank <= 4 ? kPlaces[rank - 1] : std::string_view("None yet"));
+    static constexpr std::string_view kPlaces[] = {"festival.place.1", "festival.place.2", "festival.place.3",
+                                                   "festival.place.4"};
+    SetTextId(o, rank >= 1 && rank <= 4 ? kPlaces[rank - 1] : std::string_view("player.none_yet"));
     rankShown_.wrote(o, festival);
   }
   if (GameObject* o = Trophy1Text; o && !trophyShown_.holds(o, festival)) {
-    SetText(o, w.HomeController.Trophy1 == 1 ? "Won" : "Not yet");
+    SetTextId(o, w.HomeController.Trophy1 == 1 ? "player.trophy.won" : "player.trophy.not_yet");
     trophyShown_.wrote(o, festival);
   }
   const bool ready = w.HomeController.clickReady;
@@ -251,7 +248,7 @@ void HomeController::settleGate() {
 void HomeController::SeasonDisplay() {
   const int s = world().HomeController.Season;
   if (s < 1 || s > 3) return;
-  SetText(SeasonText, SeasonName(s));
+  SetTextId(SeasonText, SeasonId(s));
   for (int i = 0; i < 3; ++i) SetActive(at(SeasonIcon, i), i == s - 1);
 }
 

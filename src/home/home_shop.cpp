@@ -84,7 +84,7 @@ constexpr Machine kMachines[] = {
 };
 
 // Facility rows by level 0..3 (a level above 3 shows as 3). -1 leaves an
-// object or label as it is.
+// object or label as it is. Level texts are catalogue ids.
 struct StoveRow {
   bool cookButton;
   int cookIcon, buyButton, kitchen;
@@ -94,11 +94,11 @@ struct StoveRow {
 };
 constexpr StoveRow kStove[4] = {
     {false, 0, 0, -1, nullptr, false, false, true, -1},
-    {true, 1, 1, 0, "Stove   LV 2", true, true, false, -1},
-    {true, 2, 2, 1, "Stove   LV 3", true, true, false, -1},
+    {true, 1, 1, 0, "kitchen.stove_level.2", true, true, false, -1},
+    {true, 2, 2, 1, "kitchen.stove_level.3", true, true, false, -1},
     // At the top level nothing is on offer: name the level reached rather than
     // leave the scene's "LV 1" showing.
-    {true, -1, -1, 2, "Stove   LV 3", true, true, false, 0},
+    {true, -1, -1, 2, "kitchen.stove_level.3", true, true, false, 0},
 };
 struct FarmRow {
   bool harvestIcon;
@@ -109,9 +109,9 @@ struct FarmRow {
   bool seedShop, note;
 };
 constexpr FarmRow kFarm[4] = {
-    {false, 0, "Planting plot   LV 1", 0, 1, false, true},
-    {true, 1, "Planting plot   LV 2", 1, -1, true, false},
-    {true, 2, "Planting plot   LV 3", 2, -1, true, false},
+    {false, 0, "farm.plot_level.1", 0, 1, false, true},
+    {true, 1, "farm.plot_level.2", 1, -1, true, false},
+    {true, 2, "farm.plot_level.3", 2, -1, true, false},
     {true, -1, nullptr, 3, 0, true, false},
 };
 
@@ -182,7 +182,7 @@ void HomeController::refreshEquipment() {
   // A shut far ground says what opens it.
   const bool shut = Go200mButton && Go200mButton->button && !Go200mButton->button->interactable;
   SetActive(Go200mNote, shut);
-  if (shut) SetText(Go200mNote, d.*e.owned == 1 ? "Put engine 2 in use" : "Needs engine 2");
+  if (shut) SetTextId(Go200mNote, d.*e.owned == 1 ? "boat.far.use_engine" : "boat.far.needs_engine");
 }
 
 void HomeController::Build(int machine) {
@@ -225,7 +225,7 @@ void HomeController::CheckBuyItem() {
     SetActive(at(BuyStoveButton, i), i == s.buyButton);
     SetActive(at(Kitchen, i), i == s.kitchen);
   }
-  if (s.levelText) SetText(StoveLVText, s.levelText);
+  if (s.levelText) SetTextId(StoveLVText, s.levelText);
   SetActive(KitchenBase, s.kitchenBase);
   SetActive(BuyGarnishUI, s.garnish);
   SetActive(NoteBuyStove, s.note);
@@ -237,7 +237,7 @@ void HomeController::CheckBuyItem() {
     SetActive(at(BuyFarmPotButton, i), i == f.buyButton);
     SetActive(at(FarmUI, i), i < f.plots);
   }
-  if (f.levelText) SetText(FarmLVText, f.levelText);
+  if (f.levelText) SetTextId(FarmLVText, f.levelText);
   setTri(BuyFarm, f.buyFarm);
   SetActive(BuySeedUI, f.seedShop);
   SetActive(NoteBuyFarm, f.note);

@@ -129,7 +129,7 @@ constexpr int kExchangeGems = 10;
 // ---- not-enough popup and the coin and gem shop
 
 void HomeController::CheckMoney() {
-  SetText(CheckMoneyText, "Not enough!");
+  SetTextId(CheckMoneyText, "wallet.not_enough");
   SetActive(CheckMoneyUI, true);
   world().events.emit(GameEvent::NotEnough);
 }
@@ -138,10 +138,9 @@ void HomeController::NotEnough(int price, bool food) {
   const auto& h = world().HomeController;
   const long long missing = static_cast<long long>(price) - (food ? h.Food : h.Money);
   if (missing > 0)
-    SetText(CheckMoneyText,
-            "Not enough " + std::string(food ? "food" : "coins") + ": " + std::to_string(missing) + " more needed");
+    SetTextId(CheckMoneyText, food ? "wallet.not_enough_food" : "wallet.not_enough_coins", {NumberArg("n", missing)});
   else
-    SetText(CheckMoneyText, "Not enough!");
+    SetTextId(CheckMoneyText, "wallet.not_enough");
   SetActive(CheckMoneyUI, true);
   world().events.emit(GameEvent::NotEnough);
 }

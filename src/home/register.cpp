@@ -4,6 +4,7 @@
 #include "home/flow.h"
 #include "home/harbour_tap.h"
 #include "home/home_controller.h"
+#include "home/language_settings.h"
 #include "home/page_tabs.h"
 #include "home/sound_settings.h"
 
@@ -19,6 +20,7 @@ void registerHome(Registry& r) {
   r.add<Collection>();
   r.add<DataManager>();
   r.add<SoundSettings>();
+  r.add<LanguageSettings>();
   r.add<PageTabs>();
   registerHarbourTaps(r);
 }

@@ -43,7 +43,7 @@ void SoundSettings::show() {
   const AudioLevels l = world().audio->levels();
   if (MusicSlider && MusicSlider->slider) MusicSlider->slider->setValue(l.music);
   if (EffectsSlider && EffectsSlider->slider) EffectsSlider->slider->setValue(l.effects);
-  SetText(MuteText, l.muted ? "Sound: off" : "Sound: on");
+  SetTextId(MuteText, l.muted ? "settings.sound_off" : "settings.sound_on");
   if (!barColorKept_ && MusicSlider && MusicSlider->image) {
     barColor_ = MusicSlider->image->color;
     barColorKept_ = true;

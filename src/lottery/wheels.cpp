@@ -18,13 +18,13 @@ constexpr double kFastWait = 0.1, kSlowWait = 0.4;
 constexpr double kFlashSeconds = 0.5;
 
 struct Prize {
-  const char* text;
+  const char* text;  // a catalogue id
   int ball;
   int coins;
   ObjectRef Wheels::*flash;
 };
-constexpr Prize kGold{"Get 50 coins", 1, 50, &Wheels::IconAddMoney50};
-constexpr Prize kSilver{"Get 5 coins", 2, 5, &Wheels::IconAddMoney5};
+constexpr Prize kGold{"lottery.win", 1, 50, &Wheels::IconAddMoney50};
+constexpr Prize kSilver{"lottery.win", 2, 5, &Wheels::IconAddMoney5};
 
 // 270 is the gold sector; every other sector pays silver. Anything else
 // (360 included, which is not a reported angle) pays nothing.
@@ -140,7 +140,7 @@ void Wheels::settle(bool flash) {
   if (roundedAngle() % 45 != 0) stepBy(+1);
   finalAngle = roundedAngle();
   if (const Prize* p = prizeAt(finalAngle)) {
-    SetText(winText, p->text);
+    SetTextId(winText, p->text, {NumberArg("n", p->coins)});
     w.Wheels.Ball = p->ball;
     AddTo(w.HomeController.Money, p->coins);
     if (flash) w.events.emit(GameEvent::LotteryPrize);

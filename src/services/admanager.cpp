@@ -130,9 +130,8 @@ void HouseAdView::Update() {
   if (secs != shownSeconds_ || kind != shownKind_) {
     shownSeconds_ = secs;
     shownKind_ = kind;
-    const char* what = s.showing == HouseAdKind::Rewarded ? "Reward in" : "Closes in";
-    const int n = std::snprintf(buf_, sizeof buf_, "%s %d s", what, secs);
-    if (n > 0) SetText(HouseAdCountdown, std::string_view(buf_, static_cast<std::size_t>(n)));
+    SetTextId(HouseAdCountdown, s.showing == HouseAdKind::Rewarded ? "ads.reward_in" : "ads.closes_in",
+              {NumberArg("n", secs)});
   }
 }
 

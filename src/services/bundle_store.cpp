@@ -32,7 +32,10 @@ void BundleStore::Start() {
   Services* sv = world().services.get();
   const bool open = sv && sv->purchases().available();
   for (std::size_t i = 0; i < BundleButtons.size() && i < std::size(kBundles); ++i)
-    SetText(BundleButtons[i], open ? std::string("Buy · ") + kBundles[i].price : std::string("Store closed"));
+    if (open)
+      SetTextId(BundleButtons[i], "shop.buy_price", {TextArgOf("price", kBundles[i].price)});
+    else
+      SetTextId(BundleButtons[i], "shop.store_closed");
 }
 
 void BundleStore::Buy(std::size_t bundle) {
@@ -47,7 +50,7 @@ void BundleStore::Buy(std::size_t bundle) {
   };
   if (!sv || !sv->purchases().available() || !sv->purchases().buy(b.product, deliver)) {
     world().log.debug(std::string("store unavailable: ") + b.product + " not bought");
-    SetText(StoreUnavailableNote, "Store unavailable");
+    SetTextId(StoreUnavailableNote, "shop.store_unavailable");
     SetActive(StoreUnavailableNote, true);
     StopAllCoroutines();
     StartCoroutine(HideNote());

@@ -33,10 +33,10 @@ void PlayGameController::AuthenticateUser() {
     if (!me) return;
     if (ok) {
       me->world().log.debug("log in to google play game service");
-      SetText(me->mainText, "[Logged In]");
+      SetTextId(me->mainText, "signin.ok");
     } else {
       me->world().log.error("unable to sing in to google play game service");
-      SetText(me->mainText, "[Can't login to google play game service]");
+      SetTextId(me->mainText, "signin.failed");
       if (me->mainText && me->mainText->label) me->mainText->label->setColor(Color{255, 0, 0, 255});
     }
   });
@@ -92,7 +92,7 @@ void LeaderboardView::Update() {
     const ScoreRow& r = s.rows[i];
     char head[48];
     std::snprintf(head, sizeof head, "%2zu.  %ld   ", i + 1, r.score);
-    SetText(row, leaderboardRowText(head, r.date, r.latest ? "   (latest)" : ""));
+    SetText(row, leaderboardRowText(head, r.date, r.latest ? "   " + engine().texts().text("leaderboard.latest") : ""));
     if (row->label) row->label->setColor(r.latest ? Color{255, 214, 64, 255} : Color{255, 255, 255, 255});
   }
 }

@@ -109,7 +109,7 @@ Routine TakeScreenshot::CaptureIt() {
   std::error_code ec;
   const bool saved = capturing && written && std::filesystem::is_regular_file(file, ec);
   if (SavedToast) {
-    SetText(SavedToast, saved ? "Saved" : "Not saved");
+    SetTextId(SavedToast, saved ? "screenshot.saved" : "screenshot.not_saved");
     SetActive(SavedToast, true);
     StartCoroutine(HideToast());
   }

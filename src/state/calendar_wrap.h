@@ -25,6 +25,12 @@ inline std::string_view SeasonName(int season) {
   return season >= 1 && season <= 3 ? kNames[season - 1] : std::string_view{};
 }
 
+// The season's catalogue id ("season.spring"); empty for any other value.
+inline std::string_view SeasonId(int season) {
+  static constexpr std::string_view kIds[] = {"season.spring", "season.summer", "season.rainy"};
+  return season >= 1 && season <= 3 ? kIds[season - 1] : std::string_view{};
+}
+
 // The day of the week, 1..7 (W1..W7).
 // Widened: a stored day may be any int, INT_MIN included.
 inline int DayClass(int endofday) { return static_cast<int>(((static_cast<long long>(endofday) - 1) % 7 + 7) % 7 + 1); }

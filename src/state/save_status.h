@@ -33,8 +33,13 @@ class SaveProblems {
   }
   // The banner text, empty while every channel saves.
   std::string banner() const {
+    const std::string r = reason();
+    return r.empty() ? r : "Progress can't be saved: " + r;
+  }
+  // The first channel's reason ("the disk is full"); empty when all save.
+  std::string reason() const {
     for (const std::string& r : reasons_)
-      if (!r.empty()) return "Progress can't be saved: " + r;
+      if (!r.empty()) return r;
     return {};
   }
   // Set once any channel has failed in this run (the console's exit status).

@@ -157,6 +157,10 @@ inline constexpr const auto& kCollectionReads = key_table::kWith<kUseCollection>
 // 1 from a trip's start until its day is sold: a trip cut short is sold when
 // the game comes back.
 inline constexpr std::string_view kTripOpen = "TripOpen";
+// The player's language, its code's letters one byte each (see
+// state/language_choice.h); kept apart from every save set: it is written
+// when chosen. A store without it is from before languages: English.
+inline constexpr std::string_view kLanguage = "Language";
 }  // namespace keys
 
 // The save sets: what the home scene, a trip and the sleep scene write

@@ -62,11 +62,11 @@ std::optional<WeightRange> weightRange(int x, int grade, int rod) {
 std::string_view failureText(int cause) {
   switch (cause) {
     case kMissedBite:
-      return "Missed the bite";
+      return "trip.fail.missed_bite";
     case kGotAway:
-      return "It got away";
+      return "trip.fail.got_away";
     case kLineBroke:
-      return "The line broke";
+      return "trip.fail.line_broke";
     default:
       return {};
   }

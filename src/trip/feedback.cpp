@@ -22,7 +22,10 @@ void TripNotice::Update() {
   const double now = engine().time().time;
   if (w.Player.Failures != seen_) {
     seen_ = w.Player.Failures;
-    SetText(message, failureText(w.Player.FailCause));
+    if (const std::string_view id = failureText(w.Player.FailCause); id.empty())
+      SetText(message, "");
+    else
+      SetTextId(message, id);
     SetActive(message, true);
     hideAt_ = now + seconds;
   } else if (now >= hideAt_) {

@@ -176,18 +176,18 @@ void GameController::showCatchCard() {
 
   showOnly(FishIcon, static_cast<std::size_t>(x));
   if (trash) {
-    SetText(TypefishText, engine().art().name(kind.art));
-    SetText(FishText, "Please put it in the trash.");
+    SetTextId(TypefishText, "thing." + std::string(kind.art));
+    SetTextId(FishText, "catch.trash");
     SetActive(Newrecord, false);
     return;
   }
-  title_.assign(engine().art().name(kind.art));
-  if (now.star) title_ += " \u2605";  // a star catch: the grade that earns the better weight
-  SetText(TypefishText, title_);
+  title_.assign("thing.").append(kind.art);
+  // A star catch: the grade that earns the better weight.
+  SetTextId(TypefishText, now.star ? "catch.star" : "catch.name", {IdArg("name", title_)});
   SetActive(Star, now.star);
   if (!weighed) {
     // Still flying to the angler: the weight on record is the previous fish's.
-    SetText(FishText, "Weighing...");
+    SetTextId(FishText, "catch.weighing");
     SetActive(Newrecord, false);
     return;
   }

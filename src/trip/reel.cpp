@@ -324,8 +324,8 @@ void SpinClick::FixedUpdate() {
 // ---------------------------------------------------------------- coach
 
 namespace {
-constexpr std::string_view kCoachLines[3] = {"Hold Reel to raise the green zone", "Keep the fish inside the green zone",
-                                             "Let go to lower it"};
+constexpr std::string_view kCoachLines[3] = {"trip.coach.1", "trip.coach.2",
+                                             "trip.coach.3"};
 // Long enough to be read: a fish at the zone's edge would flicker the line.
 constexpr float kCoachSteady = 0.6f;
 }  // namespace
@@ -367,7 +367,7 @@ void ReelCoach::Update() {
   if (line == said_ || (said_ >= 0 && steady_ > 0)) return;
   said_ = line;
   steady_ = kCoachSteady;
-  if (hint && hint->label) hint->label->setText(textOf(line));
+  SetTextId(hint, textOf(line));
 }
 
 // ---------------------------------------------------------------- catch zone

@@ -29,7 +29,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from web_server import SiteHandler  # noqa: E402 - the site served as scripts/web.sh --serve does, gzip and all
 SITE_FILES = ["index.html", "shell.js", "harbour-days.js", "harbour-days.wasm", "harbour-days.data",
-              "manifest.webmanifest", "sw.js", "icon-192.png", "icon-512.png"]
+              "manifest.webmanifest", "page-texts.json", "sw.js", "icon-192.png", "icon-512.png"]
 START_BUDGET_MS = 2000
 START_RUNS = 5  # starts measured at each throttling rate
 SIZE_BUDGET = 1.6 * 1024 * 1024  # every file the page fetches, gzip -9
@@ -464,6 +464,23 @@ def main():
             assert page.run("expect prefs FirstHome == 1")["status"] == 0, page.run("prefs FirstHome")
             assert page.run("expect active FirstHomeUI == false")["status"] == 0, "the gift is offered again"
 
+        def language_in_settings():
+            # Settings switches the next frame; the choice outlives a reload, and the page's own
+            # texts follow it. English again afterwards, for the checks that read English texts.
+            th = json.load(open(os.path.join(ROOT, "assets", "lang", "th.json"), encoding="utf-8"))["texts"]
+            r = page.run("load Home\nframes 2\ncall HomeController.SettingOpen\nframes 2\n"
+                         "press LanguageButton\nframes 1\ntext OptionTitle")
+            assert r["status"] == 0, r["output"]
+            assert th["home.OptionTitle"] in r["output"], r["output"]
+            time.sleep(1.5)  # the next sync
+            page.reload()
+            page.wait_ready()
+            assert page.run("language")["output"].startswith("language th"), page.run("language")
+            page.wait_for("the page's texts in Thai", lambda: page.eval("document.documentElement.lang") == "th")
+            assert page.eval("document.getElementById('again').textContent") == th["page.again"]
+            assert page.run("language en")["status"] == 0
+            time.sleep(1.5)
+
         def screenshot_download():
             page.eval("window.hdOffered = []; Module.hdOfferDownload = (p) => hdOffered.push(p); true")
             page.wait_for("the harbour to take taps", lambda: page.run(
@@ -546,6 +563,7 @@ def main():
         check("trip frames at phone density; full speed at 6x throttling", trip_frames)
         check("phone edges: safe area, full-screen button beside the game", phone_edges)
         check("reload keeps the progress", progress_kept)
+        check("language in Settings: the next frame, and again after a reload", language_in_settings)
         def update_check_by_fetch():
             # The title's version checks go through the browser's fetch, with the desktop's limits.
             cases = [({"version_file_url": f"http://127.0.0.1:{port}/version.txt",

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/core/game.h"
+#include "app/core/language_command.h"
 #include "engine/log.h"
 #include "services/services.h"
 
@@ -158,6 +159,7 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
   addBuiltin("settle", 0, 1, "settle [SECONDS]", &Console::cmdSettle);
   // Replaced by the window front end's off-screen renderer when built in.
   addBuiltin("screenshot", 0, kMany, "screenshot FILE", &Console::cmdNoScreenshot);
+  addLanguageCommand(*this, game_);
 }
 
 void Console::addBuiltin(std::string name, std::size_t minArgs, std::size_t maxArgs, std::string usage,

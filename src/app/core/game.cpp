@@ -13,6 +13,7 @@
 #include "home/data_manager.h"
 #include "services/audio.h"
 #include "services/services.h"
+#include "state/language_choice.h"
 
 namespace hd {
 
@@ -99,6 +100,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), world_(std::make
   cfg.events = &w.events;
   cfg.seed = options_.seed;
   engine_ = std::make_unique<Engine>(w, registry_, cfg);
+  chooseLanguage(w, *engine_, startLanguage(w.prefs, engine_->texts(), options_.systemLanguages));
   w.services->setGrants(std::make_unique<HubGrants>(*engine_));
   engine_->onEndFrame = [this] {
     if (world_->services) world_->services->poll(engine_->time().unscaledFrameDt);
@@ -157,7 +159,7 @@ void Game::followWriteStatus() {
   }
   if (engine_ && w.saveProblems.generation() != bannerShown_) {
     bannerShown_ = w.saveProblems.generation();
-    showSaveBanner(*engine_, w.saveProblems.banner());
+    showSaveBanner(*engine_, w.saveProblems.reason());
   }
 }
 

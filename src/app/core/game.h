@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,9 @@ struct GameOptions {
   std::filesystem::path assetsDir = HD_ASSETS_DIR;
   bool verbose = false;
   Settings settings;
+  // The languages the system asks for, best first ("th_TH.UTF-8", "th-TH"):
+  // a first start picks the first one with a catalogue. Empty: English.
+  std::vector<std::string> systemLanguages;
 };
 
 // $XDG_DATA_HOME/harbour-days, else ~/.local/share/harbour-days.

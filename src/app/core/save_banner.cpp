@@ -7,9 +7,9 @@
 
 namespace hd {
 
-void showSaveBanner(Engine& engine, std::string_view text) {
+void showSaveBanner(Engine& engine, std::string_view reason) {
   GameObject* banner = engine.find(kSaveBannerName);
-  if (text.empty()) {
+  if (reason.empty()) {
     if (banner) banner->SetActive(false);
     return;
   }
@@ -33,8 +33,8 @@ void showSaveBanner(Engine& engine, std::string_view text) {
     engine.dontDestroyOnLoad(root);
     banner = &root;
   }
-  if (!banner->children().empty() && banner->children().front()->label)
-    banner->children().front()->label->setText(text);
+  if (!banner->children().empty())
+    SetTextId(banner->children().front().get(), "save.banner", {TextArgOf("reason", reason)});
   // Shown again so its parts take the root's state.
   banner->SetActive(false);
   banner->SetActive(true);

@@ -8,8 +8,9 @@ class Engine;
 
 inline constexpr std::string_view kSaveBannerName = "SaveProblemBanner";
 
-// Shows `text` in the banner, or takes the banner away when it is empty. The
-// banner stays across scene changes and never takes a tap.
-void showSaveBanner(Engine& engine, std::string_view text);
+// Shows the banner saying why progress can't be saved (`reason`, as the
+// store says it), or takes it away when the reason is empty. The banner
+// stays across scene changes and never takes a tap.
+void showSaveBanner(Engine& engine, std::string_view reason);
 
 }  // namespace hd

@@ -38,7 +38,8 @@ GameObject& showSceneChangeError(Engine& engine, const std::string& message) {
   root.image->raycastTarget = true;
 
   GameObject& title = child(root, "SceneErrorTitle", {640, 220}, {1100, 60});
-  title.label = text("This screen could not be loaded", 40, kInk);
+  title.label = text("", 40, kInk);
+  SetTextId(&title, "error.scene_title");
   GameObject& detail = child(root, "SceneErrorText", {640, 340}, {1100, 160});
   detail.label = text(message, 22, kInk);
 
@@ -50,7 +51,8 @@ GameObject& showSceneChangeError(Engine& engine, const std::string& message) {
   back.button->onClick.push_back([&engine] { engine.loadScene("Main"); });
   back.button->wiring.push_back("back to the title");
   GameObject& label = child(back, "SceneErrorBackText", {640, 500}, {340, 70});
-  label.label = text("Back to the title", 30, {255, 255, 255, 255});
+  label.label = text("", 30, {255, 255, 255, 255});
+  SetTextId(&label, "error.scene_back");
   // Shown again so the parts added after the root take its state.
   root.SetActive(false);
   root.SetActive(true);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/core/autoplay.h"
 #include "app/core/console.h"
@@ -33,6 +34,15 @@ EM_JS(void, js_set_up, (), { if (Module.hdSetUp) Module.hdSetUp(); });
 // Each animation frame's cost (ms inside the callback), its steps and the game time, for measuring.
 EM_JS(void, js_frame_done, (double costMs, int steps, double gameSeconds), {
   if (Module.hdOnFrame) Module.hdOnFrame(costMs, steps, gameSeconds);
+});
+// The page's languages, best first, joined with ':' (freed by the caller).
+EM_JS(char*, js_languages, (), {
+  var list = (typeof navigator !== 'undefined' && (navigator.languages || [navigator.language])) || [];
+  var text = list.filter(function(x) { return typeof x === 'string'; }).join(':').slice(0, 512);
+  var n = lengthBytesUTF8(text) + 1;
+  var p = _malloc(n);
+  if (p) stringToUTF8(text, p, n);
+  return p;
 });
 // While measuring, the drawing is waited for: the frame's cost then holds
 // what the GPU (a software one in the tests) spends filling its pixels.
@@ -62,6 +72,15 @@ class WebApp {
     opts.settings.quit_allowed = false;  // a page is closed, not quit
     opts.dataDir = kDataDir;
     opts.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    if (char* langs = js_languages()) {
+      for (std::string_view rest = langs; !rest.empty();) {
+        const std::size_t at = rest.find(':');
+        if (at) opts.systemLanguages.emplace_back(rest.substr(0, at));
+        if (at == std::string_view::npos) break;
+        rest.remove_prefix(at + 1);
+      }
+      std::free(langs);
+    }
     held_ = false;
     if (!start(std::move(opts))) return false;
     if (!game_->engine().loadScene("Main")) {
@@ -96,7 +115,7 @@ class WebApp {
       if (!held_) game_->save();
       game_->flushAndWait();
       syncNow(true);
-      js_ended("The game has ended.");
+      js_ended(game_->engine().texts().text("page.ended").c_str());
       return false;
     }
     if (held_) {

@@ -8,6 +8,49 @@
   const ready = new Promise((resolve, reject) => { titleDrawn = resolve; titleFailed = reject; });
   ready.catch(() => {});
 
+  // The page's own texts in the player's language: page-texts.json holds the
+  // "page." texts of every catalogue (made from assets/lang by the build).
+  // The system's language until the store says which the player chose.
+  const page = {lang: "en", all: null};
+  function pageText(id, args) {
+    const all = page.all || {};
+    let t = all[page.lang] && all[page.lang][id];
+    if (typeof t !== "string") t = all.en && all.en[id];
+    if (typeof t !== "string") return null;
+    return t.replace(/\{(\w+)\}/g, (m, k) => (args && Object.prototype.hasOwnProperty.call(args, k) ? String(args[k]) : m));
+  }
+  function showPageTexts() {
+    document.documentElement.lang = page.lang;
+    document.querySelectorAll("[data-text]").forEach((el) => {
+      const t = pageText(el.dataset.text);
+      if (t !== null) el.textContent = t;
+    });
+    document.querySelectorAll("[data-title]").forEach((el) => {
+      const t = pageText(el.dataset.title);
+      if (t !== null) { el.title = t; el.setAttribute("aria-label", t); }
+    });
+  }
+  function pageLanguage(code) {
+    if (page.all && typeof code === "string" && page.all[code]) page.lang = code;
+    showPageTexts();
+  }
+  // The store keeps the choice as the code's letters, one byte each.
+  function storedLanguage(text) {
+    try {
+      const v = JSON.parse(text).Language;
+      if (!Number.isInteger(v) || v <= 0) return null;
+      return String.fromCharCode(v & 255, (v >> 8) & 255, (v >> 16) & 255).replace(/\0+$/, "");
+    } catch (e) {
+      return null;
+    }
+  }
+  const pageTextsRead = fetch("page-texts.json").then((r) => (r.ok ? r.json() : null)).then((all) => {
+    if (!all || typeof all !== "object") return;
+    page.all = all;
+    const wanted = (navigator.languages || [navigator.language]).map((l) => String(l).split(/[-_]/)[0].toLowerCase());
+    pageLanguage(wanted.find((c) => all[c]) || "en");
+  }).catch(() => {});
+
   function fatal(message) {
     $("error-text").textContent = message;
     $("error").style.display = "flex";
@@ -33,10 +76,12 @@
 
   function whyFailed(e) {
     const name = e && e.name;
-    if (name === "QuotaExceededError") return "the browser's storage for this page is full";
+    if (name === "QuotaExceededError")
+      return pageText("page.storage_full") || "the browser's storage for this page is full";
     if (name === "SecurityError" || name === "InvalidStateError")
-      return "this browser does not let the page keep data (private mode or blocked site data)";
-    return "the browser refused to store it" + (name ? " (" + name + ")" : "");
+      return pageText("page.storage_blocked") ||
+        "this browser does not let the page keep data (private mode or blocked site data)";
+    return (pageText("page.storage_refused") || "the browser refused to store it") + (name ? " (" + name + ")" : "");
   }
 
   function openSaves() {
@@ -260,8 +305,13 @@
     },
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
-    setStatus: (t) => { if (t) $("progress").textContent = t; },
-    onAbort: (what) => fatal("The game stopped: " + what),
+    // The loader's own words are English: its count in the page's words.
+    setStatus: (t) => {
+      const m = /\((\d+)\/(\d+)\)/.exec(t || "");
+      if (m && Number(m[2]) > 0) $("progress").textContent = (pageText("page.loading") || "Loading…") + " " +
+        Math.floor((100 * Number(m[1])) / Number(m[2])) + " %";
+    },
+    onAbort: (what) => fatal((pageText("page.stopped", {what: String(what)}) || "The game stopped: " + what)),
     preRun: [function () {
       const FS = Module.FS;
       // The player's files: IndexedDB under /data, read before the game starts;
@@ -281,6 +331,7 @@
         return readSaves(opened.db);
       }).then(({copy, settings}) => {
         if (copy) {
+          pageTextsRead.then(() => pageLanguage(storedLanguage(copy.text)));
           FS.writeFile(STORE_FILE, copy.text);
           saves.gen = saves.complete = copy.gen;
           saves.sent = copy.text;
