@@ -108,7 +108,9 @@ TEST(HostileSceneFiles, EndAsASceneErrorNamingTheFile) {
     for (const auto& name : c.folders) fs::create_directory(scenes / name);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(h.engine().loadScene("Bad"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // A guard against hangs (a pipe read forever, a runaway style), not a speed figure: sanitizers on
+    // a busy machine take several seconds over the budget cases, a hang takes forever.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     const std::string& error = h.engine().lastError();
     for (const std::string& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error.substr(0, 300);
     EXPECT_EQ(h.engine().scene(), nullptr);
