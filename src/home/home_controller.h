@@ -110,7 +110,7 @@ class HomeController : public ControllerOf<HomeController>,
   void CatDisplay();
 
   // --- wallet
-  // The not-enough popup (every Part that spends coins or food calls it).
+  // The not-enough popup (every shop, dish and dive that spends coins or food calls it).
   void CheckMoney();
   // The same popup, saying how much of the price is missing.
   void NotEnough(int price, bool food);
