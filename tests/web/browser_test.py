@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The browser build in headless Chromium, driven over the DevTools protocol.
 
-  browser_test.py --site build-web --game build/harbour-days [--perf docs/performance.md]
+  browser_test.py --site build-web --game build/harbour-days [--perf docs/performance.md] [--shots DIR]
 
 Plays a new game by touch, keeps progress over a reload, starts offline,
 and runs the console scenarios in the page against the native headless
@@ -9,6 +9,7 @@ console's output. Prints the page's download size and start time, and
 writes them into the performance page's browser section when asked.
 """
 import argparse
+import base64
 import functools
 import gzip
 import http.server
@@ -16,12 +17,14 @@ import json
 import os
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.request
+import zlib
 
 import websocket
 
@@ -210,6 +213,54 @@ def percentile(values, p):
     return v[min(len(v) - 1, int(p / 100 * len(v)))] if v else float("nan")
 
 
+def png_pixels(data):
+    """An 8-bit, non-interlaced RGB or RGBA PNG (as Chromium's screenshots are): rows of bytes."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b"IHDR":
+            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and ctype in (2, 6) and not interlace, (depth, ctype, interlace)
+        elif kind == b"IDAT":
+            idat += body
+    bpp = 3 if ctype == 2 else 4
+    raw, stride, rows = zlib.decompress(idat), w * bpp, []
+    prev = bytearray(stride)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b = prev[x]
+            c = prev[x - bpp] if x >= bpp else 0
+            if f == 1:
+                line[x] = (line[x] + a) & 255
+            elif f == 2:
+                line[x] = (line[x] + b) & 255
+            elif f == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, bpp)])
+        prev = line
+    return rows
+
+
+def title_pixels(page):
+    """The Settings panel's title as the page shows it (a 1280 x 720 page)."""
+    time.sleep(0.2)  # the frame on the screen
+    shot = page.call("Page.captureScreenshot", format="png",
+                     clip={"x": 480, "y": 125, "width": 320, "height": 70, "scale": 1})
+    return png_pixels(base64.b64decode(shot["data"]))
+
+
+def pixels_apart(a, b):
+    return sum(1 for ra, rb in zip(a, b) for pa, pb in zip(ra, rb) if max(abs(x - y) for x, y in zip(pa, pb)) > 48)
+
+
 def native_output(game, script):
     with tempfile.TemporaryDirectory() as data:
         env = dict(os.environ)
@@ -299,6 +350,7 @@ def main():
     ap.add_argument("--site", required=True)
     ap.add_argument("--game", required=True, help="the native game, for the console's reference output")
     ap.add_argument("--perf", help="performance page to write the browser figures into")
+    ap.add_argument("--shots", help="a folder for pictures of the screens in Thai at 844 x 390")
     args = ap.parse_args()
     site = os.path.abspath(args.site)
 
@@ -466,20 +518,76 @@ def main():
 
         def language_in_settings():
             # Settings switches the next frame; the choice outlives a reload, and the page's own
-            # texts follow it. English again afterwards, for the checks that read English texts.
+            # texts follow it. The panel's title as the page shows it: English, then Thai in the
+            # frame after the switch, and the same Thai after the reload.
             th = json.load(open(os.path.join(ROOT, "assets", "lang", "th.json"), encoding="utf-8"))["texts"]
-            r = page.run("load Home\nframes 2\ncall HomeController.SettingOpen\nframes 2\n"
-                         "press LanguageButton\nframes 1\ntext OptionTitle")
-            assert r["status"] == 0, r["output"]
-            assert th["home.OptionTitle"] in r["output"], r["output"]
+            open_settings = "load Home\nframes 2\ncall HomeController.SettingOpen\nframes 2\n"
+            r = page.run(open_settings + "expect text OptionTitle == " + json.dumps(th["home.OptionTitle"], ensure_ascii=False))
+            assert r["status"] != 0, "Thai before the switch: " + r["output"]
+            english = title_pixels(page)
+            r = page.run("press LanguageButton\nframes 1\ntext OptionTitle")
+            assert r["status"] == 0 and th["home.OptionTitle"] in r["output"], r["output"]
+            thai = title_pixels(page)
+            changed = pixels_apart(english, thai)
+            print(f"      Settings title: {changed} pixels changed by the switch", end="")
+            assert changed > 100, f"the title drawn after the switch differs from the English one in {changed} pixels"
             time.sleep(1.5)  # the next sync
             page.reload()
             page.wait_ready()
             assert page.run("language")["output"].startswith("language th"), page.run("language")
             page.wait_for("the page's texts in Thai", lambda: page.eval("document.documentElement.lang") == "th")
             assert page.eval("document.getElementById('again').textContent") == th["page.again"]
-            assert page.run("language en")["status"] == 0
+            r = page.run(open_settings + "text OptionTitle")
+            assert r["status"] == 0 and th["home.OptionTitle"] in r["output"], r["output"]
+            after = pixels_apart(thai, title_pixels(page))
+            print(f", {after} apart from it after the reload")
+            assert after < changed // 10, f"the Thai title after the reload differs in {after} pixels of {changed}"
+            # English again, on the harbour, for the checks that read English texts.
+            r = page.run("language en\nload Home\nframes 2")
+            assert r["status"] == 0, r["output"]
             time.sleep(1.5)
+
+        def thai_browser_starts_in_thai():
+            # A new player whose browser asks for Thai: a profile of its own (nothing stored),
+            # a landscape phone. The screens are kept for a look when asked (--shots).
+            with urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/version") as r:
+                chromium = Page(json.load(r)["webSocketDebuggerUrl"])  # the browser's own session
+            ctx = chromium.call("Target.createBrowserContext")["browserContextId"]
+            target = chromium.call("Target.createTarget", url="about:blank", browserContextId=ctx)["targetId"]
+            thai = Page(f"ws://127.0.0.1:{debug_port}/devtools/page/{target}")
+            try:
+                thai.call("Page.enable")
+                thai.call("Runtime.enable")
+                thai.call("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=2, mobile=True)
+                thai.call("Emulation.setUserAgentOverride", userAgent=thai.eval("navigator.userAgent"),
+                          acceptLanguage="th-TH")
+                thai.navigate(url)
+                thai.wait_ready()
+                assert thai.eval("navigator.languages") == ["th-TH"], thai.eval("navigator.languages")
+                assert thai.run("language")["output"].startswith("language th"), thai.run("language")
+                thai.wait_for("the page's texts in Thai", lambda: thai.eval("document.documentElement.lang") == "th")
+                th = json.load(open(os.path.join(ROOT, "assets", "lang", "th.json"), encoding="utf-8"))["texts"]
+                screens = [("title", "frames 2", "StartGameButton", "main.StartGameButton"),
+                           ("harbour", "load Home\nframes 2\npress FirstHomeButton\npress First1Next\n"
+                            "press First2Next\npress GiftAcceptButton\nframes 2", "StartButton", "home.StartButton"),
+                           ("settings", "call HomeController.SettingOpen\nframes 2", "OptionTitle", "home.OptionTitle"),
+                           ("trip", "load Game\nframes 30", None, None)]
+                for name, script, label, key in screens:
+                    if label:
+                        script += f"\nexpect text {label} == {json.dumps(th[key], ensure_ascii=False)}"
+                    r = thai.run(script)
+                    assert r["status"] == 0, f"{name}: {r['output']}"
+                    if args.shots:
+                        time.sleep(0.3)
+                        shot = thai.call("Page.captureScreenshot", format="png")["data"]
+                        os.makedirs(args.shots, exist_ok=True)
+                        with open(os.path.join(args.shots, f"th-{name}.png"), "wb") as f:
+                            f.write(base64.b64decode(shot))
+            finally:
+                thai.ws.close()
+                chromium.call("Target.closeTarget", targetId=target)
+                chromium.call("Target.disposeBrowserContext", browserContextId=ctx)
+                chromium.ws.close()
 
         def screenshot_download():
             page.eval("window.hdOffered = []; Module.hdOfferDownload = (p) => hdOffered.push(p); true")
@@ -589,6 +697,7 @@ def main():
             finally:
                 apply_settings(page, None)
 
+        check("a browser asking for Thai starts a new player in Thai", thai_browser_starts_in_thai)
         check("camera picture offered as a download and kept", screenshot_download)
         check("update check through fetch, with its limits", update_check_by_fetch)
         check("offline reload still starts", starts_offline)

@@ -119,6 +119,10 @@ TEST(TextSizes, TheRendererRecordsTheSizeALabelIsDrawnAt) {
       {"Fits", {400, 40}, false},
       {"Wraps onto two lines", {150, 64}, false},
       {"Far too long for this little box", {100, 24}, true},
+      // Thai marks stacked over and under the line reach into the box's
+      // padding; the letters themselves must still fit.
+      {"\u0e19\u0e49\u0e33\u0e1c\u0e36\u0e49\u0e07\u0e1b\u0e39", {400, 24}, false},
+      {"Too low", {400, 14}, true},
   };
   for (int width : {1280, 2560}) {
     Game game;

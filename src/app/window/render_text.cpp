@@ -103,12 +103,19 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   SpriteEntry* pic = l.picture.empty() ? nullptr : sprite(l.picture);
   if (!e.tex.texture && !pic) return;
   const float line = e.tex.texture ? static_cast<float>(e.tex.h) : static_cast<float>(px) * 1.2f;
-  const float gap = e.tex.texture && pic ? line * 0.15f : 0;
-  float tw = e.tex.texture ? static_cast<float>(e.tex.w) : 0, side = pic ? line : 0;
-  float w = tw + gap + side, h = line;
+  // A single line fits its box by the text face's line box: Thai marks
+  // stacked above or below it may reach into the box's padding rather than
+  // shrink the letters (a Thai line is about a quarter taller).
+  float fitLine = line;
+  if (e.tex.texture && line < 2.0f * static_cast<float>(px))
+    if (TTF_Font* sans = font(FontKind::Sans, px))
+      fitLine = std::min(line, static_cast<float>(TTF_FontHeight(sans)));
+  const float gap = e.tex.texture && pic ? fitLine * 0.15f : 0;
+  float tw = e.tex.texture ? static_cast<float>(e.tex.w) : 0, side = pic ? fitLine : 0;
+  float w = tw + gap + side, h = line, fitH = fitLine;
   float k = 1;
-  if (r.w >= 1 && r.h >= 1 && (w > r.w || h > r.h))
-    k = std::min(r.w / w, r.h / h);  // too big for its box: shrink to fit
+  if (r.w >= 1 && r.h >= 1 && (w > r.w || fitH > r.h))
+    k = std::min(r.w / w, r.h / fitH);  // too big for its box: shrink to fit
   w *= k;
   h *= k;
   const float cx = r.x + r.w / 2;
