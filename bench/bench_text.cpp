@@ -33,69 +33,69 @@ const Kind kKinds[] = {
       "Tip: hold 🎣 to reel in, ปล่อยปุ่มเมื่อสายตึง and try again 🐟 ×3"}},
 };
 
+// One label of `width` over a plain backdrop, drawn by the off-screen renderer.
+struct LabelStage {
+  hd::bench::TempDir assets;
+  std::unique_ptr<hd::Game> game;
+  std::unique_ptr<hd::OffscreenRenderer> r;
+  std::string error;
+
+  LabelStage(int width, const char* text) {
+    std::filesystem::create_directories(assets.path / "scenes");
+    std::ofstream(assets.path / "scenes" / "Text.json")
+        << R"({"name": "Text", "objects": [{"name": "Back", "pos": [640, 360], "size": [1280, 720],
+           "image": {"shape": "rect", "color": "#204060"}}, {"name": "Words", "pos": [640, 360], "size": [)"
+        << width << R"(, 300], "label": {"text": ")" << text << R"(", "size": 24, "color": "#ffffff"}}]})";
+    hd::GameOptions opts;
+    opts.assetsDir = assets.path;
+    game = std::make_unique<hd::Game>(opts);
+    if (!game->engine().loadScene("Text")) {
+      error = game->engine().lastError();
+      return;
+    }
+    game->engine().frame();
+    r = std::make_unique<hd::OffscreenRenderer>(hd::kRefWidth, hd::kRefHeight, assets.path, &game->world().log);
+    if (!r->ok()) error = r->error();
+  }
+
+  void draw() { r->draw(game->engine(), false); }
+};
+
 void BM_LayOutLabel(benchmark::State& state) {
   const Kind& kind = kKinds[state.range(0)];
-  hd::bench::TempDir assets;
-  std::filesystem::create_directories(assets.path / "scenes");
-  std::ofstream(assets.path / "scenes" / "Text.json")
-      << R"({"name": "Text", "objects": [{"name": "Back", "pos": [640, 360], "size": [1280, 720],
-           "image": {"shape": "rect", "color": "#204060"}}, {"name": "Words", "pos": [640, 360], "size": [)"
-      << kind.width << R"(, 300], "label": {"text": "x", "size": 24, "color": "#ffffff"}}]})";
-  hd::GameOptions opts;
-  opts.assetsDir = assets.path;
-  hd::Game game(opts);
-  if (!game.engine().loadScene("Text")) {
-    state.SkipWithError(game.engine().lastError().c_str());
+  LabelStage stage(kind.width, "x");
+  if (!stage.error.empty()) {
+    state.SkipWithError(stage.error.c_str());
     return;
   }
-  game.engine().frame();
-  hd::OffscreenRenderer r(hd::kRefWidth, hd::kRefHeight, assets.path, &game.world().log);
-  if (!r.ok()) {
-    state.SkipWithError(r.error().c_str());
-    return;
-  }
-  hd::GameObject* words = game.engine().find("Words");
+  hd::GameObject* words = stage.game->engine().find("Words");
   int k = 0;
   for (const char* t : kind.texts) {  // warm the fonts and the dictionary
     hd::SetText(words, t);
-    r.draw(game.engine(), false);
+    stage.draw();
   }
-  const std::uint64_t before = r.renderer()->textRenders();
+  const std::uint64_t before = stage.r->renderer()->textRenders();
   for (auto _ : state) {
     hd::SetText(words, kind.texts[k ^= 1]);
-    r.draw(game.engine(), false);
+    stage.draw();
     benchmark::ClobberMemory();
   }
-  state.counters["layouts/frame"] =
-      static_cast<double>(r.renderer()->textRenders() - before) / static_cast<double>(state.iterations());
+  state.counters["layouts/frame"] = static_cast<double>(stage.r->renderer()->textRenders() - before) /
+                                    static_cast<double>(state.iterations());
   state.SetLabel(kind.name);
 }
 BENCHMARK(BM_LayOutLabel)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same frame with the label's text kept: what the layouts above add to it.
 void BM_SteadyLabelFrame(benchmark::State& state) {
-  hd::bench::TempDir assets;
-  std::filesystem::create_directories(assets.path / "scenes");
-  std::ofstream(assets.path / "scenes" / "Text.json")
-      << R"({"name": "Text", "objects": [{"name": "Back", "pos": [640, 360], "size": [1280, 720],
-           "image": {"shape": "rect", "color": "#204060"}}, {"name": "Words", "pos": [640, 360], "size": [520, 300],
-           "label": {"text": "ปลาตัวใหญ่จะสู้นานกว่าปลาตัวเล็ก", "size": 24, "color": "#ffffff"}}]})";
-  hd::GameOptions opts;
-  opts.assetsDir = assets.path;
-  hd::Game game(opts);
-  if (!game.engine().loadScene("Text")) {
-    state.SkipWithError(game.engine().lastError().c_str());
+  LabelStage stage(520, "ปลาตัวใหญ่จะสู้นานกว่าปลาตัวเล็ก");
+  if (!stage.error.empty()) {
+    state.SkipWithError(stage.error.c_str());
     return;
   }
-  game.engine().frame();
-  hd::OffscreenRenderer r(hd::kRefWidth, hd::kRefHeight, assets.path, &game.world().log);
-  if (!r.ok()) {
-    state.SkipWithError(r.error().c_str());
-    return;
-  }
-  r.draw(game.engine(), false);
+  stage.draw();
   for (auto _ : state) {
-    r.draw(game.engine(), false);
+    stage.draw();
     benchmark::ClobberMemory();
   }
 }

@@ -161,23 +161,14 @@ TEST(PhoneSizes, EveryHubStateHasReadableTextsAndFingerSizedTargets) {
   for (int day = 1; day <= 7; ++day) {
     {
       SCOPED_TRACE("harbour on day " + std::to_string(day));
-      game.world().prefs.setInt("Endofday", day);
-      game.world().prefs.setInt("FirstHome", 1);
-      ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
-      e.frames(2);
+      ASSERT_TRUE(::hd::testing::openHarbour(game, day));
       audit.screen(e, "harbour on day " + std::to_string(day), true);
     }
     for (const ::hd::testing::HubState& s : ::hd::testing::kHubStates) {
       if ((s.day && s.day != day) || (s.newGame && day != 1)) continue;
       const std::string name = std::string(s.name) + " on day " + std::to_string(day);
       SCOPED_TRACE(name);
-      if (game.world().services->houseAds()) game.world().services->houseAds()->closeShown();
-      game.world().prefs.setInt("Endofday", day);
-      game.world().prefs.setInt("FirstHome", s.newGame ? 0 : 1);
-      ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
-      e.frame();
-      for (const char* op : s.ops) ::hd::testing::runHubOp(game, op);
-      e.frames(2);
+      ASSERT_TRUE(::hd::testing::openHubState(game, s, day));
       audit.screen(e, name, true);
     }
   }

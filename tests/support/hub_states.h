@@ -148,4 +148,28 @@ inline void runHubOp(Game& game, const char* op) {
   }
 }
 
+// The harbour as it opens on `day`, two frames on.
+inline ::testing::AssertionResult openHarbour(Game& game, int day) {
+  Engine& e = game.engine();
+  game.world().prefs.setInt("Endofday", day);
+  game.world().prefs.setInt("FirstHome", 1);
+  if (!e.loadScene("Home")) return ::testing::AssertionFailure() << e.lastError();
+  e.frames(2);
+  return ::testing::AssertionSuccess();
+}
+
+// One state on `day`: the last state's video closed, the harbour opened afresh,
+// the state's operations run and two frames drawn.
+inline ::testing::AssertionResult openHubState(Game& game, const HubState& s, int day) {
+  Engine& e = game.engine();
+  if (game.world().services->houseAds()) game.world().services->houseAds()->closeShown();
+  game.world().prefs.setInt("Endofday", day);
+  game.world().prefs.setInt("FirstHome", s.newGame ? 0 : 1);
+  if (!e.loadScene("Home")) return ::testing::AssertionFailure() << e.lastError();
+  e.frame();
+  for (const char* op : s.ops) runHubOp(game, op);
+  e.frames(2);
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace hd::testing

@@ -97,22 +97,14 @@ TEST_P(LanguageScreens, EveryHubStateFitsAndIsInTheLanguage) {
   ASSERT_TRUE(e.setLanguage(GetParam().lang));
   LanguageAudit audit{r, e, GetParam().lang, GetParam().sizes};
   for (int day = 1; day <= 7; ++day) {
-    game.world().prefs.setInt("Endofday", day);
-    game.world().prefs.setInt("FirstHome", 1);
-    ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
-    e.frames(2);
+    ASSERT_TRUE(::hd::testing::openHarbour(game, day));
     audit.screen("harbour on day " + std::to_string(day));
     for (const ::hd::testing::HubState& s : ::hd::testing::kHubStates) {
       const int on = s.day ? s.day : s.newGame ? 1 : 2;
       if (on != day) continue;
       const std::string name = std::string(s.name) + " on day " + std::to_string(day);
       SCOPED_TRACE(name);
-      if (game.world().services->houseAds()) game.world().services->houseAds()->closeShown();
-      game.world().prefs.setInt("FirstHome", s.newGame ? 0 : 1);
-      ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
-      e.frame();
-      for (const char* op : s.ops) ::hd::testing::runHubOp(game, op);
-      e.frames(2);
+      ASSERT_TRUE(::hd::testing::openHubState(game, s, day));
       audit.screen(name);
     }
   }

@@ -119,22 +119,13 @@ TEST(TextContrast, EveryHubTextStandsOutFromWhatIsDrawnBehindIt) {
   ASSERT_TRUE(r.ok()) << r.error();
   ContrastAudit audit{r, {}};
   for (int day = 1; day <= 7; ++day) {
-    game.world().prefs.setInt("Endofday", day);
-    game.world().prefs.setInt("FirstHome", 1);
-    ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
-    e.frames(2);
+    ASSERT_TRUE(::hd::testing::openHarbour(game, day));
     audit.screen(e, "harbour on day " + std::to_string(day));
   }
   for (const ::hd::testing::HubState& s : ::hd::testing::kHubStates) {
     const int day = s.day ? s.day : 1;
     SCOPED_TRACE(s.name);
-    if (game.world().services->houseAds()) game.world().services->houseAds()->closeShown();
-    game.world().prefs.setInt("Endofday", day);
-    game.world().prefs.setInt("FirstHome", s.newGame ? 0 : 1);
-    ASSERT_TRUE(e.loadScene("Home")) << e.lastError();
-    e.frame();
-    for (const char* op : s.ops) ::hd::testing::runHubOp(game, op);
-    e.frames(2);
+    ASSERT_TRUE(::hd::testing::openHubState(game, s, day));
     audit.screen(e, s.name);
   }
   EXPECT_EQ(audit.report(), "");
