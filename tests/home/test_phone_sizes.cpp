@@ -185,22 +185,9 @@ TEST(PhoneSizes, EveryOtherSceneAndItsPanelsHaveReadableTextsAndFingerSizedTarge
   game.world().prefs.setInt("FirstHome", 1);
   game.world().prefs.setInt("Endofday", 2);
   SizeAudit audit;
-  for (const char* scene : {"Main", "Load", "Game", "Endday", "Sleep", "EndFestival"}) {
-    SCOPED_TRACE(scene);
-    ASSERT_TRUE(e.loadScene(scene)) << e.lastError();
-    e.frames(2);
-    audit.screen(e, scene, false);
-    std::vector<std::string> panels;
-    for (GameObject* o : e.screenOrder())
-      if (o->modal) panels.push_back(o->name);
-    for (const std::string& name : panels) {
-      ASSERT_TRUE(e.loadScene(scene));
-      e.frame();
-      GameObject* panel = e.find(name);
-      for (GameObject* a = panel; a; a = a->parent()) a->SetActive(true);
-      audit.screen(e, std::string(scene) + " " + name, false);
-    }
-  }
+  ASSERT_TRUE(::hd::testing::forEachOtherSceneAndPanel(game, [&](const std::string& screen) {
+    audit.screen(e, screen, false);
+  }));
   EXPECT_EQ(audit.report(), "");
 }
 

@@ -3,6 +3,7 @@
 // festival step, each reached by operations run after the home scene starts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,29 @@ inline ::testing::AssertionResult openHubState(Game& game, const HubState& s, in
   e.frame();
   for (const char* op : s.ops) runHubOp(game, op);
   e.frames(2);
+  return ::testing::AssertionSuccess();
+}
+
+// The scenes other than the harbour as they open, then each with one of its
+// panels open on its own; `look` sees each screen by its name.
+inline ::testing::AssertionResult forEachOtherSceneAndPanel(Game& game,
+                                                            const std::function<void(const std::string&)>& look) {
+  Engine& e = game.engine();
+  for (const char* scene : {"Main", "Load", "Game", "Endday", "Sleep", "EndFestival"}) {
+    SCOPED_TRACE(scene);
+    if (!e.loadScene(scene)) return ::testing::AssertionFailure() << scene << ": " << e.lastError();
+    e.frames(2);
+    look(scene);
+    std::vector<std::string> panels;
+    for (GameObject* o : e.screenOrder())
+      if (o->modal) panels.push_back(o->name);
+    for (const std::string& name : panels) {
+      if (!e.loadScene(scene)) return ::testing::AssertionFailure() << scene << ": " << e.lastError();
+      e.frame();
+      for (GameObject* a = e.find(name); a; a = a->parent()) a->SetActive(true);
+      look(std::string(scene) + " " + name);
+    }
+  }
   return ::testing::AssertionSuccess();
 }
 

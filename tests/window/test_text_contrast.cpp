@@ -144,22 +144,9 @@ TEST(TextContrast, EveryOtherSceneTextStandsOutFromWhatIsDrawnBehindIt) {
   game.world().prefs.setInt("FirstHome", 1);
   game.world().prefs.setInt("Endofday", 2);
   ContrastAudit audit{r, {}};
-  for (const char* scene : {"Main", "Load", "Game", "Endday", "Sleep", "EndFestival"}) {
-    SCOPED_TRACE(scene);
-    ASSERT_TRUE(e.loadScene(scene)) << e.lastError();
-    e.frames(2);
-    audit.screen(e, scene);
-    std::vector<std::string> panels;
-    for (GameObject* o : e.screenOrder())
-      if (o->modal) panels.push_back(o->name);
-    for (const std::string& name : panels) {
-      ASSERT_TRUE(e.loadScene(scene));
-      e.frame();
-      GameObject* panel = e.find(name);
-      for (GameObject* a = panel; a; a = a->parent()) a->SetActive(true);
-      audit.screen(e, std::string(scene) + " " + name);
-    }
-  }
+  ASSERT_TRUE(::hd::testing::forEachOtherSceneAndPanel(game, [&](const std::string& screen) {
+    audit.screen(e, screen);
+  }));
   ASSERT_TRUE(e.loadScene("Game"));
   e.frame();
   SetActive(e.find("FirstGameUI"), false);
