@@ -1,7 +1,10 @@
 #include "engine/log.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 
@@ -11,6 +14,20 @@ namespace hd {
 
 namespace {
 constexpr std::size_t kMaxKept = 20000;
+
+// Nanoseconds on a monotonic clock, read at every frame's end. The coarse
+// clock (a few milliseconds' steps) is ample for a quarter-second wait and
+// costs a fifth of the precise one, which a headless year reads 1.6 million
+// times.
+std::int64_t clockNs() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec t{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) == 0)
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+#endif
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Bytes from 0x7f up may be a control or a sequence that is not valid UTF-8.
 bool mayNeedEscape(std::string_view s) {
@@ -71,12 +88,12 @@ void escapeControlInto(std::string_view s, std::string& out) {
 }
 
 Log::~Log() {
-  writePending(std::chrono::steady_clock::now());
+  writePending(clockNs());
   if (file_) std::fclose(file_);
 }
 
 void Log::openFile(const std::filesystem::path& file) {
-  writePending(std::chrono::steady_clock::now());
+  writePending(clockNs());
   if (file_) std::fclose(file_);
   file_ = std::fopen(file.c_str(), "a");
   if (!file_) {
@@ -148,14 +165,14 @@ void Log::flush() {
   if (!file_ || pending_.empty()) return;
   // Debug lines wait a little, so that a game logging every few frames does
   // not make a system call each time; an error goes out at once.
-  const auto now = std::chrono::steady_clock::now();
-  if (!errorPending_ && pending_.size() < kFlushBytes && now - lastWrite_ < kFlushEvery) return;
+  const std::int64_t now = clockNs();
+  if (!errorPending_ && pending_.size() < kFlushBytes && now - lastWriteNs_ < kFlushEveryNs) return;
   writePending(now);
 }
 
-void Log::writePending(std::chrono::steady_clock::time_point now) {
+void Log::writePending(std::int64_t nowNs) {
   if (!file_ || pending_.empty()) return;
-  lastWrite_ = now;
+  lastWriteNs_ = nowNs;
   errorPending_ = false;
   std::fwrite(pending_.data(), 1, pending_.size(), file_);
   std::fflush(file_);

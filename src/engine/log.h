@@ -5,7 +5,6 @@
 // --verbose. File output is buffered and written at a frame's end once a
 // quarter second has passed or 8 KB are waiting (an error at once). Control
 // bytes in a line are escaped, so text from outside cannot forge lines.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -94,14 +93,14 @@ class Log {
   void append(std::string_view line, bool toStderr);
   std::string_view line(std::size_t i) const;
   void dropOldest(std::size_t n);
-  void writePending(std::chrono::steady_clock::time_point now);
+  void writePending(std::int64_t nowNs);
   static constexpr std::size_t kFlushBytes = 8192;
-  static constexpr std::chrono::milliseconds kFlushEvery{250};
+  static constexpr std::int64_t kFlushEveryNs = 250'000'000;
 
   std::FILE* file_ = nullptr;
   std::string pending_;
   bool errorPending_ = false;
-  std::chrono::steady_clock::time_point lastWrite_{};
+  std::int64_t lastWriteNs_ = 0;  // on the log's own clock
   // The kept lines one after the other in one text, and where each starts:
   // a line written allocates nothing once the text has room.
   std::string text_;
