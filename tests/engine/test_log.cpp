@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -50,6 +52,46 @@ TEST(Log, ControlBytesAndBadUtf8AreEscapedInEveryCopyOfALine) {
     EXPECT_EQ(line, c.out);
   }
   EXPECT_FALSE(std::getline(in, line)) << "one line per message";
+  std::filesystem::remove(file);
+}
+
+// The file gets debug lines in batches: a frame's flush writes them once a
+// quarter second has passed since the last write, or once 8 KB wait; an
+// error goes out with the next flush.
+TEST(Log, DebugLinesWaitAQuarterSecondOrEightKilobytesErrorsGoAtOnce) {
+  const auto file = std::filesystem::temp_directory_path() / ("hd-log-batch-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(file);
+  auto written = [&] {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  Log log;
+  log.openFile(file);
+  log.debug("first");
+  log.flush();
+  ASSERT_EQ(written(), "first\n") << "nothing was written before: the first line goes out";
+
+  log.debug("second");
+  log.flush();
+  EXPECT_EQ(written(), "first\n") << "a debug line waits for the quarter second";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  log.flush();
+  EXPECT_EQ(written(), "first\nsecond\n");
+
+  log.debug("third");
+  log.error("broken");
+  log.flush();
+  EXPECT_EQ(written(), "first\nsecond\nthird\nbroken\n") << "an error takes the waiting lines along";
+
+  const std::string longLine(1000, 'x');
+  for (int i = 0; i < 8; ++i) log.debug(longLine);
+  log.flush();
+  EXPECT_EQ(written().size(), 26u) << "7 KB wait";
+  log.debug(longLine);
+  log.flush();
+  EXPECT_EQ(written().size(), 26u + 9 * 1001) << "past 8 KB they go out";
   std::filesystem::remove(file);
 }
 
