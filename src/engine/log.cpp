@@ -1,10 +1,7 @@
 #include "engine/log.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <iostream>
 
@@ -14,20 +11,8 @@ namespace hd {
 
 namespace {
 constexpr std::size_t kMaxKept = 20000;
-
-// Nanoseconds on a monotonic clock, read at every frame's end. The coarse
-// clock (a few milliseconds' steps) is ample for a quarter-second wait and
-// costs a fifth of the precise one, which a headless year reads 1.6 million
-// times.
-std::int64_t clockNs() {
-#ifdef CLOCK_MONOTONIC_COARSE
-  timespec t{};
-  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) == 0)
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-#endif
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+// At most this many flushes pass between two looks at the clock.
+constexpr std::uint32_t kMaxSkipClock = 255;
 
 // Bytes from 0x7f up may be a control or a sequence that is not valid UTF-8.
 bool mayNeedEscape(std::string_view s) {
@@ -88,12 +73,12 @@ void escapeControlInto(std::string_view s, std::string& out) {
 }
 
 Log::~Log() {
-  writePending(clockNs());
+  writePending(std::chrono::steady_clock::now());
   if (file_) std::fclose(file_);
 }
 
 void Log::openFile(const std::filesystem::path& file) {
-  writePending(clockNs());
+  writePending(std::chrono::steady_clock::now());
   if (file_) std::fclose(file_);
   file_ = std::fopen(file.c_str(), "a");
   if (!file_) {
@@ -165,14 +150,30 @@ void Log::flush() {
   if (!file_ || pending_.empty()) return;
   // Debug lines wait a little, so that a game logging every few frames does
   // not make a system call each time; an error goes out at once.
-  const std::int64_t now = clockNs();
-  if (!errorPending_ && pending_.size() < kFlushBytes && now - lastWriteNs_ < kFlushEveryNs) return;
-  writePending(now);
+  if (errorPending_ || pending_.size() >= kFlushBytes) {
+    writePending(std::chrono::steady_clock::now());
+    return;
+  }
+  // A headless frame takes about a microsecond: reading the clock at each
+  // one's end cost a headless year 4 % of its time.
+  if (sinceClock_ < skipClock_) {
+    ++sinceClock_;
+    return;
+  }
+  sinceClock_ = 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastClock_ < std::chrono::milliseconds(1)) {
+    skipClock_ = std::min<std::uint32_t>(skipClock_ * 2 + 1, kMaxSkipClock);
+  } else {
+    skipClock_ = 0;
+  }
+  lastClock_ = now;
+  if (now - lastWrite_ >= kFlushEvery) writePending(now);
 }
 
-void Log::writePending(std::int64_t nowNs) {
+void Log::writePending(std::chrono::steady_clock::time_point now) {
   if (!file_ || pending_.empty()) return;
-  lastWriteNs_ = nowNs;
+  lastWrite_ = now;
   errorPending_ = false;
   std::fwrite(pending_.data(), 1, pending_.size(), file_);
   std::fflush(file_);

@@ -3,8 +3,11 @@
 // Lines go to an in-memory tail (read by tests and the console's `log`), to
 // harbour-days.log in the data directory when one is set, and to stderr with
 // --verbose. File output is buffered and written at a frame's end once a
-// quarter second has passed or 8 KB are waiting (an error at once). Control
+// quarter second has passed or 8 KB are waiting (an error at once); frames
+// that come faster than one a millisecond (headless) look at the clock about
+// once a millisecond, not at each frame's end. Control
 // bytes in a line are escaped, so text from outside cannot forge lines.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -93,14 +96,18 @@ class Log {
   void append(std::string_view line, bool toStderr);
   std::string_view line(std::size_t i) const;
   void dropOldest(std::size_t n);
-  void writePending(std::int64_t nowNs);
+  void writePending(std::chrono::steady_clock::time_point now);
   static constexpr std::size_t kFlushBytes = 8192;
-  static constexpr std::int64_t kFlushEveryNs = 250'000'000;
+  static constexpr std::chrono::milliseconds kFlushEvery{250};
 
   std::FILE* file_ = nullptr;
   std::string pending_;
   bool errorPending_ = false;
-  std::int64_t lastWriteNs_ = 0;  // on the log's own clock
+  std::chrono::steady_clock::time_point lastWrite_{};
+  // Flushes that pass without reading the clock, and how many to let pass:
+  // doubled while the clock moves less than a millisecond between reads.
+  std::uint32_t sinceClock_ = 0, skipClock_ = 0;
+  std::chrono::steady_clock::time_point lastClock_{};
   // The kept lines one after the other in one text, and where each starts:
   // a line written allocates nothing once the text has room.
   std::string text_;

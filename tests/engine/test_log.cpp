@@ -57,8 +57,11 @@ TEST(Log, ControlBytesAndBadUtf8AreEscapedInEveryCopyOfALine) {
 
 // The file gets debug lines in batches: a frame's flush writes them once a
 // quarter second has passed since the last write, or once 8 KB wait; an
-// error goes out with the next flush.
+// error goes out with the next flush. Frames a microsecond apart (headless)
+// do not read the clock each time, and still write at the quarter second.
 TEST(Log, DebugLinesWaitAQuarterSecondOrEightKilobytesErrorsGoAtOnce) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
   const auto file = std::filesystem::temp_directory_path() / ("hd-log-batch-" + std::to_string(::getpid()) + ".log");
   std::filesystem::remove(file);
   auto written = [&] {
@@ -69,29 +72,42 @@ TEST(Log, DebugLinesWaitAQuarterSecondOrEightKilobytesErrorsGoAtOnce) {
   };
   Log log;
   log.openFile(file);
+  // A window's frames, milliseconds apart.
+  auto frame = [&] {
+    std::this_thread::sleep_for(2ms);
+    log.flush();
+  };
   log.debug("first");
-  log.flush();
+  frame();
   ASSERT_EQ(written(), "first\n") << "nothing was written before: the first line goes out";
-
   log.debug("second");
-  log.flush();
+  frame();
   EXPECT_EQ(written(), "first\n") << "a debug line waits for the quarter second";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(300ms);
   log.flush();
   EXPECT_EQ(written(), "first\nsecond\n");
 
+  const auto wrote = Clock::now();
   log.debug("third");
+  while (written().size() == 13 && Clock::now() - wrote < 2s)
+    for (int i = 0; i < 1000; ++i) log.flush();
+  const auto waited = Clock::now() - wrote;
+  EXPECT_EQ(written(), "first\nsecond\nthird\n");
+  EXPECT_GE(waited, 240ms);
+  EXPECT_LE(waited, 450ms) << "fast frames wrote late";
+
+  log.debug("fourth");
   log.error("broken");
   log.flush();
-  EXPECT_EQ(written(), "first\nsecond\nthird\nbroken\n") << "an error takes the waiting lines along";
+  EXPECT_EQ(written(), "first\nsecond\nthird\nfourth\nbroken\n") << "an error takes the waiting lines along";
 
   const std::string longLine(1000, 'x');
   for (int i = 0; i < 8; ++i) log.debug(longLine);
   log.flush();
-  EXPECT_EQ(written().size(), 26u) << "7 KB wait";
+  EXPECT_EQ(written().size(), 33u) << "7 KB wait";
   log.debug(longLine);
   log.flush();
-  EXPECT_EQ(written().size(), 26u + 9 * 1001) << "past 8 KB they go out";
+  EXPECT_EQ(written().size(), 33u + 9 * 1001) << "past 8 KB they go out";
   std::filesystem::remove(file);
 }
 
