@@ -61,6 +61,7 @@ inline const std::vector<HubState> kHubStates = {
     {"craftsman", {"CraftManOpen"}},
     {"crafting", {"CraftOpen"}},
     {"awards", {"AwardOpen"}},
+    {"awards collected", {"AwardOpen", "GetFristFish1", "GetExchangeFristTime"}},
     {"player", {"PlayerInfoOpen"}},
     {"calendar", {"CalenderOpen"}},
     {"settings", {"SettingOpen"}},
