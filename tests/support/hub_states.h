@@ -95,6 +95,9 @@ inline const std::vector<HubState> kHubStates = {
     {"pantry purchase", {"@stock", "KitchenOpen", "HomeKitchenshop.BuyStoveLv1", "HomeKitchenshop.BuyRice"}},
     {"seed purchase", {"@stock", "PlantOpen", "HomePlantShop.BuyMushroomSeed"}},
     {"seed shop with a plot", {"@stock", "PlantOpen", "HomePlantShop.BuySeedBed"}},
+    {"harvest with a crop",
+     {"@stock", "PlantOpen", "HomePlantShop.BuySeedBed", "HomePlantShop.BuyMushroomSeed", "HarvestOpen",
+      "HomePlantShop.ClickButtonFarm1", "HomePlantShop.PlantMushroomSeed1"}},
     {"lottery won", {"@stock", "LoteryOpen", "Wheels.UseSpin1", "@wait"}},
     // The welcome steps of a new game.
     {"welcome", {}, true},
