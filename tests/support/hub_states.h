@@ -61,6 +61,7 @@ inline const std::vector<HubState> kHubStates = {
     {"craftsman", {"CraftManOpen"}},
     {"crafting", {"CraftOpen"}},
     {"awards", {"AwardOpen"}},
+    {"awards collected", {"AwardOpen", "GetFristFish1", "GetExchangeFristTime"}},
     {"player", {"PlayerInfoOpen"}},
     {"calendar", {"CalenderOpen"}},
     {"settings", {"SettingOpen"}},
@@ -93,6 +94,7 @@ inline const std::vector<HubState> kHubStates = {
     {"dig under way", {"@stock", "MiningOpen", "DivingScript.OkSurvey4"}},
     {"pantry purchase", {"@stock", "KitchenOpen", "HomeKitchenshop.BuyStoveLv1", "HomeKitchenshop.BuyRice"}},
     {"seed purchase", {"@stock", "PlantOpen", "HomePlantShop.BuyMushroomSeed"}},
+    {"seed shop with a plot", {"@stock", "PlantOpen", "HomePlantShop.BuySeedBed"}},
     {"lottery won", {"@stock", "LoteryOpen", "Wheels.UseSpin1", "@wait"}},
     // The welcome steps of a new game.
     {"welcome", {}, true},
