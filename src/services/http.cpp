@@ -2,11 +2,14 @@
 // poll (once per frame), so the game thread never blocks and no thread of
 // ours is started.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <type_traits>
 
 #include "services/services.h"
 #include "state/world.h"
@@ -15,12 +18,66 @@ namespace hd {
 
 namespace {
 
+// libcurl and the TLS, Kerberos and LDAP libraries it brings along are loaded
+// at the first request: most runs make none (a headless year), and every
+// process starts some 3.5 ms sooner without mapping them.
+struct CurlApi {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+
+  // Loaded and set up once per process (the library stays); null when it
+  // cannot be. The game thread is the only caller.
+  static const CurlApi* get() {
+    static const std::optional<CurlApi> api = load();
+    return api ? &*api : nullptr;
+  }
+
+ private:
+  static std::optional<CurlApi> load() {
+    void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return std::nullopt;
+    CurlApi api;
+    bool ok = true;
+    auto sym = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+      ok = ok && fn;
+    };
+    sym(api.global_init, "curl_global_init");
+    sym(api.easy_init, "curl_easy_init");
+    sym(api.easy_setopt, "curl_easy_setopt");
+    sym(api.easy_getinfo, "curl_easy_getinfo");
+    sym(api.easy_cleanup, "curl_easy_cleanup");
+    sym(api.easy_strerror, "curl_easy_strerror");
+    sym(api.multi_init, "curl_multi_init");
+    sym(api.multi_add_handle, "curl_multi_add_handle");
+    sym(api.multi_remove_handle, "curl_multi_remove_handle");
+    sym(api.multi_perform, "curl_multi_perform");
+    sym(api.multi_info_read, "curl_multi_info_read");
+    sym(api.multi_cleanup, "curl_multi_cleanup");
+    if (!ok || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      ::dlclose(handle);
+      return std::nullopt;
+    }
+    return api;
+  }
+};
+
 class CurlHttp : public HttpClient {
  public:
   explicit CurlHttp(World& /*world*/) {}
   ~CurlHttp() override {
     for (auto& [id, r] : live_) drop(*r);
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) curl_->multi_cleanup(multi_);
   }
 
   HttpRequestId get(const std::string& url, const HttpOptions& options,
@@ -39,26 +96,26 @@ class CurlHttp : public HttpClient {
     req->id = id;
     req->maxBytes = options.maxBytes;
     req->done = std::move(done);
-    CURL* e = curl_easy_init();
+    CURL* e = curl_->easy_init();
     if (!e) return fail("the HTTP client could not start");
     req->easy = e;
     const long timeoutMs = static_cast<long>(std::max(1.0, std::ceil(options.timeoutSeconds * 1000.0)));
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+    curl_->easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_->easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
     // Neither the first address nor a redirect may lead anywhere but the web.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::onData);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, req.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, req->errorBuf);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, req.get());
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-      curl_easy_cleanup(e);
+    curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::onData);
+    curl_->easy_setopt(e, CURLOPT_WRITEDATA, req.get());
+    curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, req->errorBuf);
+    curl_->easy_setopt(e, CURLOPT_PRIVATE, req.get());
+    if (curl_->multi_add_handle(multi_, e) != CURLM_OK) {
+      curl_->easy_cleanup(e);
       return fail("the HTTP request could not start");
     }
     live_.emplace(id, std::move(req));
@@ -81,12 +138,12 @@ class CurlHttp : public HttpClient {
     finished.swap(failed_);
     if (multi_ && !live_.empty()) {
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl_->multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* m = curl_->multi_info_read(multi_, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         Request* r = nullptr;
-        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &r);
+        curl_->easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &r);
         if (!r) continue;
         Failed f{r->id, result(*r, m->data.result), std::move(r->done)};
         drop(*r);
@@ -130,11 +187,11 @@ class CurlHttp : public HttpClient {
 
   HttpResult result(Request& r, CURLcode code) {
     HttpResult out;
-    curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &out.status);
+    curl_->easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &out.status);
     if (r.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       out.error = "response larger than " + std::to_string(r.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
-      out.error = r.errorBuf[0] ? std::string(r.errorBuf) : std::string(curl_easy_strerror(code));
+      out.error = r.errorBuf[0] ? std::string(r.errorBuf) : std::string(curl_->easy_strerror(code));
     } else if (out.status < 200 || out.status > 299) {
       out.error = "HTTP status " + std::to_string(out.status);
     } else {
@@ -146,21 +203,22 @@ class CurlHttp : public HttpClient {
 
   void drop(Request& r) {
     if (!r.easy) return;
-    curl_multi_remove_handle(multi_, r.easy);
-    curl_easy_cleanup(r.easy);
+    curl_->multi_remove_handle(multi_, r.easy);
+    curl_->easy_cleanup(r.easy);
     r.easy = nullptr;
     std::string().swap(r.body);
   }
 
   bool ensureMulti() {
     if (multi_) return true;
-    // Process-wide setup; the game thread is the only caller.
-    static const bool globalOk = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!globalOk) return false;
-    multi_ = curl_multi_init();
+    curl_ = CurlApi::get();
+    if (!curl_) return false;
+    multi_ = curl_->multi_init();
     return multi_ != nullptr;
   }
 
+  // Set with multi_: every request and handle comes after it.
+  const CurlApi* curl_ = nullptr;
   CURLM* multi_ = nullptr;
   HttpRequestId lastId_ = 0;
   std::size_t started_ = 0;
