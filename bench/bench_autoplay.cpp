@@ -1,8 +1,9 @@
 // One in-game year played by the bot, headless: every day's trip, the hub's
 // errands, the end of each day and the festivals. Target: at most 2 seconds
 // of process time for the 84 days. Measured in this process with the store
-// kept in memory, and as the game's own process saving to a data folder
-// (each save point's flush syncs the disk, which shows as system time).
+// kept in memory, and as the game's own process saving to a data folder and
+// writing its log there: that one also counts the process's start (mapping
+// its libraries), the store's writer thread and the log file.
 #include <benchmark/benchmark.h>
 
 #include <fstream>

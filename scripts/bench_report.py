@@ -288,8 +288,9 @@ def main():
               "repetitions). A still screen wakes the loop for four frames at a time, drawing the last.",
               "- Autoplayed year: `autoplay 84` with seed 1 from a new game. In process: one game object in the "
               "benchmark, no data folder, CPU time. Own process: `harbour-days --headless --script` on a fresh "
-              "data folder, the child's user plus system time from `wait4`; the system part is mostly the "
-              "store's fsyncs at the save points.",
+              "data folder, the child's user plus system time from `wait4`: its start too (most of the "
+              "system part: mapping its libraries, reading the scene files), the store's writer thread and the "
+              "log file.",
               "- Loading again: `loadScene` of a scene that is already loaded (old one torn down, new one copied "
               "from the scene as first read, woken).",
               ""]
