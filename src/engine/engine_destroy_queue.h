@@ -11,6 +11,13 @@
 namespace hd {
 
 struct EngineDestroyQueue {
+  EngineDestroyQueue() {
+    toDestroy_.reserve(16);
+    controllersToDestroy_.reserve(16);
+    destroyStack_.reserve(64);
+    destroyAll_.reserve(64);
+    destroyEnded_.reserve(16);
+  }
   std::vector<GameObject*> toDestroy_;
   std::vector<Controller*> controllersToDestroy_;
   // Working lists of a removal, kept so that removing an object (a cloud, a

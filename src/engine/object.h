@@ -508,6 +508,8 @@ inline void ObjectSlots::enroll(GameObject& o) {
   Slot* s;
   if (free_.empty()) {
     s = &slots_.emplace_back();
+    // Room for every slot to come back: freeing an object allocates nothing.
+    if (free_.capacity() < slots_.size()) free_.reserve(2 * slots_.size());
   } else {
     s = free_.back();
     free_.pop_back();

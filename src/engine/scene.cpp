@@ -7,6 +7,14 @@
 
 namespace hd {
 
+Scene::Scene(std::string name) : name_(std::move(name)) {
+  // The edit logs are bounded: room for them from the start, so a spawn or
+  // a removal in a running scene allocates nothing for them.
+  edits_.reserve(kMaxEdits);
+  listEdits_.reserve(kMaxEdits);
+  listEditControllers_.reserve(4 * kMaxEdits);
+}
+
 Scene::~Scene() = default;
 
 void Scene::enroll(GameObject& obj) {
