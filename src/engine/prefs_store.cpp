@@ -46,27 +46,40 @@ constexpr int kMaxStoreDepth = 4;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
-// What a failed save means for the player, by the error the system gave.
-std::string playerReason(int err) {
+// What a failed save means for the player, by the error the system gave: a
+// catalogue id for the banner, and its English for the log and the console.
+struct PlayerReason {
+  const char* id;
+  std::string text;
+};
+
+PlayerReason playerReason(int err) {
   switch (err) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return "the disk is full";
+      return {"save.reason.disk_full", "the disk is full"};
     case EROFS:
     case EACCES:
     case EPERM:
-      return "the data folder is read-only";
+      return {"save.reason.read_only", "the data folder is read-only"};
     case EISDIR:
     case ENOTDIR:
     case EEXIST:
     case ENOTEMPTY:
-      return "something is in the way of the save file";
+      return {"save.reason.in_the_way", "something is in the way of the save file"};
     case ENOENT:
-      return "the data folder is missing";
+      return {"save.reason.folder_missing", "the data folder is missing"};
     default:
-      return "the save file cannot be written (" + errnoText(err) + ")";
+      // The system's words stay in the log and the console; the banner says
+      // it in the player's language without them.
+      return {"save.reason.cannot_write", "the save file cannot be written (" + errnoText(err) + ")"};
   }
+}
+
+void setReason(PrefsStore::WriteStatus& status, PlayerReason reason) {
+  status.reasonId = reason.id;
+  status.reason = std::move(reason.text);
 }
 
 // Hand-assembled because flush runs every frame with writes; nlohmann only
@@ -216,7 +229,8 @@ PrefsStore::PrefsStore(std::filesystem::path dataDir, Log* log) : dir_(std::move
     report("harbour-days: cannot create data directory " + dir_.string() + ": " +
            (ec ? ec.message() : std::string("not a directory")) + "; preferences will not be saved this session");
     status_.ok = false;
-    status_.reason = ec ? playerReason(ec.value()) : "something is in the way of the data folder";
+    setReason(status_, ec ? playerReason(ec.value())
+                          : PlayerReason{"save.reason.folder_in_the_way", "something is in the way of the data folder"});
     dir_.clear();
     return;
   }
@@ -483,7 +497,7 @@ void PrefsStore::collect() {
   WriteOutcome out = writer_->outcome();
   status_.attempts = out.written;
   status_.ok = out.error.empty();
-  status_.reason = status_.ok ? std::string() : playerReason(out.err);
+  setReason(status_, status_.ok ? PlayerReason{"", {}} : playerReason(out.err));
   if (!out.backupError.empty()) {
     if (!backupFailing_) report("harbour-days: " + out.backupError);
     backupFailing_ = true;
@@ -578,7 +592,7 @@ void PrefsStore::load() {
     // Never let a flush overwrite a save we could not set aside.
     msg += "could not move it aside (" + errnoText(moveErr) + "), so preferences will not be saved this session; ";
     status_.ok = false;
-    status_.reason = "the old save file could not be set aside";
+    setReason(status_, {"save.reason.not_set_aside", "the old save file could not be set aside"});
     dir_.clear();
   } else {
     msg += "moved it aside to " + aside.string() + "; ";

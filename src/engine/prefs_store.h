@@ -65,6 +65,7 @@ class PrefsStore {
   struct WriteStatus {
     bool ok = true;
     std::string reason;
+    std::string reasonId;  // the same in the catalogue, for the banner
     std::uint64_t attempts = 0;  // writes finished so far
   };
   const WriteStatus& lastWrite() const { return status_; }

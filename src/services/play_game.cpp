@@ -80,8 +80,10 @@ void LeaderboardView::Update() {
   if (!world().services) return;
   const LeaderboardScreen& s = world().services->leaderboardScreen();
   SetActive(LeaderboardPanel, s.open);
-  if (!s.open || s.version == shownVersion_) return;
+  const std::uint64_t language = engine().texts().generation();
+  if (!s.open || (s.version == shownVersion_ && language == shownLanguage_)) return;
   shownVersion_ = s.version;
+  shownLanguage_ = language;
   SetActive(LeaderboardEmpty, s.rows.empty());
   for (std::size_t i = 0; i < LeaderboardRow.size(); ++i) {
     GameObject* row = LeaderboardRow[i];

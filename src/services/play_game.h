@@ -45,6 +45,7 @@ class LeaderboardView : public ControllerOf<LeaderboardView> {
 
  private:
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
+  std::uint64_t shownLanguage_ = ~std::uint64_t{0};  // rows are built text: rebuilt on a switch
 };
 
 }  // namespace hd

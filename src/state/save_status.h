@@ -16,12 +16,14 @@ enum class SaveChannel : std::size_t { Disk, Browser, Count };
 
 class SaveProblems {
  public:
-  // `reason` finishes the banner's sentence ("the disk is full").
-  void set(SaveChannel channel, std::string reason) {
-    std::string& r = reasons_[static_cast<std::size_t>(channel)];
-    if (r == reason) return;
+  // `reason` finishes the banner's sentence ("the disk is full"); `id`, when
+  // given, is the same in the catalogue, so the banner follows the language.
+  void set(SaveChannel channel, std::string reason, std::string id = {}) {
+    const std::size_t c = static_cast<std::size_t>(channel);
+    if (reasons_[c] == reason && ids_[c] == id) return;
     if (!reason.empty()) everFailed_ = true;
-    r = std::move(reason);
+    reasons_[c] = std::move(reason);
+    ids_[c] = reasons_[c].empty() ? std::string() : std::move(id);
     ++generation_;
   }
   void clear(SaveChannel channel) { set(channel, {}); }
@@ -42,6 +44,12 @@ class SaveProblems {
       if (!r.empty()) return r;
     return {};
   }
+  // The catalogue id of reason(), empty when that reason has none.
+  const std::string& reasonId() const {
+    for (std::size_t c = 0; c < reasons_.size(); ++c)
+      if (!reasons_[c].empty()) return ids_[c];
+    return ids_.back();
+  }
   // Set once any channel has failed in this run (the console's exit status).
   bool everFailed() const { return everFailed_; }
   // Raised on every change, so the banner is redrawn only then.
@@ -50,6 +58,7 @@ class SaveProblems {
  private:
   std::uint64_t generation_ = 0;
   std::array<std::string, static_cast<std::size_t>(SaveChannel::Count)> reasons_;
+  std::array<std::string, static_cast<std::size_t>(SaveChannel::Count)> ids_;
   bool everFailed_ = false;
 };
 

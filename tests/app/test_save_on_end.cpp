@@ -228,6 +228,13 @@ TEST(SaveOnEnd, TheBannerFollowsTheStoreWithinARun) {
   GameObject* banner = g.engine().find("SaveProblemBanner");
   ASSERT_NE(banner, nullptr);
   EXPECT_TRUE(banner->activeInHierarchy());
+  // The reason is the player's language, and follows a switch at once.
+  GameObject* text = g.engine().find("SaveProblemBannerText");
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(g.engine().setLanguage("th"));
+  EXPECT_EQ(text->label->text(), "บันทึกเกมไม่ได้: มีบางอย่างขวางไฟล์เซฟอยู่");
+  ASSERT_TRUE(g.engine().setLanguage("en"));
+  EXPECT_EQ(text->label->text(), "Progress can't be saved: something is in the way of the save file");
   // It stays through a scene change.
   ASSERT_TRUE(g.engine().loadScene("Main"));
   g.engine().frame();

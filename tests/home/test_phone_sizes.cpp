@@ -65,8 +65,13 @@ double contrast(Color a, Color b) {
 // The plain shape a label is drawn on: its own or the nearest holder's,
 // when that is opaque enough to decide the colour behind the letters.
 const Image* backing(const GameObject& o) {
+  const Vec2 at = o.worldPos();
   for (const GameObject* a = &o; a; a = a->parent())
     if (a->image && a->image->shape != Shape::None && a->image->sprite.empty()) {
+      // A holder beside the text (a bar's caption below the bar) says nothing
+      // of what is behind it: the drawn-pixel contrast check covers those.
+      const Vec2 c = a->worldPos();
+      if (std::abs(at.x - c.x) > a->size.x / 2 || std::abs(at.y - c.y) > a->size.y / 2) return nullptr;
       if (a->image->color.a < 200) return nullptr;
       return &*a->image;
     }

@@ -89,10 +89,10 @@ TEST_F(HomeSceneData, BadgeFamiliesAreWholeAndInPlace) {
       {"IconFarm3[9]", "+4", {0, -200}, {150, 44}, "Tomato"},
       {"IconSeeds[9]", "+3", {420, 76}, {150, 44}, "BroccoliSeed"},
       // Goods and dishes are named in words from the art table, on wider badges.
-      {"IconBuygarnish[5]", "+1 Pickles", {0, 160}, {260, 44}},
-      {"IconBuygarnish[10]", "+1 Rice", {0, 160}, {260, 44}},
-      {"DishIcon[2]", "+1 Sashimi", {-160, 60}, {280, 36}},
-      {"DishIcon[5]", "+1 Sushi", {-160, 60}, {280, 36}},
+      {"IconBuygarnish[5]", "+1 Pickles", {0, 160}, {320, 44}},
+      {"IconBuygarnish[10]", "+1 Rice", {0, 160}, {320, 44}},
+      {"DishIcon[2]", "+1 Sashimi", {-160, 60}, {400, 36}},
+      {"DishIcon[5]", "+1 Sushi", {-160, 60}, {400, 36}},
       {"KitchenIconAddFood[5]", "+30", {160, 60}, {150, 36}, "Food"},
   };
   for (const auto& c : cases) {

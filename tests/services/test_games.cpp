@@ -141,6 +141,11 @@ TEST_F(GamesTest, EveryReturnToTheTitlePostsTheScore) {
   EXPECT_NE(first.text().find("(latest)"), std::string::npos);
   EXPECT_EQ(g->engine().find("LeaderboardRow[1]")->label->text().find("(latest)"), std::string::npos);
   EXPECT_FALSE(IsActive(g->engine().find("LeaderboardRow[2]")));
+  // Rows are built from pieces: a language switch builds them again.
+  ASSERT_TRUE(g->engine().setLanguage("th"));
+  g->engine().frame();
+  EXPECT_NE(first.text().find("(ล่าสุด)"), std::string::npos) << first.text();
+  ASSERT_TRUE(g->engine().setLanguage("en"));
   ASSERT_TRUE(g->engine().press(*g->engine().find("LeaderboardCloseButton")));
   g->engine().frame();
   EXPECT_FALSE(IsActive(g->engine().find("LeaderboardPanel")));

@@ -61,6 +61,7 @@ inline const std::vector<HubState> kHubStates = {
     {"craftsman", {"CraftManOpen"}},
     {"crafting", {"CraftOpen"}},
     {"awards", {"AwardOpen"}},
+    {"awards collected", {"AwardOpen", "GetFristFish1", "GetExchangeFristTime"}},
     {"player", {"PlayerInfoOpen"}},
     {"calendar", {"CalenderOpen"}},
     {"settings", {"SettingOpen"}},
@@ -93,6 +94,10 @@ inline const std::vector<HubState> kHubStates = {
     {"dig under way", {"@stock", "MiningOpen", "DivingScript.OkSurvey4"}},
     {"pantry purchase", {"@stock", "KitchenOpen", "HomeKitchenshop.BuyStoveLv1", "HomeKitchenshop.BuyRice"}},
     {"seed purchase", {"@stock", "PlantOpen", "HomePlantShop.BuyMushroomSeed"}},
+    {"seed shop with a plot", {"@stock", "PlantOpen", "HomePlantShop.BuySeedBed"}},
+    {"harvest with a crop",
+     {"@stock", "PlantOpen", "HomePlantShop.BuySeedBed", "HomePlantShop.BuyMushroomSeed", "HarvestOpen",
+      "HomePlantShop.ClickButtonFarm1", "HomePlantShop.PlantMushroomSeed1"}},
     {"lottery won", {"@stock", "LoteryOpen", "Wheels.UseSpin1", "@wait"}},
     // The welcome steps of a new game.
     {"welcome", {}, true},

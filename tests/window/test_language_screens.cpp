@@ -136,12 +136,8 @@ std::string caseName(const ::testing::TestParamInfo<Check>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageScreens,
                          ::testing::Values(Check{"en", true}, Check{"th", false}, Check{"th", true},
-                                           Check{"qps", false}),
+                                           Check{"qps", false}, Check{"qps", true}),
                          caseName);
-// Off until the boxes are sized for it: the pseudo-language's 40 % longer
-// texts list every box too tight for a longer language (run with
-// --gtest_also_run_disabled_tests).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Languages, LanguageScreens, ::testing::Values(Check{"qps", true}), caseName);
 
 }  // namespace
 }  // namespace hd

@@ -517,6 +517,99 @@ TEST(LabelPictureTest, ThePictureSitsAfterTheTextInItsPaint) {
   fs::remove_all(assets);
 }
 
+// A copy of a font whose line box is `share` of its em (the horizontal
+// header's ascender and descender made smaller): its lines then stand closer
+// than twice the font size, as a face with tight line spacing sets them.
+std::string withShortLines(const fs::path& file, double share) {
+  std::ifstream in(file, std::ios::binary);
+  std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(f[at]) << 8 | static_cast<unsigned char>(f[at + 1]));
+  };
+  auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+  auto put16 = [&](std::size_t at, int v) {
+    f[at] = static_cast<char>((v >> 8) & 0xFF);
+    f[at + 1] = static_cast<char>(v & 0xFF);
+  };
+  std::map<std::string, std::size_t> tables;
+  for (unsigned i = 0; f.size() >= 12 && i < u16(4) && 12 + 16 * (i + 1) <= f.size(); ++i)
+    tables[f.substr(12 + 16 * i, 4)] = u32(12 + 16 * i + 8);
+  if (!tables.count("head") || !tables.count("hhea")) return {};
+  const double em = u16(tables["head"] + 18);
+  put16(tables["hhea"] + 4, static_cast<int>(em * share * 0.75));   // ascender
+  put16(tables["hhea"] + 6, -static_cast<int>(em * share * 0.25));  // descender
+  put16(tables["hhea"] + 8, 0);                                     // line gap
+  return f;
+}
+
+// A label is fitted by how many lines its text was laid out in, not by a
+// guess from its picture's height: in a face whose two lines are less than
+// twice its size tall, two lines still fit their box by their whole height,
+// and a single line still by the face's line box.
+TEST(LabelFitTest, LinesFitByHowManyThereAre) {
+  std::string error;
+  auto files = findFonts(&error);
+  ASSERT_TRUE(files) << error;
+  const fs::path assets = makeTempDir("hd-assets");
+  ASSERT_FALSE(assets.empty());
+  const std::string font = withShortLines(files->sans, 0.4);
+  ASSERT_FALSE(font.empty());
+  std::ofstream(assets / "short.ttf", std::ios::binary) << font;
+  files->sans = assets / "short.ttf";
+  fs::create_directories(assets / "scenes");
+  constexpr int kSize = 40;
+  struct Case {
+    const char* name;
+    const char* text;
+    int boxHeight;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"Two", "one\\ntwo", 24, true},  // two lines of 16 px: 32 px, in a box of 24
+      {"One", "one", 20, false},       // one line of 16 px, its letters taller
+  };
+  std::string scene = R"({"name": "Fit", "objects": [)";
+  for (const Case& c : cases)
+    scene += std::string(&c == cases ? "" : ", ") + R"({"name": ")" + c.name + R"(", "pos": [640, )" +
+             std::to_string(&c == cases ? 200 : 400) + R"(], "size": [600, )" + std::to_string(c.boxHeight) +
+             R"(], "label": {"text": ")" + c.text + R"(", "size": )" + std::to_string(kSize) + "}}";
+  scene += "]}";
+  std::ofstream(assets / "scenes" / "Fit.json") << scene;
+  {
+    GameOptions opts;
+    opts.assetsDir = assets;
+    Game game(opts);
+    ASSERT_TRUE(game.engine().loadScene("Fit")) << game.engine().lastError();
+    game.engine().frame();
+    SdlLibraries libs;
+    ASSERT_TRUE(libs.ok()) << libs.error();
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(target);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    {
+      SceneRenderer r(sdl, *files, assets, &game.world().log);
+      r.draw(game.engine(), View::letterbox(1280, 720), false);
+      std::map<std::string, SceneRenderer::DrawnLabel> drawn;
+      for (const auto& d : r.drawnLabels()) drawn.emplace(d.object->name, d);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(drawn.count(c.name));
+        const SceneRenderer::DrawnLabel& d = drawn.at(c.name);
+        if (c.shrinks) {
+          EXPECT_LE(d.box.h, static_cast<float>(c.boxHeight) + 0.5f) << "the lines stay within their box";
+          EXPECT_LT(d.size, kSize - 0.5f);
+        } else {
+          EXPECT_NEAR(d.size, kSize, 0.5f) << "one line is fitted by the line box, not its letters";
+        }
+      }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+  }
+  fs::remove_all(assets);
+}
+
 TEST(FontsTest, TheGameFontsAreFound) {
   std::string error;
   auto f = findFonts(&error);

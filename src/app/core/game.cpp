@@ -154,12 +154,12 @@ void Game::followWriteStatus() {
     if (!w.saveProblems.reason(SaveChannel::Disk).empty()) w.log.debug("prefs: saving works again");
     w.saveProblems.clear(SaveChannel::Disk);
   } else if (w.saveProblems.reason(SaveChannel::Disk) != st.reason) {
-    w.saveProblems.set(SaveChannel::Disk, st.reason);
+    w.saveProblems.set(SaveChannel::Disk, st.reason, st.reasonId);
     w.log.error("harbour-days: progress can't be saved: " + st.reason);
   }
   if (engine_ && w.saveProblems.generation() != bannerShown_) {
     bannerShown_ = w.saveProblems.generation();
-    showSaveBanner(*engine_, w.saveProblems.reason());
+    showSaveBanner(*engine_, w.saveProblems.reason(), w.saveProblems.reasonId());
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace hd {
 
-void showSaveBanner(Engine& engine, std::string_view reason) {
+void showSaveBanner(Engine& engine, std::string_view reason, std::string_view reasonId) {
   GameObject* banner = engine.find(kSaveBannerName);
   if (reason.empty()) {
     if (banner) banner->SetActive(false);
@@ -34,7 +34,8 @@ void showSaveBanner(Engine& engine, std::string_view reason) {
     banner = &root;
   }
   if (!banner->children().empty())
-    SetTextId(banner->children().front().get(), "save.banner", {TextArgOf("reason", reason)});
+    SetTextId(banner->children().front().get(), "save.banner",
+              {reasonId.empty() ? TextArgOf("reason", reason) : IdArg("reason", reasonId)});
   // Shown again so its parts take the root's state.
   banner->SetActive(false);
   banner->SetActive(true);

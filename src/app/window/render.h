@@ -124,6 +124,7 @@ class SceneRenderer {
   struct Tex {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    int lines = 0;  // a text's picture: how many lines it was laid out in
   };
   struct LabelTex {
     Tex tex;

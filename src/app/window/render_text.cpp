@@ -25,7 +25,7 @@ SceneRenderer::Tex SceneRenderer::renderText(const std::string& text, int pixelS
   if (reach == thaiReach_.end()) reach = thaiReach_.emplace(pixelSize, thaiReach(faces.thai)).first;
   faces.thaiLine = reach->second;
   if (text.empty()) return t;
-  SDL_Surface* s = renderTextRuns(text, faces, &thaiBreaks(), wrap, align, color, limit, over);
+  SDL_Surface* s = renderTextRuns(text, faces, &thaiBreaks(), wrap, align, color, limit, over, &t.lines);
   ++textRenders_;
   ++textureGeneration_;
   if (!s) return t;
@@ -105,9 +105,10 @@ void SceneRenderer::drawLabel(GameObject& o, const SDL_FRect& r, SDL_Color tint,
   const float line = e.tex.texture ? static_cast<float>(e.tex.h) : static_cast<float>(px) * 1.2f;
   // A single line fits its box by the text face's line box: Thai marks
   // stacked above or below it may reach into the box's padding rather than
-  // shrink the letters (a Thai line is about a quarter taller).
+  // shrink the letters (a Thai line is about a quarter taller). Several
+  // lines fit by their whole height.
   float fitLine = line;
-  if (e.tex.texture && line < 2.0f * static_cast<float>(px))
+  if (e.tex.texture && e.tex.lines == 1)
     if (TTF_Font* sans = font(FontKind::Sans, px))
       fitLine = std::min(line, static_cast<float>(TTF_FontHeight(sans)));
   const float gap = e.tex.texture && pic ? fitLine * 0.15f : 0;

@@ -357,8 +357,9 @@ class Layout {
 }  // namespace
 
 SDL_Surface* renderTextRuns(const std::string& raw, const TextFonts& fonts, const ThaiBreaks* breaks, int wrap,
-                            int align, Color color, SDL_Point limit, SDL_Point& over) {
+                            int align, Color color, SDL_Point limit, SDL_Point& over, int* lineCount) {
   over = {0, 0};
+  if (lineCount) *lineCount = 0;
   if (!fonts.sans) return nullptr;
   const std::string text = stripJoiners(raw);
   if (text.empty()) return nullptr;
@@ -374,6 +375,7 @@ SDL_Surface* renderTextRuns(const std::string& raw, const TextFonts& fonts, cons
   const std::vector<std::size_t> thai = breaks && hasThai ? breaks->find(text) : std::vector<std::size_t>{};
   const std::vector<TextLine> lines =
       wrapText(text, lineBreaks(text, thai), wrap, [&](std::size_t a, std::size_t b) { return layout.width(a, b); });
+  if (lineCount) *lineCount = static_cast<int>(lines.size());
   std::vector<int> widths;
   int widest = 0;
   for (const TextLine& l : lines) {

@@ -80,8 +80,9 @@ void setFontScript(TTF_Font* font, const char* script);
 // colours: wrapped to `wrap` pixels (a picture of several lines is `wrap`
 // wide, each line placed by `align`: < 0 left, 0 centre, > 0 right).
 // nullptr when nothing is drawn; nullptr and `over` (the size it would have
-// had) when it would be wider or taller than `limit`.
+// had) when it would be wider or taller than `limit`. `lines` (when given)
+// is how many lines the text was laid out in, drawn or not.
 SDL_Surface* renderTextRuns(const std::string& text, const TextFonts& fonts, const ThaiBreaks* breaks, int wrap,
-                            int align, Color color, SDL_Point limit, SDL_Point& over);
+                            int align, Color color, SDL_Point limit, SDL_Point& over, int* lines = nullptr);
 
 }  // namespace hd
