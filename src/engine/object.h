@@ -78,13 +78,14 @@ inline bool sameText(std::string_view a, std::string_view b) {
   return std::memcmp(p, q, n) == 0;
 }
 
-// A label's text, with room kept for a longer one from the start (copies
-// of a template included): a read-out shown for the first time in a steady
-// frame, or whose number gains a digit or a sign, keeps its memory.
+// A label's text, with room for a longer one in every copy (a scene plays
+// a copy of the one first read; a spawned object is a copy of its
+// template) and whenever it grows: a read-out shown for the first time in
+// a steady frame, or whose number gains a digit or a sign, keeps its memory.
 class LabelText {
  public:
   static constexpr std::size_t kRoom = 64;
-  LabelText() { s_.reserve(kRoom); }
+  LabelText() = default;
   LabelText(const LabelText& o) {
     s_.reserve(std::max(kRoom, o.s_.size()));
     s_ = o.s_;
