@@ -13,7 +13,8 @@
 
 namespace {
 
-// Times `frames` and reports the allocations per frame.
+// Times `frames` and reports the allocations per frame; a steady frame that
+// allocates is an error.
 void measure(benchmark::State& state, hd::Engine& e) {
   for (int i = 0; i < 120; ++i) e.frame();  // settle caches and buffers
   const long long before = static_cast<long long>(hd::bench::gAllocations.load());
@@ -22,9 +23,9 @@ void measure(benchmark::State& state, hd::Engine& e) {
     e.frame();
     ++frames;
   }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(static_cast<long long>(hd::bench::gAllocations.load()) - before) /
-                         static_cast<double>(frames ? frames : 1));
+  const long long allocs = static_cast<long long>(hd::bench::gAllocations.load()) - before;
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1));
+  if (allocs != 0) state.SkipWithError("steady frames allocate");
 }
 
 hd::GameOptions quiet() {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,19 +43,51 @@ void BM_SceneFrame(benchmark::State& state) {
     state.SkipWithError(e.lastError().c_str());
     return;
   }
+  for (int i = 0; i < 120 && e.sceneName() == name; ++i) e.frame();  // settle buffers and kept memory
+  if (e.sceneName() != name) enter();
   int reloads = 0;
+  // Frames of the scene as it runs on. Left out of the count: frames that
+  // made objects (a cloud), and those leading into a change of scene (the
+  // last second and a half before the switch: the change's routine, the
+  // load), as with the trip's fight frames.
+  constexpr std::int64_t kLeadIn = 90;
+  std::vector<std::int64_t> allocating;  // indices of allocating frames since the last switch
+  allocating.reserve(1 << 16);
+  int steadyAllocating = 0, spawnFrames = 0;
+  std::int64_t index = 0;
   for (auto _ : state) {
     if (e.sceneName() != name) {
       state.PauseTiming();
       ++reloads;
+      std::erase_if(allocating, [&](std::int64_t i) { return i >= index - kLeadIn; });
+      steadyAllocating += static_cast<int>(allocating.size());
+      allocating.clear();
       enter();
       state.ResumeTiming();
     }
+    const std::uint64_t before = hd::bench::gAllocations.load(std::memory_order_relaxed);
+    const std::uint64_t lastId = e.scene()->lastObjectId();
     e.frame();
+    ++index;
+    if (e.sceneName() != name) continue;
+    const bool spawned = e.scene()->lastObjectId() != lastId;
+    spawnFrames += spawned;
+    if (!spawned && hd::bench::gAllocations.load(std::memory_order_relaxed) != before) allocating.push_back(index);
   }
+  // Off the clock: the frames after the last one timed tell whether the
+  // last frames counted led into a change of scene.
+  for (std::int64_t i = 0; i < kLeadIn && e.sceneName() == name; ++i) {
+    e.frame();
+    ++index;
+  }
+  if (e.sceneName() != name) std::erase_if(allocating, [&](std::int64_t i) { return i >= index - kLeadIn; });
+  steadyAllocating += static_cast<int>(allocating.size());
   state.SetLabel(name);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["reloads"] = reloads;
+  state.counters["spawn_frames"] = spawnFrames;
+  state.counters["allocating_steady_frames"] = steadyAllocating;
+  if (steadyAllocating != 0) state.SkipWithError("steady scene frames allocate");
 }
 BENCHMARK(BM_SceneFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

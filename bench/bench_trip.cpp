@@ -12,10 +12,6 @@
 #include "engine/engine.h"
 #include "state/world.h"
 
-// Counting allocator: every allocation of the process goes through here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic pop
-
 namespace {
 
 struct TripFigures {
@@ -154,6 +150,7 @@ void BM_NearGroundTrip(benchmark::State& state) {
   state.counters["screen_patches"] = static_cast<double>(last.order.screenPatches);
   state.counters["list_copies"] = static_cast<double>(last.order.listCopies);
   state.counters["list_patches"] = static_cast<double>(last.order.listPatches);
+  if (last.allocatingSteadyFrames != 0) state.SkipWithError("steady fight frames allocate");
 }
 BENCHMARK(BM_NearGroundTrip)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -44,4 +44,8 @@ const ClassInfo* Registry::find(std::string_view name) const {
   return nullptr;
 }
 
+RoutineFrames* routineFramesOf(const Controller& c) {
+  return c.engine_ ? c.engine_->scheduler().frames_.get() : nullptr;
+}
+
 }  // namespace hd

@@ -182,6 +182,7 @@ class Controller {
  private:
   friend class Engine;
   friend class Scene;
+  friend RoutineFrames* routineFramesOf(const Controller& c);
   GameObject* object_ = nullptr;
   World* world_ = nullptr;
   Engine* engine_ = nullptr;

@@ -9,7 +9,7 @@ namespace {
 void relabel(GameObject& o, const Catalogue& texts) {
   if (o.label && !o.label->textId.empty() && o.label->textGeneration != texts.generation()) {
     o.label->textGeneration = texts.generation();
-    o.label->put(texts.text(o.label->textId, o.label->textArgs));
+    o.label->put(texts.resolve(o.label->textId, o.label->textArgs));
   }
   for (const auto& c : o.children()) relabel(*c, texts);
 }

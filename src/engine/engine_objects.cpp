@@ -180,7 +180,9 @@ void Engine::destroy(GameObject* obj) {
   if (!obj || obj->destroyed_) return;
   ++shownEpoch_;
   ++activeEpoch_;
-  std::vector<GameObject*> stack{obj};
+  Borrowed held(destroyStack_);
+  auto& stack = *held;
+  stack.push_back(obj);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -237,8 +239,10 @@ void Engine::finishDestroys() {
 }
 
 void Engine::destroyNow(GameObject* obj) {
-  std::vector<GameObject*> all;
-  std::vector<GameObject*> stack{obj};
+  Borrowed heldAll(destroyAll_), heldStack(destroyStack_);
+  auto& all = *heldAll;
+  auto& stack = *heldStack;
+  stack.push_back(obj);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -251,7 +255,8 @@ void Engine::destroyNow(GameObject* obj) {
   // A contact with a removed object ends for the side that stays, as it does
   // when the object is hidden: a zone must not think the fish is still in it.
   auto gone = [&](const GameObject* o) { return std::find(all.begin(), all.end(), o) != all.end(); };
-  std::vector<std::pair<GameObject*, GameObject*>> ended;  // (stays, removed)
+  Borrowed heldEnded(destroyEnded_);
+  auto& ended = *heldEnded;  // (stays, removed)
   for (auto& [a, b] : contacts_)
     if (gone(a) != gone(b)) ended.emplace_back(gone(a) ? b : a, gone(a) ? a : b);
   std::erase_if(contacts_, [&](auto& pr) { return gone(pr.first) || gone(pr.second); });

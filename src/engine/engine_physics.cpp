@@ -30,6 +30,11 @@ void Engine::physicsStep() {
   if (live.size() < most) {
     live.resize(most);
     boxes.resize(most);
+    // The contact lists trade places every step: both get room for as many
+    // contacts as a busy step makes (each collider touching a few others).
+    const std::size_t pairs = std::min(most * (most - 1) / 2, 8 * most);
+    contacts_.reserve(pairs);
+    contactsScratch_.reserve(pairs);
   }
   std::size_t n = 0;
   auto gather = [&](const Scene& s) {

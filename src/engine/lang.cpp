@@ -330,7 +330,12 @@ void Catalogue::reportOnce(std::string_view what, std::string_view id) const {
 }
 
 std::string Catalogue::text(std::string_view id, const TextArgs& args) const {
-  std::string out;
+  return std::string(resolve(id, args));
+}
+
+std::string_view Catalogue::resolve(std::string_view id, const TextArgs& args) const {
+  std::string& out = resolved_;
+  out.clear();
   const Entry* e = cur_ ? find(*cur_, id) : nullptr;
   bool pluralOne = cur_ ? cur_->pluralOne : true;
   if (!e) {
@@ -341,7 +346,7 @@ std::string Catalogue::text(std::string_view id, const TextArgs& args) const {
     else if (!e)
       reportOnce("no text at all for", id);
   }
-  if (!e) return std::string(id);
+  if (!e) return id;
   format(out, *e, pluralOne, args, 0);
   return out;
 }

@@ -77,6 +77,9 @@ class Catalogue {
   // The text in the current language. Never fails: a missing text falls
   // back to English and then to the id itself.
   std::string text(std::string_view id, const TextArgs& args = {}) const;
+  // The same, written into a buffer the catalogue keeps (valid until the
+  // next call): a label's text changing allocates nothing once it has grown.
+  std::string_view resolve(std::string_view id, const TextArgs& args = {}) const;
   // True when English has the id.
   bool contains(std::string_view id) const;
   std::size_t size() const;
@@ -114,6 +117,7 @@ class Catalogue {
   std::uint64_t generation_ = 1;
   Log* log_ = nullptr;
   mutable std::set<std::string, std::less<>> reported_;
+  mutable std::string resolved_;  // what resolve() wrote last
 };
 
 }  // namespace hd

@@ -92,6 +92,7 @@ Log::Log() {
   // allocates nothing.
   text_.reserve(64 * 1024);
   starts_.reserve(2048);
+  escaped_.reserve(1024);
 }
 
 void Log::append(std::string_view raw, bool toStderr) {

@@ -195,7 +195,7 @@ void SetTextId(GameObject* o, std::string_view id, TextArgs args) {
   l.textId.assign(id);
   l.textArgs = std::move(args);
   l.textGeneration = texts.generation();
-  l.put(texts.text(l.textId, l.textArgs));
+  l.put(texts.resolve(l.textId, l.textArgs));
 }
 
 void SetInteractable(GameObject* o, bool v) {

@@ -3,6 +3,7 @@
 // and optional parts (label, slider, image, button, animator, collider).
 // Screen and world space are the same here: reference pixels (1280 x 720),
 // origin top-left, y pointing down. A position is the centre of the object.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,6 +78,35 @@ inline bool sameText(std::string_view a, std::string_view b) {
   return std::memcmp(p, q, n) == 0;
 }
 
+// A label's text, with room for a longer one in every copy (a scene plays
+// a copy of the one first read; a spawned object is a copy of its
+// template) and whenever it grows: a read-out shown for the first time in
+// a steady frame, or whose number gains a digit or a sign, keeps its memory.
+class LabelText {
+ public:
+  static constexpr std::size_t kRoom = 64;
+  LabelText() = default;
+  LabelText(const LabelText& o) {
+    s_.reserve(std::max(kRoom, o.s_.size()));
+    s_ = o.s_;
+  }
+  LabelText& operator=(const LabelText& o) {
+    assign(o.s_);
+    return *this;
+  }
+  LabelText(LabelText&&) noexcept = default;
+  LabelText& operator=(LabelText&&) noexcept = default;
+  ~LabelText() = default;
+  void assign(std::string_view t) {
+    if (t.size() > s_.capacity()) s_.reserve(t.size() + t.size() / 2 + 16);
+    s_.assign(t.data(), t.size());
+  }
+  const std::string& str() const { return s_; }
+
+ private:
+  std::string s_;
+};
+
 struct Label {
   // Changing the text through setText bumps `version`, so the renderer
   // re-renders a label only when it changed.
@@ -95,11 +125,11 @@ struct Label {
       put(cutText(t, kMaxLabelBytes - 3));
       return;
     }
-    if (sameText(t, text_)) return;
-    text_.assign(t.data(), t.size());
+    if (sameText(t, text_.str())) return;
+    text_.assign(t);
     ++version;
   }
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return text_.str(); }
   // The catalogue text shown and what fills it, written again whenever the
   // language changes; empty for a plain text (numbers, names).
   std::string textId;
@@ -122,7 +152,7 @@ struct Label {
   std::uint64_t version = 0;
 
  private:
-  std::string text_;
+  LabelText text_;
 };
 
 struct Slider {
@@ -197,6 +227,22 @@ struct Button {
 };
 
 struct Animator {
+  // Room for a handful of flags and triggers from the start, copies
+  // included: the first time a controller sets one (a fight's first bite)
+  // allocates nothing.
+  Animator() { keepRoom(); }
+  Animator(const Animator& o) : flags_(o.flags_), last_(o.last_), triggers_(o.triggers_) { keepRoom(); }
+  Animator& operator=(const Animator& o) {
+    flags_ = o.flags_;
+    last_ = o.last_;
+    triggers_ = o.triggers_;
+    keepRoom();
+    return *this;
+  }
+  Animator(Animator&&) noexcept = default;
+  Animator& operator=(Animator&&) noexcept = default;
+  ~Animator() = default;
+
   // A handful of flags per object, set every frame by some controllers in
   // the same order each frame: the flag that followed the last one found
   // is tried first, then the flat list.
@@ -246,6 +292,11 @@ struct Animator {
   }
   Flag* search(std::string_view name) const;
   void add(std::string_view name, bool v);
+  static constexpr std::size_t kRoom = 8;
+  void keepRoom() {
+    flags_.reserve(kRoom);
+    triggers_.reserve(kRoom);
+  }
   mutable std::vector<Flag> flags_;
   mutable std::size_t last_ = 0;
   std::vector<std::pair<std::string, int>> triggers_;  // how often each trigger fired
@@ -458,6 +509,8 @@ inline void ObjectSlots::enroll(GameObject& o) {
   Slot* s;
   if (free_.empty()) {
     s = &slots_.emplace_back();
+    // Room for every slot to come back: freeing an object allocates nothing.
+    if (free_.capacity() < slots_.size()) free_.reserve(2 * slots_.size());
   } else {
     s = free_.back();
     free_.pop_back();

@@ -1,12 +1,79 @@
 #include "engine/routine.h"
 
 #include <algorithm>
+#include <new>
 
 namespace hd {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
+
+// In front of each frame: where its memory goes back to, and its size class.
+struct alignas(std::max_align_t) FrameHeader {
+  RoutineFrames* pool;
+  std::size_t cls;
+};
+}  // namespace
+
+void* RoutineFrames::allocate(RoutineFrames* pool, std::size_t n) {
+  const std::size_t total = n + sizeof(FrameHeader);
+  const std::size_t cls = (total + kUnit - 1) / kUnit;
+  if (pool && (cls >= kClasses || pool->orphaned_)) pool = nullptr;
+  void* block = nullptr;
+  if (pool && pool->free_[cls]) {
+    FreeBlock* b = pool->free_[cls];
+    pool->free_[cls] = b->next;
+    b->~FreeBlock();
+    block = b;
+  } else {
+    // A kept block is a whole number of units, so it fits any frame of its class.
+    block = ::operator new(pool ? cls * kUnit : total);
+  }
+  if (pool) ++pool->live_;
+  auto* h = ::new (block) FrameHeader{pool, cls};
+  return h + 1;
 }
+
+void RoutineFrames::release(void* p) noexcept {
+  if (!p) return;
+  FrameHeader* h = static_cast<FrameHeader*>(p) - 1;
+  RoutineFrames* pool = h->pool;
+  const std::size_t cls = h->cls;
+  h->~FrameHeader();
+  if (!pool) {
+    ::operator delete(static_cast<void*>(h));
+    return;
+  }
+  --pool->live_;
+  if (pool->orphaned_) {
+    ::operator delete(static_cast<void*>(h));
+    if (pool->live_ == 0) delete pool;
+    return;
+  }
+  pool->free_[cls] = ::new (static_cast<void*>(h)) FreeBlock{pool->free_[cls]};
+}
+
+void RoutineFrames::orphan() noexcept {
+  for (FreeBlock*& head : free_)
+    while (head) {
+      FreeBlock* b = head;
+      head = b->next;
+      b->~FreeBlock();
+      ::operator delete(static_cast<void*>(b));
+    }
+  orphaned_ = true;
+  if (live_ == 0) delete this;
+}
+
+RoutineFrames::RoutineFrames() {
+  // A couple of frames of each common size from the start: a routine that
+  // first runs in the middle of a scene (a fight's first strength run)
+  // finds its memory kept already.
+  for (std::size_t cls = 1; cls <= kWarmClasses; ++cls)
+    for (int k = 0; k < kWarmFrames; ++k) free_[cls] = ::new (::operator new(cls * kUnit)) FreeBlock{free_[cls]};
+}
+
+RoutineFrames::~RoutineFrames() = default;
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();

@@ -4,9 +4,12 @@
 // unloads. Write them as member functions taking parameters by value:
 //
 //   Routine HomeController::DelayMoney() { co_await WaitForSeconds{0.5}; ... }
+#include <array>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,38 @@ namespace hd {
 
 class Controller;
 class Scheduler;
+class RoutineFrames;
+
+// Where a controller's routines keep their frames: its engine's scheduler
+// (none while the controller belongs to no engine).
+RoutineFrames* routineFramesOf(const Controller& c);
+
+// Memory for routine frames, kept for the next routine of about the same
+// size: a routine started every few frames (a reel's strength run, a timer)
+// allocates only the first time. The scheduler owns it; a frame still out
+// when the scheduler goes gives its memory back to the system.
+class RoutineFrames {
+ public:
+  static void* allocate(RoutineFrames* pool, std::size_t n);
+  static void release(void* p) noexcept;
+  // The scheduler is going: the kept memory goes now, the frames still out
+  // as they end.
+  void orphan() noexcept;
+
+ private:
+  RoutineFrames();
+  ~RoutineFrames();
+  friend class Scheduler;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  static constexpr std::size_t kUnit = 64, kClasses = 32;  // frames up to 2 KB are kept
+  static constexpr std::size_t kWarmClasses = 8;          // up to 512 bytes...
+  static constexpr int kWarmFrames = 2;                   // ...two of each, made with the scheduler
+  std::array<FreeBlock*, kClasses> free_{};
+  std::size_t live_ = 0;
+  bool orphaned_ = false;
+};
 
 enum class WaitKind : std::uint8_t { None, Frame, Seconds, EndOfFrame };
 
@@ -30,6 +65,17 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+
+    // A controller's member routine without parameters (and any routine
+    // whose only parameter is a controller) keeps its frame in that
+    // controller's scheduler; any other routine gets plain memory. Neither
+    // is a template: the compiler's new/delete matching takes a templated
+    // allocation for a mismatch with the one deallocation.
+    static void* operator new(std::size_t n, Controller& owner) {
+      return RoutineFrames::allocate(routineFramesOf(owner), n);
+    }
+    static void* operator new(std::size_t n) { return RoutineFrames::allocate(nullptr, n); }
+    static void operator delete(void* p, std::size_t) noexcept { RoutineFrames::release(p); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -115,6 +161,12 @@ class Scheduler {
     bool running = false;
     bool dead = false;
   };
+  struct Orphan {
+    void operator()(RoutineFrames* f) const noexcept { f->orphan(); }
+  };
+  // Declared first: gone after every routine's frame.
+  std::unique_ptr<RoutineFrames, Orphan> frames_{new RoutineFrames()};
+  friend RoutineFrames* routineFramesOf(const Controller& c);
   void resumeWhere(bool endOfFrame);
   void resumeEntry(std::size_t i);
   void compact();

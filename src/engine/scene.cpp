@@ -7,6 +7,14 @@
 
 namespace hd {
 
+Scene::Scene(std::string name) : name_(std::move(name)) {
+  // The edit logs are bounded: room for them from the start, so a spawn or
+  // a removal in a running scene allocates nothing for them.
+  edits_.reserve(kMaxEdits);
+  listEdits_.reserve(kMaxEdits);
+  listEditControllers_.reserve(4 * kMaxEdits);
+}
+
 Scene::~Scene() = default;
 
 void Scene::enroll(GameObject& obj) {
@@ -91,6 +99,9 @@ void Scene::rebuild() const {
   for (int l = 0; l < kLayerCount; ++l) next[l] = layerStart_[l];
   for (GameObject* o : objects_) screen_[next[static_cast<std::size_t>(o->screenLayer_)]++] = o;
   renumber(0);
+  // Room for any subtree a later spawn or removal lists.
+  subtree_.reserve(objects_.size());
+  walk_.reserve(objects_.size());
   dirty_ = false;
 }
 
@@ -119,7 +130,8 @@ void Scene::inserted(GameObject& top) {
   }
   auto& added = subtree_;
   added.clear();
-  std::vector<GameObject*> stack{&top};
+  auto& stack = walk_;
+  stack.assign(1, &top);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -137,8 +149,14 @@ void Scene::inserted(GameObject& top) {
   };
   auto ofController = [](const Controller* c) { return &c->gameObject(); };
   auto ofObject = [](const GameObject* o) { return o; };
-  std::vector<Controller*> all, upd, fixed;
-  std::vector<GameObject*> coll;
+  auto& all = addedAll_;
+  auto& upd = addedUpdaters_;
+  auto& fixed = addedFixed_;
+  auto& coll = addedColliders_;
+  all.clear();
+  upd.clear();
+  fixed.clear();
+  coll.clear();
   for (GameObject* o : added) {
     for (auto& c : o->controllers_) {
       all.push_back(c.get());
@@ -194,7 +212,8 @@ void Scene::removing(GameObject& top) {
   }
   const std::uint32_t from = top.treeIndex_;
   std::size_t count = 0;
-  std::vector<GameObject*> stack{&top};
+  auto& stack = walk_;
+  stack.assign(1, &top);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -263,8 +282,12 @@ void Scene::removing(GameObject& top) {
           next = c;
           break;
         }
-      byName_.erase(it);
-      if (next) byName_.emplace(std::string_view(next->name), next);
+      // The entry is kept and rekeyed (its key views the removed one's name).
+      auto node = byName_.extract(it);
+      if (!next) continue;
+      node.key() = std::string_view(next->name);
+      node.mapped() = next;
+      byName_.insert(std::move(node));
     }
 }
 

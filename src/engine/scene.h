@@ -23,7 +23,7 @@ class SceneError : public std::runtime_error {
 
 class Scene {
  public:
-  explicit Scene(std::string name) : name_(std::move(name)) {}
+  explicit Scene(std::string name);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -161,7 +161,11 @@ class Scene {
   mutable std::vector<Controller*> updaters_;
   mutable std::vector<Controller*> fixedUpdaters_;
   mutable std::unordered_map<std::string_view, GameObject*> byName_;
-  std::vector<GameObject*> subtree_;  // scratch for the incremental updates
+  // Scratch for the incremental updates, kept: a spawn or a removal in a
+  // steady scene allocates no working memory.
+  mutable std::vector<GameObject*> subtree_, walk_;
+  std::vector<GameObject*> addedColliders_;
+  std::vector<Controller*> addedAll_, addedUpdaters_, addedFixed_;
   std::uint64_t lastId_ = 0;
 };
 

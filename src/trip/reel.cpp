@@ -162,7 +162,13 @@ void SpinClick::DestroyFishPrefab() {
 }
 void SpinClick::Reset() { world().SpinClick.PointerDown = false; }
 
-Routine SpinClick::RunStrength(StrengthRef ref) {
+Routine SpinClick::RunStrength(StrengthRef r) {
+  nextStrength_ = r;
+  return runStrength();
+}
+
+Routine SpinClick::runStrength() {
+  const StrengthRef ref = nextStrength_;
   const StrengthRoutine& r = *ref.routine;
   auto& s = world().SpinClick;
   s.fishTime = r.fromMemo ? fishMemo : r.start;

@@ -75,7 +75,8 @@ class SpinClick : public ControllerOf<SpinClick> {
   void DestroyFishPrefab();
   void Reset();
 
-  // Runs one strength routine on the fish marker (a timed routine of this controller).
+  // Runs one strength routine on the fish marker (a timed routine of this
+  // controller); start it at once, as the routine reads `r` when it starts.
   Routine RunStrength(StrengthRef r);
   // Draws the catch kind of a landing at a bite grade; false when the grade spawns nothing.
   static bool DrawCatch(World& w, int grade);
@@ -85,6 +86,9 @@ class SpinClick : public ControllerOf<SpinClick> {
   void spawnCatch();
   void setFishBar(float v);
   void soundTheLine(World& w, float dt);
+  // Without parameters, so its frame comes from the memory the scheduler keeps.
+  Routine runStrength();
+  StrengthRef nextStrength_;
   RoutineId strength_ = 0;
   float reelClock_ = 0, strainClock_ = 0;  // game time to the next click, the next creak
   TextOut text_;
