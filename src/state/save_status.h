@@ -19,46 +19,41 @@ class SaveProblems {
   // `reason` finishes the banner's sentence ("the disk is full"); `id`, when
   // given, is the same in the catalogue, so the banner follows the language.
   void set(SaveChannel channel, std::string reason, std::string id = {}) {
-    const std::size_t c = static_cast<std::size_t>(channel);
-    if (reasons_[c] == reason && ids_[c] == id) return;
+    Problem& p = problems_[static_cast<std::size_t>(channel)];
+    if (reason.empty()) id.clear();
+    if (p.reason == reason && p.id == id) return;
     if (!reason.empty()) everFailed_ = true;
-    reasons_[c] = std::move(reason);
-    ids_[c] = reasons_[c].empty() ? std::string() : std::move(id);
+    p = {std::move(reason), std::move(id)};
     ++generation_;
   }
   void clear(SaveChannel channel) { set(channel, {}); }
-  const std::string& reason(SaveChannel channel) const { return reasons_[static_cast<std::size_t>(channel)]; }
-  bool any() const {
-    for (const std::string& r : reasons_)
-      if (!r.empty()) return true;
-    return false;
-  }
+  const std::string& reason(SaveChannel channel) const { return problems_[static_cast<std::size_t>(channel)].reason; }
+  bool any() const { return first() != nullptr; }
   // The banner text, empty while every channel saves.
   std::string banner() const {
     const std::string r = reason();
     return r.empty() ? r : "Progress can't be saved: " + r;
   }
-  // The first channel's reason ("the disk is full"); empty when all save.
-  std::string reason() const {
-    for (const std::string& r : reasons_)
-      if (!r.empty()) return r;
-    return {};
-  }
-  // The catalogue id of reason(), empty when that reason has none.
-  const std::string& reasonId() const {
-    for (std::size_t c = 0; c < reasons_.size(); ++c)
-      if (!reasons_[c].empty()) return ids_[c];
-    return ids_.back();
-  }
+  // The first failing channel's reason ("the disk is full") and its
+  // catalogue id (empty when it has none); both empty when all save.
+  std::string reason() const { return first() ? first()->reason : std::string(); }
+  std::string reasonId() const { return first() ? first()->id : std::string(); }
   // Set once any channel has failed in this run (the console's exit status).
   bool everFailed() const { return everFailed_; }
   // Raised on every change, so the banner is redrawn only then.
   std::uint64_t generation() const { return generation_; }
 
  private:
+  struct Problem {
+    std::string reason, id;
+  };
+  const Problem* first() const {
+    for (const Problem& p : problems_)
+      if (!p.reason.empty()) return &p;
+    return nullptr;
+  }
   std::uint64_t generation_ = 0;
-  std::array<std::string, static_cast<std::size_t>(SaveChannel::Count)> reasons_;
-  std::array<std::string, static_cast<std::size_t>(SaveChannel::Count)> ids_;
+  std::array<Problem, static_cast<std::size_t>(SaveChannel::Count)> problems_;
   bool everFailed_ = false;
 };
 
