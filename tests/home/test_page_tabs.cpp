@@ -32,13 +32,9 @@ TEST(PageTabs, TheTabOfThePageOnShowIsMarkedAndNoOther) {
       {{"CollectionOpen", "CollectionTab3"}, "CollectionUI", "CollectionTab3"},
       {{"CollectionOpen", "CollectionWikiOpen"}, "CollectionUI", "IconWiki"},
   };
-  ::hd::testing::TempDir dir;
-  GameOptions opts;
-  opts.dataDir = dir.path();
-  Game game(opts);
+  ::hd::testing::ScreenGame screens(::hd::testing::ScreenGame::Start::PastWelcome);
+  Game& game = screens.game;
   Engine& e = game.engine();
-  game.world().prefs.setInt("FirstHome", 1);
-  game.world().prefs.setInt("Endofday", 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.panel) + " after " + c.ops.back());
     ASSERT_TRUE(e.loadScene("Home")) << e.lastError();

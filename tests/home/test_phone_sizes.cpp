@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "app/core/game.h"
 #include "engine/engine.h"
 #include "state/world.h"
+#include "support/contrast.h"
 #include "support/hub_states.h"
 #include "support/temp_dir.h"
 
@@ -43,24 +42,8 @@ std::vector<Target> targets(Engine& e, bool harbour) {
   return out;
 }
 
-std::string hex(Color c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
-  return buf;
-}
-
-double luminance(Color c) {
-  auto lin = [](std::uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
-}
-
-double contrast(Color a, Color b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using ::hd::testing::contrast;
+using ::hd::testing::hex;
 
 // The plain shape a label is drawn on: its own or the nearest holder's,
 // when that is opaque enough to decide the colour behind the letters.
@@ -85,11 +68,9 @@ bool draws(const GameObject& o) {
 }
 
 // One line per fault, each fault told once with the first state it showed in.
-struct SizeAudit {
-  std::map<std::string, std::string> faults;
-
+struct SizeAudit : ::hd::testing::ScreenFaults {
   void add(const std::string& key, const std::string& where, const std::string& what) {
-    faults.emplace(key, where + ": " + what);
+    ScreenFaults::add(key, where + ": " + what);
   }
 
   void screen(Engine& e, const std::string& where, bool harbour) {
@@ -147,20 +128,11 @@ struct SizeAudit {
         }
       }
   }
-
-  std::string report() const {
-    std::string out;
-    for (const auto& [key, line] : faults) out += line + "\n";
-    return out;
-  }
 };
 
 TEST(PhoneSizes, EveryHubStateHasReadableTextsAndFingerSizedTargets) {
-  ::hd::testing::TempDir dir;
-  GameOptions opts;
-  opts.dataDir = dir.path();
-  opts.settings.ads.video_seconds = 600;
-  Game game(opts);
+  ::hd::testing::ScreenGame screens(::hd::testing::ScreenGame::Start::Hub);
+  Game& game = screens.game;
   Engine& e = game.engine();
   SizeAudit audit;
   for (int day = 1; day <= 7; ++day) {
@@ -182,13 +154,9 @@ TEST(PhoneSizes, EveryHubStateHasReadableTextsAndFingerSizedTargets) {
 
 // The other scenes as they open, and each of their panels open on its own.
 TEST(PhoneSizes, EveryOtherSceneAndItsPanelsHaveReadableTextsAndFingerSizedTargets) {
-  ::hd::testing::TempDir dir;
-  GameOptions opts;
-  opts.dataDir = dir.path();
-  Game game(opts);
+  ::hd::testing::ScreenGame screens(::hd::testing::ScreenGame::Start::PastWelcome);
+  Game& game = screens.game;
   Engine& e = game.engine();
-  game.world().prefs.setInt("FirstHome", 1);
-  game.world().prefs.setInt("Endofday", 2);
   SizeAudit audit;
   ASSERT_TRUE(::hd::testing::forEachOtherSceneAndPanel(game, [&](const std::string& screen) {
     audit.screen(e, screen, false);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,44 @@
 #include "services/local_services.h"
 #include "services/services.h"
 #include "state/world.h"
+#include "support/temp_dir.h"
 
 namespace hd::testing {
+
+// A game on a fresh data folder for the screen checks. `Hub` starts where
+// the hub states start (a new game; a rewarded video long enough to be seen
+// mid-play); `PastWelcome` has the first visit and a day's end behind it.
+struct ScreenGame {
+  enum class Start { Hub, PastWelcome };
+  TempDir dir;
+  Game game;
+  explicit ScreenGame(Start start) : game(options(dir.path(), start)) {
+    if (start == Start::PastWelcome) {
+      game.world().prefs.setInt("FirstHome", 1);
+      game.world().prefs.setInt("Endofday", 2);
+    }
+  }
+
+ private:
+  static GameOptions options(const std::filesystem::path& data, Start start) {
+    GameOptions o;
+    o.dataDir = data;
+    if (start == Start::Hub) o.settings.ads.video_seconds = 600;
+    return o;
+  }
+};
+
+// What a screen check found: each fault once, under its key, with the first
+// screen it showed on; the report lists them one a line.
+struct ScreenFaults {
+  std::map<std::string, std::string> faults;
+  void add(const std::string& key, const std::string& line) { faults.emplace(key, line); }
+  std::string report() const {
+    std::string out;
+    for (const auto& [key, line] : faults) out += line + "\n";
+    return out;
+  }
+};
 
 // A hub state: operations run in order after the scene starts. "Class.Op"
 // names another controller's operation; "@video" starts a rewarded video from

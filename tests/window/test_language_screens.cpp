@@ -4,7 +4,7 @@
 // text the catalogue does not give, or gives only in English).
 #include <gtest/gtest.h>
 
-#include <map>
+#include <utility>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,12 +45,13 @@ std::string englishIn(const std::string& text, std::string_view lang) {
   return found;
 }
 
-struct LanguageAudit {
+struct LanguageAudit : ::hd::testing::ScreenFaults {
+  LanguageAudit(OffscreenRenderer& r, Engine& e, std::string lang, bool sizes)
+      : r(r), e(e), lang(std::move(lang)), sizes(sizes) {}
   OffscreenRenderer& r;
   Engine& e;
   std::string lang;
   bool sizes = true;  // also check the sizes drawn
-  std::map<std::string, std::string> faults = {};  // each fault once, with the first state it showed in
 
   void screen(const std::string& where) {
     r.draw(e, false);
@@ -61,18 +62,12 @@ struct LanguageAudit {
       if (sizes && (d.size < l.fontSize - 0.5f || l.fontSize < kMinTextSize || d.cut)) {
         what << where << ": " << name << " \"" << l.text() << "\" drawn at " << d.size << " px of " << l.fontSize
              << (d.cut ? ", cut" : "") << " (box " << d.object->size.x << " x " << d.object->size.y << ")";
-        faults.emplace("size " + name, what.str());
+        add("size " + name, what.str());
       }
       if (lang == kEnglish) continue;
       if (const std::string words = englishIn(l.text(), lang); !words.empty())
-        faults.emplace("english " + name, where + ": " + name + " \"" + l.text() + "\" shows English: " + words);
+        add("english " + name, where + ": " + name + " \"" + l.text() + "\" shows English: " + words);
     }
-  }
-
-  std::string report() const {
-    std::string out;
-    for (const auto& [key, line] : faults) out += line + "\n";
-    return out;
   }
 };
 
@@ -86,11 +81,8 @@ class LanguageScreens : public ::testing::TestWithParam<Check> {};
 // The hub's states: the harbour on each weekday, the welcome steps on day 1,
 // the festival on day 7, every other state on day 2.
 TEST_P(LanguageScreens, EveryHubStateFitsAndIsInTheLanguage) {
-  ::hd::testing::TempDir dir;
-  GameOptions opts;
-  opts.dataDir = dir.path();
-  opts.settings.ads.video_seconds = 600;
-  Game game(opts);
+  ::hd::testing::ScreenGame screens(::hd::testing::ScreenGame::Start::Hub);
+  Game& game = screens.game;
   OffscreenRenderer r(kRefWidth, kRefHeight, game.engine().config().assetsDir, &game.world().log);
   ASSERT_TRUE(r.ok()) << r.error();
   Engine& e = game.engine();
@@ -113,16 +105,12 @@ TEST_P(LanguageScreens, EveryHubStateFitsAndIsInTheLanguage) {
 
 // The other scenes as they open, and each of their panels open on its own.
 TEST_P(LanguageScreens, EveryOtherSceneAndPanelFitsAndIsInTheLanguage) {
-  ::hd::testing::TempDir dir;
-  GameOptions opts;
-  opts.dataDir = dir.path();
-  Game game(opts);
+  ::hd::testing::ScreenGame screens(::hd::testing::ScreenGame::Start::PastWelcome);
+  Game& game = screens.game;
   OffscreenRenderer r(kRefWidth, kRefHeight, game.engine().config().assetsDir, &game.world().log);
   ASSERT_TRUE(r.ok()) << r.error();
   Engine& e = game.engine();
   ASSERT_TRUE(e.setLanguage(GetParam().lang));
-  game.world().prefs.setInt("FirstHome", 1);
-  game.world().prefs.setInt("Endofday", 2);
   LanguageAudit audit{r, e, GetParam().lang, GetParam().sizes};
   ASSERT_TRUE(::hd::testing::forEachOtherSceneAndPanel(game, [&](const std::string& screen) {
     audit.screen(screen);

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,25 +16,15 @@
 #include "engine/engine.h"
 #include "engine/motion.h"
 #include "state/world.h"
+#include "support/contrast.h"
 #include "support/hub_states.h"
 #include "support/temp_dir.h"
 
 namespace hd {
 namespace {
 
-double luminance(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  auto lin = [](std::uint8_t v) {
-    const double x = v / 255.0;
-    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-
-std::string hex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", r, g, b);
-  return buf;
-}
+using ::hd::testing::contrast;
+using ::hd::testing::hex;
 
 // A control that cannot be used now: its letters need not stand out.
 bool inDisabledButton(const GameObject& o) {
@@ -45,9 +33,10 @@ bool inDisabledButton(const GameObject& o) {
   return false;
 }
 
-struct ContrastAudit {
+// One line per text, with the first state it failed in.
+struct ContrastAudit : ::hd::testing::ScreenFaults {
+  explicit ContrastAudit(OffscreenRenderer& r) : r(r) {}
   OffscreenRenderer& r;
-  std::map<std::string, std::string> faults;  // one line per text, with the first state it failed in
 
   void screen(Engine& e, const std::string& where) {
     // Panels scale and fade in: judge them at rest.
@@ -75,13 +64,12 @@ struct ContrastAudit {
     r.draw(e, false);
     for (const Seen& s : seen) {
       const Color ink = s.o->label->color;
-      const double li = luminance(ink.r, ink.g, ink.b);
-      std::vector<std::pair<double, SDL_Color>> behind;
+      std::vector<std::pair<double, Color>> behind;
       for (int y = std::max(0, int(s.box.y)); y < std::min(r.height(), int(s.box.y + s.box.h)); y += 2)
         for (int x = std::max(0, int(s.box.x)); x < std::min(r.width(), int(s.box.x + s.box.w)); x += 2) {
-          const SDL_Color c = r.pixel(x, y);
-          const double lb = luminance(c.r, c.g, c.b);
-          behind.emplace_back((std::max(li, lb) + 0.05) / (std::min(li, lb) + 0.05), c);
+          const SDL_Color p = r.pixel(x, y);
+          const Color c{p.r, p.g, p.b, 255};
+          behind.emplace_back(contrast(ink, c), c);
         }
       if (behind.empty()) continue;
       std::sort(behind.begin(), behind.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -91,33 +79,24 @@ struct ContrastAudit {
       std::string text;
       for (const auto& [o, l] : kept)
         if (o == s.o) text = l.text();
-      line << where << ": text " << s.o->name << " \"" << text << "\" (" << hex(ink.r, ink.g, ink.b) << ") "
-           << std::round(worst * 100) / 100 << ":1 on " << hex(c.r, c.g, c.b);
-      faults.emplace(s.o->name, line.str());
+      line << where << ": text " << s.o->name << " \"" << text << "\" (" << hex(ink) << ") " << std::round(worst * 100) / 100
+           << ":1 on " << hex(c);
+      add(s.o->name, line.str());
     }
     for (auto& [o, l] : kept) {
       o->label->setText(l.text());
       o->label->picture = l.picture;
     }
   }
-
-  std::string report() const {
-    std::string out;
-    for (const auto& [name, line] : faults) out += line + "\n";
-    return out;
-  }
 };
 
 TEST(TextContrast, EveryHubTextStandsOutFromWhatIsDrawnBehindIt) {
-  ::hd::testing::TempDir dir;
-  GameOptions opts;
-  opts.dataDir = dir.path();
-  opts.settings.ads.video_seconds = 600;
-  Game game(opts);
+  ::hd::testing::ScreenGame screens(::hd::testing::ScreenGame::Start::Hub);
+  Game& game = screens.game;
   Engine& e = game.engine();
   OffscreenRenderer r(kRefWidth, kRefHeight, e.config().assetsDir, &game.world().log);
   ASSERT_TRUE(r.ok()) << r.error();
-  ContrastAudit audit{r, {}};
+  ContrastAudit audit{r};
   for (int day = 1; day <= 7; ++day) {
     ASSERT_TRUE(::hd::testing::openHarbour(game, day));
     audit.screen(e, "harbour on day " + std::to_string(day));
@@ -134,16 +113,12 @@ TEST(TextContrast, EveryHubTextStandsOutFromWhatIsDrawnBehindIt) {
 // The other scenes as they open and with each of their panels open; on a
 // trip also its passing notes, over the clouds that have drifted in.
 TEST(TextContrast, EveryOtherSceneTextStandsOutFromWhatIsDrawnBehindIt) {
-  ::hd::testing::TempDir dir;
-  GameOptions opts;
-  opts.dataDir = dir.path();
-  Game game(opts);
+  ::hd::testing::ScreenGame screens(::hd::testing::ScreenGame::Start::PastWelcome);
+  Game& game = screens.game;
   Engine& e = game.engine();
   OffscreenRenderer r(kRefWidth, kRefHeight, e.config().assetsDir, &game.world().log);
   ASSERT_TRUE(r.ok()) << r.error();
-  game.world().prefs.setInt("FirstHome", 1);
-  game.world().prefs.setInt("Endofday", 2);
-  ContrastAudit audit{r, {}};
+  ContrastAudit audit{r};
   ASSERT_TRUE(::hd::testing::forEachOtherSceneAndPanel(game, [&](const std::string& screen) {
     audit.screen(e, screen);
   }));
