@@ -9,7 +9,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <type_traits>
 
 #include "services/services.h"
 #include "state/world.h"
@@ -18,59 +17,45 @@ namespace hd {
 
 namespace {
 
+// The libcurl functions the client calls, each named once.
+#define HD_CURL_FUNCTIONS(X)                                                                                      \
+  X(global_init) X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_cleanup) X(easy_strerror) X(multi_init)     \
+      X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_cleanup)
+
 // libcurl and the TLS, Kerberos and LDAP libraries it brings along are loaded
 // at the first request: most runs make none (a headless year), and every
 // process starts some 3.5 ms sooner without mapping them.
 struct CurlApi {
-  decltype(&::curl_global_init) global_init = nullptr;
-  decltype(&::curl_easy_init) easy_init = nullptr;
-  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-  decltype(&::curl_multi_init) multi_init = nullptr;
-  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-  decltype(&::curl_multi_perform) multi_perform = nullptr;
-  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-
-  // Loaded and set up once per process (the library stays); null when it
-  // cannot be. The game thread is the only caller.
-  static const CurlApi* get() {
-    static const std::optional<CurlApi> api = load();
-    return api ? &*api : nullptr;
-  }
-
- private:
-  static std::optional<CurlApi> load() {
-    void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return std::nullopt;
-    CurlApi api;
-    bool ok = true;
-    auto sym = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
-      ok = ok && fn;
-    };
-    sym(api.global_init, "curl_global_init");
-    sym(api.easy_init, "curl_easy_init");
-    sym(api.easy_setopt, "curl_easy_setopt");
-    sym(api.easy_getinfo, "curl_easy_getinfo");
-    sym(api.easy_cleanup, "curl_easy_cleanup");
-    sym(api.easy_strerror, "curl_easy_strerror");
-    sym(api.multi_init, "curl_multi_init");
-    sym(api.multi_add_handle, "curl_multi_add_handle");
-    sym(api.multi_remove_handle, "curl_multi_remove_handle");
-    sym(api.multi_perform, "curl_multi_perform");
-    sym(api.multi_info_read, "curl_multi_info_read");
-    sym(api.multi_cleanup, "curl_multi_cleanup");
-    if (!ok || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-      ::dlclose(handle);
-      return std::nullopt;
-    }
-    return api;
-  }
+#define HD_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+  HD_CURL_FUNCTIONS(HD_CURL_MEMBER)
+#undef HD_CURL_MEMBER
 };
+
+// Null when libcurl cannot be loaded or set up.
+std::optional<CurlApi> loadCurl() {
+  void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return std::nullopt;
+  CurlApi api;
+  bool ok = true;
+#define HD_CURL_LOOK_UP(name)                                                      \
+  api.name = reinterpret_cast<decltype(api.name)>(::dlsym(handle, "curl_" #name)); \
+  ok = ok && api.name;
+  HD_CURL_FUNCTIONS(HD_CURL_LOOK_UP)
+#undef HD_CURL_LOOK_UP
+  if (!ok || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+    ::dlclose(handle);
+    return std::nullopt;
+  }
+  return api;
+}
+
+// Loaded and set up once per process (the library stays); null when it
+// cannot be. The game thread is the only caller.
+const CurlApi* curlApi() {
+  static const std::optional<CurlApi> api = loadCurl();
+  return api ? &*api : nullptr;
+}
+#undef HD_CURL_FUNCTIONS
 
 class CurlHttp : public HttpClient {
  public:
@@ -211,7 +196,7 @@ class CurlHttp : public HttpClient {
 
   bool ensureMulti() {
     if (multi_) return true;
-    curl_ = CurlApi::get();
+    curl_ = curlApi();
     if (!curl_) return false;
     multi_ = curl_->multi_init();
     return multi_ != nullptr;
