@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -14,6 +15,16 @@ namespace {
 int hits(World& w) {
   auto lines = w.log.takeRecent();
   return static_cast<int>(std::count(lines.begin(), lines.end(), std::string("---> Hit: ")));
+}
+
+// Tab moves the focus ring on until it reaches `name` (or gives up).
+void tabTo(Engine& e, std::string_view name) {
+  for (int i = 0; i < 40 && !(e.focusTarget() && e.focusTarget()->name == name); ++i) {
+    e.keyDown(Key::Next);
+    e.frame();
+    e.keyUp(Key::Next);
+    e.frame();
+  }
 }
 
 TEST(HomeNewGame, WelcomeGatesTheHarbourUntilTheGiftAndTheStoreStaysEmpty) {
@@ -166,12 +177,7 @@ TEST(HomeKeys, TabReachesTheHarboursFiguresInReadingOrder) {
   EXPECT_LT(at("Craftsman"), at("PeopleHomeGardener")) << "top to bottom";
   EXPECT_LT(at("Menu"), at("PlayerInfoButton")) << "a column top to bottom";
   // Accept taps the figure in focus.
-  for (int i = 0; i < 40 && !(e.focusTarget() && e.focusTarget()->name == "Craftsman"); ++i) {
-    e.keyDown(Key::Next);
-    e.frame();
-    e.keyUp(Key::Next);
-    e.frame();
-  }
+  tabTo(e, "Craftsman");
   ASSERT_NE(e.focusTarget(), nullptr);
   e.keyDown(Key::Accept);
   e.frame();
@@ -186,12 +192,7 @@ TEST(HomeKeys, TheRingGoesToTheNextStepWhenTheLastOneGoes) {
   Hub hub({{"FirstHome", 1}});
   Engine& e = hub.engine();
   hub.press("HomeMassageCloseButton");
-  for (int i = 0; i < 40 && !(e.focusTarget() && e.focusTarget()->name == "ShopButton"); ++i) {
-    e.keyDown(Key::Next);
-    e.frame();
-    e.keyUp(Key::Next);
-    e.frame();
-  }
+  tabTo(e, "ShopButton");
   ASSERT_NE(e.focusTarget(), nullptr);
   ASSERT_EQ(e.focusTarget()->name, "ShopButton");
   e.keyDown(Key::Main);  // Go fishing
